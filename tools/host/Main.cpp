@@ -1,0 +1,30 @@
+#include "HostCheck.h"
+
+#include <juce_events/juce_events.h>
+
+namespace
+{
+int usage()
+{
+    std::printf ("usage: brasswick-host COMMAND [options]\n"
+                 "  check BUNDLE.vst3      load the bundle as a DAW does and check what a host sees\n");
+    return 2;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+
+    if (args.size() < 1)
+        return usage();
+
+    const auto command = args[0];
+    if (command == "check" && args.size() == 2)
+        return host::runHostCheck (juce::File::getCurrentWorkingDirectory().getChildFile (args[1]));
+
+    return usage();
+}

@@ -1,0 +1,83 @@
+#include "PluginHost.h"
+
+namespace host
+{
+std::vector<juce::PluginDescription> scanBundle (const juce::File& bundle)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, bundle.getFullPathName());
+
+    std::vector<juce::PluginDescription> result;
+    for (auto* d : found)
+        result.push_back (*d);
+    return result;
+}
+
+LoadedPlugin loadPlugin (const juce::File& bundle, double sampleRate, int blockSize, juce::String& errorMessage)
+{
+    LoadedPlugin loaded;
+    if (! bundle.exists())
+    {
+        errorMessage = "no such bundle: " + bundle.getFullPathName();
+        return loaded;
+    }
+
+    auto descriptions = scanBundle (bundle);
+    if (descriptions.empty())
+    {
+        errorMessage = "no VST3 class found in " + bundle.getFullPathName();
+        return loaded;
+    }
+
+    juce::VST3PluginFormat format;
+    loaded.description = descriptions.front();
+    loaded.instance = format.createInstanceFromDescription (loaded.description, sampleRate, blockSize, errorMessage);
+    return loaded;
+}
+
+static constexpr int binaryXmlMagic = 0x21324356;
+
+juce::MemoryBlock extractComponentChunk (const juce::MemoryBlock& hostState)
+{
+    juce::MemoryBlock chunk;
+    if (auto head = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+        if (auto* component = head->getChildByName ("IComponent"))
+            chunk.fromBase64Encoding (component->getAllSubText());
+    return chunk;
+}
+
+juce::MemoryBlock replaceComponentChunk (const juce::MemoryBlock& hostState, const juce::MemoryBlock& chunk)
+{
+    juce::MemoryBlock result;
+    if (auto head = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+    {
+        if (auto* component = head->getChildByName ("IComponent"))
+        {
+            component->deleteAllTextElements();
+            component->addTextElement (chunk.toBase64Encoding());
+        }
+        juce::AudioProcessor::copyXmlToBinary (*head, result);
+    }
+    return result;
+}
+
+std::unique_ptr<juce::XmlElement> xmlFromComponentChunk (const juce::MemoryBlock& chunk)
+{
+    return juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
+}
+
+juce::MemoryBlock withXmlInComponentChunk (const juce::MemoryBlock& chunk, const juce::XmlElement& xml)
+{
+    // Keep whatever the VST3 wrapper appended after the plug-in's own blob.
+    juce::MemoryBlock result;
+    juce::AudioProcessor::copyXmlToBinary (xml, result);
+    if (chunk.getSize() >= 8 && (int) chunk.readLittleEndianBitsInBuffer (0, 32) == binaryXmlMagic)
+    {
+        const auto ownSize = 8 + (size_t) chunk.readLittleEndianBitsInBuffer (32, 32);
+        if (ownSize < chunk.getSize())
+            result.append (static_cast<const char*> (chunk.getData()) + ownSize, chunk.getSize() - ownSize);
+    }
+    return result;
+}
+} // namespace host
