@@ -3,4 +3,9 @@
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 cmake --build "$BUILD_DIR" -j "$JOBS"
 cd "$BUILD_DIR"
-ctest --output-on-failure -j "$JOBS" --timeout 900
+# Editor and host tests may open windows: give them a virtual display when there is none.
+RUN=()
+if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+  RUN=(xvfb-run -a -s "-screen 0 1280x1024x24")
+fi
+"${RUN[@]}" ctest --output-on-failure -j "$JOBS" --timeout 900

@@ -3,6 +3,7 @@
 #include "dsp/Sanitize.h"
 #include "editor/PluginEditor.h"
 #include "plugin/ParameterIds.h"
+#include "plugin/ParameterRead.h"
 
 BrasswickAudioProcessor::BrasswickAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -41,9 +42,39 @@ juce::AudioProcessorEditor* BrasswickAudioProcessor::createEditor()
     return new BrasswickAudioProcessorEditor (*this);
 }
 
-void BrasswickAudioProcessor::prepareToPlay (double, int) {}
-void BrasswickAudioProcessor::releaseResources() {}
-void BrasswickAudioProcessor::reset() {}
+void BrasswickAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    engine.prepare (sampleRate, samplesPerBlock, getTotalNumOutputChannels());
+    setLatencySamples (engine.totalLatency);
+    reset();
+}
+
+void BrasswickAudioProcessor::releaseResources()
+{
+    engine.releaseResources();
+}
+
+void BrasswickAudioProcessor::reset()
+{
+    snapSmoothersToParameters();
+    clearDspState();
+}
+
+void BrasswickAudioProcessor::snapSmoothersToParameters() noexcept
+{
+    engine.snapSmoothersToParameters (currentEngineParameters());
+}
+
+void BrasswickAudioProcessor::clearDspState() noexcept
+{
+    engine.clearDspState();
+}
+
+brasswick::EngineParameters BrasswickAudioProcessor::currentEngineParameters() noexcept
+{
+    const auto snapshot = brasswick::readParameters (apvts);
+    return { snapshot.driveFraction, snapshot.inputGain, snapshot.outputGain };
+}
 
 void BrasswickAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
@@ -55,16 +86,10 @@ void BrasswickAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& bu
     processBlockInternal (buffer, true);
 }
 
-void BrasswickAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& buffer, bool) noexcept
+void BrasswickAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& buffer, bool bypassed) noexcept
 {
-    juce::ScopedNoDenormals noDenormals;
-    const int numSamples = buffer.getNumSamples();
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-    {
-        auto* data = buffer.getWritePointer (ch);
-        for (int i = 0; i < numSamples; ++i)
-            data[i] = brasswick::sanitizeSample (data[i]);
-    }
+    engine.processBlockInternal (buffer, bypassed, currentEngineParameters(),
+                                 getTotalNumInputChannels(), getTotalNumOutputChannels());
 }
 
 int BrasswickAudioProcessor::getUiLanguagePreference() const noexcept

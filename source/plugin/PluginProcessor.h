@@ -1,6 +1,11 @@
 #pragma once
 
+#include "dsp/DriveEngine.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <cstdint>
 
 class BrasswickAudioProcessor : public juce::AudioProcessor
 {
@@ -46,8 +51,25 @@ public:
 
     juce::AudioProcessorValueTreeState apvts;
 
+    // All signal processing; the processor only translates the host protocol for it.
+    brasswick::DriveEngine engine;
+
+    // Published for the editor: linear levels with 300 ms release, and clip events that only grow.
+    std::atomic<float>& inputLevelLeft = engine.inputLevelLeft;
+    std::atomic<float>& inputLevelRight = engine.inputLevelRight;
+    std::atomic<float>& outputLevelLeft = engine.outputLevelLeft;
+    std::atomic<float>& outputLevelRight = engine.outputLevelRight;
+    std::atomic<std::uint64_t>& inputClipCounter = engine.inputClipCounter;
+    std::atomic<std::uint64_t>& outputClipCounter = engine.outputClipCounter;
+
+    // Smoothers to the current parameter values, no ramp.
+    void snapSmoothersToParameters() noexcept;
+    // Audio history and meters cleared; still prepared.
+    void clearDspState() noexcept;
+
 private:
     void processBlockInternal (juce::AudioBuffer<float>& buffer, bool bypassed) noexcept;
+    brasswick::EngineParameters currentEngineParameters() noexcept;
     void sanitiseParameterTree (juce::ValueTree& tree) const;
 
     int uiLanguagePreference = -1;
