@@ -1,0 +1,366 @@
+#include "dsp/DriveEngine.h"
+
+#include "dsp/GainLaw.h"
+#include "dsp/Sanitize.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace brasswick
+{
+namespace
+{
+constexpr float clipLevel = 0.999f;
+constexpr float reductionEventDb = 0.05f;
+
+// The gains the clamped parameter range can produce (-24..+24 dB).
+const float minimumGain = gainFromDecibels (-24.0f);
+const float maximumGain = gainFromDecibels (24.0f);
+
+int factorForStages (int stages) noexcept { return 1 << stages; }
+} // namespace
+
+DriveEngine::DriveEngine() = default;
+
+double DriveEngine::clampSampleRate (double sampleRate) noexcept
+{
+    if (! std::isfinite (sampleRate) || sampleRate <= 1000.0)
+        return 44100.0;
+    return std::min (sampleRate, 768000.0);
+}
+
+int DriveEngine::oversamplingStagesFor (double clampedRate) noexcept
+{
+    int stages = 0;
+    for (double rate = clampedRate; rate < minimumInternalRate && stages < maximumOversamplingStages; rate *= 2.0)
+        ++stages;
+    return stages;
+}
+
+EngineParameters DriveEngine::sanitizeParameters (const EngineParameters& p) noexcept
+{
+    // Multiplicative smoothing cannot start from or reach 0, and NaN would stick in a ramp.
+    const auto gain = [] (float g) { return std::isfinite (g) ? juce::jlimit (minimumGain, maximumGain, g) : 1.0f; };
+    EngineParameters s;
+    s.driveFraction = std::isfinite (p.driveFraction) ? juce::jlimit (0.0f, 1.0f, p.driveFraction) : 0.0f;
+    s.inputGain = gain (p.inputGain);
+    s.outputGain = gain (p.outputGain);
+    return s;
+}
+
+void DriveEngine::prepare (double sampleRate, int maximumExpectedSamplesPerBlock, int numOutputChannels)
+{
+    currentSampleRate = clampSampleRate (sampleRate);
+    maxBlockSize = juce::jlimit (1, 32768, maximumExpectedSamplesPerBlock);
+
+    const int stages = oversamplingStagesFor (currentSampleRate);
+    oversamplingFactor = factorForStages (stages);
+    numProcessChannels = juce::jlimit (1, 2, numOutputChannels);
+
+    oversampler.reset(); // the old filters go before the new ones are allocated
+    oversampler = std::make_unique<juce::dsp::Oversampling<float>> (
+        (size_t) numProcessChannels, (size_t) stages,
+        juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
+    oversampler->initProcessing ((size_t) maxBlockSize);
+    oversamplerLatency = std::max (0, (int) std::lroundf (oversampler->getLatencyInSamples()));
+
+    limiter.prepare (currentSampleRate, numProcessChannels);
+    totalLatency = limiter.lookaheadSamples + oversamplerLatency;
+
+    voicingBuffer.assign ((size_t) maxBlockSize, DriveVoicing {});
+    dryBlock.setSize (2, maxBlockSize, false, false, true);
+    alignedBlock.setSize (2, maxBlockSize, false, false, true);
+    dryDelayLine.setSize (2, std::max (1, totalLatency), false, false, true);
+    alignDelayLine.setSize (2, std::max (1, oversamplerLatency), false, false, true);
+
+    core.buildMakeupTable();
+    cachedVoicingDrive = -1.0f; // the table may have changed under the cached record
+
+    driveSmoother.reset (currentSampleRate, 0.02);
+    inputGainSmoother.reset (currentSampleRate, 0.02);
+    outputGainSmoother.reset (currentSampleRate, 0.02);
+    activeSmoother.reset (currentSampleRate, 0.01);
+    bypassCrossfade.reset (currentSampleRate, 0.006);
+
+    core.setOversampledRate ((double) oversamplingFactor * currentSampleRate);
+
+    lastBlockBypassed = false;
+    crossfadePrimed = false;
+}
+
+void DriveEngine::reset (const EngineParameters& parameters) noexcept
+{
+    snapSmoothersToParameters (parameters);
+    clearDspState();
+}
+
+void DriveEngine::snapSmoothersToParameters (const EngineParameters& parameters) noexcept
+{
+    const auto p = sanitizeParameters (parameters);
+    driveSmoother.setCurrentAndTargetValue (p.driveFraction);
+    inputGainSmoother.setCurrentAndTargetValue (p.inputGain);
+    outputGainSmoother.setCurrentAndTargetValue (p.outputGain);
+    activeSmoother.setCurrentAndTargetValue (p.driveFraction > 0.0f ? 1.0f : 0.0f);
+}
+
+void DriveEngine::clearDspState() noexcept
+{
+    if (oversampler != nullptr)
+        oversampler->reset();
+
+    dryDelayLine.clear();
+    alignDelayLine.clear();
+    dryBlock.clear();
+    alignedBlock.clear();
+    dryDelayPos = 0;
+    alignDelayPos = 0;
+
+    core.clear();
+    limiter.reset();
+
+    bypassCrossfade.setCurrentAndTargetValue (lastBlockBypassed ? 0.0f : 1.0f);
+    crossfadePrimed = false;
+
+    for (auto& state : levelMeterState)
+        state = 0.0f;
+    inputLevelLeft.store (0.0f, std::memory_order_relaxed);
+    inputLevelRight.store (0.0f, std::memory_order_relaxed);
+    outputLevelLeft.store (0.0f, std::memory_order_relaxed);
+    outputLevelRight.store (0.0f, std::memory_order_relaxed);
+}
+
+bool DriveEngine::isReadyFor (int numChannels) const noexcept
+{
+    return numChannels >= numProcessChannels && oversampler != nullptr && maxBlockSize > 0;
+}
+
+void DriveEngine::processBlockInternal (juce::AudioBuffer<float>& buffer,
+                                        bool bypassed,
+                                        const EngineParameters& parameters,
+                                        int totalNumInputChannels,
+                                        int totalNumOutputChannels) noexcept
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const int numSamples = buffer.getNumSamples();
+    const int bufferChannels = buffer.getNumChannels();
+    for (int ch = std::min (bufferChannels, totalNumInputChannels); ch < std::min (bufferChannels, totalNumOutputChannels); ++ch)
+        buffer.clear (ch, 0, numSamples);
+
+    if (numSamples <= 0)
+        return;
+    const int n = std::min ({ bufferChannels, numProcessChannels, totalNumOutputChannels });
+    if (n <= 0)
+        return;
+
+    if (! isReadyFor (n))
+    {
+        for (int ch = 0; ch < n; ++ch)
+        {
+            auto* data = buffer.getWritePointer (ch);
+            for (int i = 0; i < numSamples; ++i)
+                data[i] = sanitizeSample (data[i]);
+        }
+        return;
+    }
+
+    const auto p = sanitizeParameters (parameters);
+    driveSmoother.setTargetValue (p.driveFraction);
+    inputGainSmoother.setTargetValue (p.inputGain);
+    outputGainSmoother.setTargetValue (p.outputGain);
+
+    // The first block after a reset starts where it stands, without a fade.
+    if (! crossfadePrimed)
+        bypassCrossfade.setCurrentAndTargetValue (bypassed || lastBlockBypassed ? 0.0f : 1.0f);
+    bypassCrossfade.setTargetValue (bypassed ? 0.0f : 1.0f);
+
+    BlockPeaks peaks;
+    limiter.blockMaxReductionDb = 0.0f;
+    limiter.safetyClampCount = 0;
+
+    for (int start = 0; start < numSamples;)
+    {
+        const int length = std::min (maxBlockSize, numSamples - start);
+        processChunk (buffer, start, length, n, peaks);
+        start += length;
+    }
+
+    publishBlock (peaks, numSamples, n, bypassed);
+
+    lastBlockBypassed = bypassed;
+    crossfadePrimed = true;
+}
+
+void DriveEngine::publishBlock (const BlockPeaks& blockPeaks, int blockLength, int numChannels, bool bypassed) noexcept
+{
+    // The limiter keeps running while bypassed, but what it does then is not heard.
+    const float reduction = bypassed ? 0.0f : limiter.blockMaxReductionDb;
+    const int clamps = bypassed ? 0 : limiter.safetyClampCount;
+
+    auto peaks = blockPeaks;
+    if (reduction > reductionEventDb || clamps > 0 || peaks.outputLeft >= clipLevel || peaks.outputRight >= clipLevel)
+        outputClipCounter.fetch_add (1, std::memory_order_relaxed);
+    if (peaks.inputLeft >= clipLevel || peaks.inputRight >= clipLevel)
+        inputClipCounter.fetch_add (1, std::memory_order_relaxed);
+
+    if (numChannels == 1)
+    {
+        peaks.inputRight = peaks.inputLeft;
+        peaks.outputRight = peaks.outputLeft;
+    }
+
+    // 300 ms release, applied once per block.
+    const float release = std::exp (-(float) blockLength / (float) std::max (currentSampleRate * 0.3, 1.0));
+    const float blockValues[4] = { peaks.inputLeft, peaks.inputRight, peaks.outputLeft, peaks.outputRight };
+    for (int k = 0; k < 4; ++k)
+    {
+        auto& state = levelMeterState[k];
+        state = blockValues[k] >= state ? blockValues[k] : (state - blockValues[k]) * release + blockValues[k];
+    }
+
+    inputLevelLeft.store (levelMeterState[0], std::memory_order_relaxed);
+    inputLevelRight.store (levelMeterState[1], std::memory_order_relaxed);
+    outputLevelLeft.store (levelMeterState[2], std::memory_order_relaxed);
+    outputLevelRight.store (levelMeterState[3], std::memory_order_relaxed);
+}
+
+void DriveEngine::processChunk (juce::AudioBuffer<float>& buffer, int start, int length, int numChannels, BlockPeaks& peaks) noexcept
+{
+    length = std::min (length, maxBlockSize);
+    numChannels = std::min ({ numChannels, numProcessChannels, buffer.getNumChannels() });
+    if (length <= 0 || numChannels <= 0 || oversampler == nullptr || start < 0 || start + length > buffer.getNumSamples())
+        return;
+
+    prepareHostRateSamples (buffer, start, length, numChannels, peaks);
+
+    juce::dsp::AudioBlock<float> view = juce::dsp::AudioBlock<float> (buffer)
+                                            .getSubsetChannelBlock (0, (size_t) numChannels)
+                                            .getSubBlock ((size_t) start, (size_t) length);
+    auto up = oversampler->processSamplesUp (view);
+    shapeOversampled (up, length, numChannels);
+    oversampler->processSamplesDown (view);
+
+    finishHostRateSamples (buffer, start, length, numChannels, peaks);
+}
+
+void DriveEngine::prepareHostRateSamples (juce::AudioBuffer<float>& buffer, int start, int length, int numChannels, BlockPeaks& peaks) noexcept
+{
+    float* samples[2] = { buffer.getWritePointer (0, start), numChannels > 1 ? buffer.getWritePointer (1, start) : nullptr };
+    float* dryLine[2] = { dryDelayLine.getWritePointer (0), dryDelayLine.getWritePointer (1) };
+    float* alignLine[2] = { alignDelayLine.getWritePointer (0), alignDelayLine.getWritePointer (1) };
+    float* dryOut[2] = { dryBlock.getWritePointer (0), dryBlock.getWritePointer (1) };
+    float* alignedOut[2] = { alignedBlock.getWritePointer (0), alignedBlock.getWritePointer (1) };
+    float* inputPeak[2] = { &peaks.inputLeft, &peaks.inputRight };
+
+    for (int i = 0; i < length; ++i)
+    {
+        const float drive = driveSmoother.getNextValue();
+        const float inGain = inputGainSmoother.getNextValue();
+
+        // The engage ramp waits until the drive ramp has really reached 0.
+        const float engage = (drive > 0.0f || driveSmoother.getTargetValue() > 0.0f) ? 1.0f : 0.0f;
+        if (engage != activeSmoother.getTargetValue())
+            activeSmoother.setTargetValue (engage);
+
+        if (drive != cachedVoicingDrive)
+        {
+            cachedVoicing = computeVoicing (drive);
+            cachedVoicing.makeupGain = core.lookupMakeupGain (cachedVoicing.drive);
+            cachedVoicingDrive = drive;
+        }
+        auto& voicing = voicingBuffer[(size_t) i];
+        voicing = cachedVoicing;
+        voicing.activeAmount = activeSmoother.getNextValue();
+
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            const float x = sanitizeSample (samples[ch][i]);
+            const float g = sanitizeSample (inGain * x);
+
+            float dry = x;
+            if (totalLatency > 0)
+            {
+                dry = dryLine[ch][dryDelayPos];
+                dryLine[ch][dryDelayPos] = x;
+            }
+            float aligned = g;
+            if (oversamplerLatency > 0)
+            {
+                aligned = alignLine[ch][alignDelayPos];
+                alignLine[ch][alignDelayPos] = g;
+            }
+
+            dryOut[ch][i] = dry;
+            alignedOut[ch][i] = aligned;
+            samples[ch][i] = g;
+            *inputPeak[ch] = std::max (*inputPeak[ch], std::fabs (g));
+        }
+
+        if (totalLatency > 0 && ++dryDelayPos >= totalLatency)
+            dryDelayPos = 0;
+        if (oversamplerLatency > 0 && ++alignDelayPos >= oversamplerLatency)
+            alignDelayPos = 0;
+    }
+}
+
+void DriveEngine::shapeOversampled (juce::dsp::AudioBlock<float>& up, int length, int numChannels) noexcept
+{
+    const int channels = std::min (numChannels, (int) up.getNumChannels());
+    const int upLength = (int) up.getNumSamples();
+    if (channels <= 0 || upLength <= 0)
+        return;
+
+    float* data[2] = { up.getChannelPointer (0), channels > 1 ? up.getChannelPointer (1) : nullptr };
+    const int factor = std::max (1, oversamplingFactor);
+
+    // Each host-rate voicing record serves oversamplingFactor consecutive oversampled frames.
+    for (int j = 0; j < upLength;)
+    {
+        const auto& voicing = voicingBuffer[(size_t) std::min (j / factor, length - 1)];
+        const int runEnd = std::min (upLength, (j / factor + 1) * factor);
+        for (; j < runEnd; ++j)
+        {
+            float frame[2] = { data[0][j], channels > 1 ? data[1][j] : 0.0f };
+            core.shapeFrame (frame, channels, voicing);
+            data[0][j] = frame[0];
+            if (channels > 1)
+                data[1][j] = frame[1];
+        }
+    }
+}
+
+void DriveEngine::finishHostRateSamples (juce::AudioBuffer<float>& buffer, int start, int length, int numChannels, BlockPeaks& peaks) noexcept
+{
+    float* samples[2] = { buffer.getWritePointer (0, start), numChannels > 1 ? buffer.getWritePointer (1, start) : nullptr };
+    const float* dry[2] = { dryBlock.getReadPointer (0), dryBlock.getReadPointer (1) };
+    const float* aligned[2] = { alignedBlock.getReadPointer (0), alignedBlock.getReadPointer (1) };
+    float* outputPeak[2] = { &peaks.outputLeft, &peaks.outputRight };
+
+    for (int i = 0; i < length; ++i)
+    {
+        // Makeup and output gain, engage crossfade against the drive-off path.
+        const float outGain = outputGainSmoother.getNextValue();
+        const auto& voicing = voicingBuffer[(size_t) i];
+        float frame[2] = { 0.0f, 0.0f };
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            const float w = sanitizeSample (samples[ch][i]);
+            const float al = sanitizeSample (outGain * aligned[ch][i]);
+            const float wet = sanitizeSample (w * voicing.makeupGain * outGain);
+            frame[ch] = sanitizeSample (al + voicing.activeAmount * (wet - al));
+        }
+
+        limiter.processFrame (frame, numChannels);
+
+        // Bypass crossfade against the raw input delayed by the same latency.
+        const float mix = bypassCrossfade.getNextValue();
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            const float d = dry[ch][i];
+            const float out = sanitizeSample (d + mix * (sanitizeSample (frame[ch]) - d));
+            samples[ch][i] = out;
+            *outputPeak[ch] = std::max (*outputPeak[ch], std::fabs (out));
+        }
+    }
+}
+} // namespace brasswick

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "dsp/DriveVoicing.h"
+#include "dsp/SaturationCore.h"
+#include "dsp/TruePeakLimiter.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace brasswick
+{
+// The three controls as the engine takes them: drive fraction 0..1 and linear gains. Values out
+// of range (or not finite) are clamped again on entry, so a careless caller cannot reach the
+// smoothers with a zero or NaN gain.
+struct EngineParameters
+{
+    float driveFraction = 0.0f;
+    float inputGain = 1.0f;
+    float outputGain = 1.0f;
+};
+
+// The whole signal path of one plug-in instance: smoothing, oversampled saturation, loudness
+// compensation, engage and bypass crossfades, the output limiter, meters and clip events.
+// Three paths (processed, drive off, bypassed) leave with the same latency, totalLatency, so
+// every crossfade mixes time-aligned signals.
+//
+// prepare / reset / releaseResources allocate or clear and must not overlap a block; the block
+// calls never allocate, lock or wait.
+class DriveEngine
+{
+public:
+    static constexpr double minimumInternalRate = 700000.0;
+    static constexpr int maximumOversamplingStages = 4;
+
+    DriveEngine();
+
+    // Rate and block clamps, oversampler, latency, buffers, table, ramps, filter coefficients.
+    // Ends with the bypass bookkeeping cleared; call reset() afterwards, as a prepare always does.
+    void prepare (double sampleRate, int maximumExpectedSamplesPerBlock, int numOutputChannels);
+
+    // snapSmoothersToParameters, then clearDspState.
+    void reset (const EngineParameters& parameters) noexcept;
+
+    // Clears history only: everything stays allocated until the next prepare.
+    void releaseResources() noexcept { clearDspState(); }
+
+    void snapSmoothersToParameters (const EngineParameters& parameters) noexcept;
+    void clearDspState() noexcept;
+
+    // One host block. Channels from totalNumInputChannels up to totalNumOutputChannels are cleared
+    // first (they carry no input).
+    void processBlockInternal (juce::AudioBuffer<float>& buffer,
+                               bool bypassed,
+                               const EngineParameters& parameters,
+                               int totalNumInputChannels,
+                               int totalNumOutputChannels) noexcept;
+
+    struct BlockPeaks
+    {
+        float inputLeft = 0.0f, inputRight = 0.0f, outputLeft = 0.0f, outputRight = 0.0f;
+    };
+
+    // At most maxBlockSize samples of the first numChannels channels, starting at start.
+    void processChunk (juce::AudioBuffer<float>& buffer, int start, int length, int numChannels, BlockPeaks& peaks) noexcept;
+
+    // Oversampling stages for a (clamped) rate: the internal rate reaches 700 kHz, at most 16x.
+    static int oversamplingStagesFor (double clampedRate) noexcept;
+    static double clampSampleRate (double sampleRate) noexcept;
+    static EngineParameters sanitizeParameters (const EngineParameters& parameters) noexcept;
+
+    //== configuration (after prepare)
+    double currentSampleRate = 44100.0;
+    int maxBlockSize = 0;
+    int oversamplingFactor = 8;
+    int numProcessChannels = 2;
+    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
+    int oversamplerLatency = 0;
+    int totalLatency = 0;
+
+    //== work buffers, all two channels wide
+    std::vector<DriveVoicing> voicingBuffer;
+    juce::AudioBuffer<float> dryDelayLine;
+    juce::AudioBuffer<float> alignDelayLine;
+    juce::AudioBuffer<float> dryBlock;
+    juce::AudioBuffer<float> alignedBlock;
+    int dryDelayPos = 0;
+    int alignDelayPos = 0;
+
+    //== processing stages
+    SaturationCore core; // shaper state, DC blockers and makeupTable
+    TruePeakLimiter limiter;
+
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> driveSmoother;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> inputGainSmoother;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> outputGainSmoother;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> activeSmoother;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> bypassCrossfade;
+
+    bool lastBlockBypassed = false;
+    bool crossfadePrimed = false;
+
+    //== values for the editor: written once per block by the audio thread, read anywhere
+    float levelMeterState[4] = { 0.0f, 0.0f, 0.0f, 0.0f }; // input L, input R, output L, output R
+    std::atomic<float> inputLevelLeft { 0.0f };
+    std::atomic<float> inputLevelRight { 0.0f };
+    std::atomic<float> outputLevelLeft { 0.0f };
+    std::atomic<float> outputLevelRight { 0.0f };
+    std::atomic<std::uint64_t> inputClipCounter { 0 };
+    std::atomic<std::uint64_t> outputClipCounter { 0 };
+
+private:
+    bool isReadyFor (int numChannels) const noexcept;
+    void prepareHostRateSamples (juce::AudioBuffer<float>& buffer, int start, int length, int numChannels, BlockPeaks& peaks) noexcept;
+    void shapeOversampled (juce::dsp::AudioBlock<float>& up, int length, int numChannels) noexcept;
+    void finishHostRateSamples (juce::AudioBuffer<float>& buffer, int start, int length, int numChannels, BlockPeaks& peaks) noexcept;
+    void publishBlock (const BlockPeaks& peaks, int blockLength, int numChannels, bool bypassed) noexcept;
+
+    // The voicing costs two powf; while the drive holds still it is the same record every sample.
+    DriveVoicing cachedVoicing;
+    float cachedVoicingDrive = -1.0f;
+
+    JUCE_DECLARE_NON_COPYABLE (DriveEngine)
+};
+} // namespace brasswick
