@@ -68,23 +68,23 @@ TEST_F (ShapeFrameTest, StageOneBothZeroKeepsSignedZero)
 TEST_F (ShapeFrameTest, NearEqualInputsUseTheMidpointOfBothCurves)
 {
     const float p = 0.8f, q = 0.55f;
-    core.adaaPrevInput[0] = p;
-    core.adaaPrevShaped[0] = q;
     const float x = p + 4e-6f;
     const float s = saturate ((p + x) * 0.5f);
-    EXPECT_EQ (core.adaaPrevShaped[0], q);
 
+    // Stage 1 near-equal, stage 2 general: the mean of fold over [q, s].
+    core.adaaPrevInput[0] = p;
+    core.adaaPrevShaped[0] = q;
     const float out = shapeMono (x, shapedOnly (1.0f, 1.0f));
     EXPECT_EQ (core.adaaPrevInput[0], x);
     EXPECT_EQ (core.adaaPrevShaped[0], s);
-    // Stage 2 sees s far from q: the general quotient, i.e. the mean of fold over [q, s].
     EXPECT_NEAR (out, meanOver (foldD, q, s) + s, 1e-5);
 
-    // Stage 2 near-equal: same state again with the previous shaped value next to s.
+    // Stage 2 near-equal as well. The quotient would lose about 3 % to cancellation over a step
+    // this small; the midpoint rule is exact to rounding.
     core.adaaPrevInput[0] = p;
     core.adaaPrevShaped[0] = s + 3e-6f;
     const float out2 = shapeMono (x, shapedOnly (1.0f, 1.0f));
-    EXPECT_EQ (out2, sanitizeSample (fold ((s + (s + 3e-6f)) * 0.5f) * 1.0f + s));
+    EXPECT_NEAR (out2, fold (s + 1.5e-6f) + s, 1e-6f);
 }
 
 TEST_F (ShapeFrameTest, GeneralBranchIsTheMeanOfTheCurveOverTheStep)
@@ -96,9 +96,9 @@ TEST_F (ShapeFrameTest, GeneralBranchIsTheMeanOfTheCurveOverTheStep)
         core.adaaPrevInput[0] = st.p;
         core.adaaPrevShaped[0] = 0.0f;
         const float out = shapeMono (st.v, shapedOnly (1.0f, 0.0f));
-        EXPECT_NEAR (out, meanOver (saturateD, st.p, st.v), 2e-6) << st.p << " -> " << st.v;
+        EXPECT_NEAR (core.adaaPrevShaped[0], meanOver (saturateD, st.p, st.v), 2e-6) << st.p << " -> " << st.v;
+        EXPECT_NEAR (out, core.adaaPrevShaped[0], 1e-6f); // no fold: the stage-1 value is the output
         EXPECT_EQ (core.adaaPrevInput[0], st.v);
-        EXPECT_EQ (core.adaaPrevShaped[0], out);
     }
 }
 
@@ -150,11 +150,12 @@ TEST_F (ShapeFrameTest, EvenTermDecaysToExactZeroAfterSignalStops)
         core.shapeFrame (frame, 2, v);
     }
     float frame[2] = { 0.0f, 0.0f };
-    core.shapeFrame (frame, 2, v);
-    core.shapeFrame (frame, 2, v);
-    frame[0] = frame[1] = 0.0f;
-    core.shapeFrame (frame, 2, v);
-    EXPECT_NE (frame[0], 0.0f); // only the even term is left
+    for (int i = 0; i < 3; ++i)
+    {
+        frame[0] = frame[1] = 0.0f;
+        core.shapeFrame (frame, 2, v);
+    }
+    EXPECT_NE (frame[0], 0.0f); // only the even term is left, the same in both channels
     EXPECT_EQ (frame[0], frame[1]);
 
     int frames = 0;
@@ -268,8 +269,12 @@ TEST (DcBlocker, RemovesDcAndPassesAudio)
     }
     EXPECT_NEAR (peak, 1.0f, 1e-3f);
 
-    EXPECT_EQ (blocker.process (nan), blocker.process (nan)); // absorbed, no poison
+    // A non-finite input counts as 0 and leaves the history usable.
+    DcBlocker twin = blocker;
+    EXPECT_EQ (blocker.process (nan), twin.process (0.0f));
+    EXPECT_EQ (blocker.process (-inf), twin.process (0.0f));
     EXPECT_TRUE (std::isfinite (blocker.y1));
+    EXPECT_EQ (blocker.process (0.5f), twin.process (0.5f));
 }
 
 TEST (DcBlocker, CoefficientClamps)
