@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE__) || defined(_M_X64) || defined(_M_AMD64)
+ #include <xmmintrin.h>
+ #define BRASSWICK_LIMITER_SSE 1
+#endif
+
 namespace brasswick
 {
 namespace
@@ -142,31 +147,84 @@ void TruePeakLimiter::buildInterpolationTaps() noexcept
 
 int TruePeakLimiter::wrap (int position) const noexcept
 {
+    // Positions are at most one ring away from the range on the per-frame path: no division there.
+    if (position < 0)
+        position += ringSize;
+    if (position >= 0 && position < ringSize)
+        return position;
     const int m = position % ringSize;
     return m < 0 ? m + ringSize : m;
 }
 
-float TruePeakLimiter::channelPeak (const float* w) const noexcept
+namespace
 {
-    float peak = std::max (std::fabs (w[tapCentre - 1]), std::max (std::fabs (w[tapCentre]), std::fabs (w[tapCentre + 1])));
-
-    // Every phase accumulates over the taps in order; the eight phases of one tap step form one
-    // fixed-size operation the compiler can vectorise without reordering any sum.
-    float acc[paddedPhases] = {};
-    for (int k = 0; k < numTaps; ++k)
+// Largest of the three samples around the centre and the seven interpolated values.
+inline float largestMagnitude (const float* w, const float* sums) noexcept
+{
+    float peak = std::max (std::fabs (w[TruePeakLimiter::tapCentre - 1]),
+                           std::max (std::fabs (w[TruePeakLimiter::tapCentre]), std::fabs (w[TruePeakLimiter::tapCentre + 1])));
+    for (int p = 0; p < TruePeakLimiter::numPhases; ++p)
     {
-        const float x = w[k];
-        for (int p = 0; p < paddedPhases; ++p)
-            acc[p] += tapsByPosition[k][p] * x;
-    }
-
-    for (int p = 0; p < numPhases; ++p)
-    {
-        const float a = std::fabs (acc[p]);
-        if (std::isfinite (a) && a > peak)
+        const float a = std::fabs (sums[p]);
+        if (std::isfinite (a) && a > peak) // a non-finite sum counts as 0
             peak = a;
     }
     return peak;
+}
+} // namespace
+
+// Every phase sums its 64 products in tap order, exactly as a plain loop would; the speed comes
+// from running the seven phases (and both channels) side by side, one tap step at a time, so
+// the additions of different sums overlap instead of the order within a sum changing.
+float TruePeakLimiter::channelPeak (const float* w) const noexcept
+{
+    alignas (16) float sums[paddedPhases];
+#if BRASSWICK_LIMITER_SSE
+    __m128 lo = _mm_setzero_ps(), hi = _mm_setzero_ps();
+    for (int k = 0; k < numTaps; ++k)
+    {
+        const __m128 x = _mm_set1_ps (w[k]);
+        lo = _mm_add_ps (lo, _mm_mul_ps (_mm_load_ps (tapsByPosition[k]), x));
+        hi = _mm_add_ps (hi, _mm_mul_ps (_mm_load_ps (tapsByPosition[k] + 4), x));
+    }
+    _mm_store_ps (sums, lo);
+    _mm_store_ps (sums + 4, hi);
+#else
+    for (auto& sum : sums)
+        sum = 0.0f;
+    for (int k = 0; k < numTaps; ++k)
+        for (int p = 0; p < paddedPhases; ++p)
+            sums[p] += tapsByPosition[k][p] * w[k];
+#endif
+    return largestMagnitude (w, sums);
+}
+
+float TruePeakLimiter::channelPairPeak (const float* w0, const float* w1) const noexcept
+{
+#if BRASSWICK_LIMITER_SSE
+    __m128 lo0 = _mm_setzero_ps(), hi0 = _mm_setzero_ps();
+    __m128 lo1 = _mm_setzero_ps(), hi1 = _mm_setzero_ps();
+    for (int k = 0; k < numTaps; ++k)
+    {
+        const __m128 tapsLo = _mm_load_ps (tapsByPosition[k]);
+        const __m128 tapsHi = _mm_load_ps (tapsByPosition[k] + 4);
+        const __m128 x0 = _mm_set1_ps (w0[k]);
+        const __m128 x1 = _mm_set1_ps (w1[k]);
+        lo0 = _mm_add_ps (lo0, _mm_mul_ps (tapsLo, x0));
+        hi0 = _mm_add_ps (hi0, _mm_mul_ps (tapsHi, x0));
+        lo1 = _mm_add_ps (lo1, _mm_mul_ps (tapsLo, x1));
+        hi1 = _mm_add_ps (hi1, _mm_mul_ps (tapsHi, x1));
+    }
+    alignas (16) float sums0[paddedPhases];
+    alignas (16) float sums1[paddedPhases];
+    _mm_store_ps (sums0, lo0);
+    _mm_store_ps (sums0 + 4, hi0);
+    _mm_store_ps (sums1, lo1);
+    _mm_store_ps (sums1 + 4, hi1);
+    return std::max (largestMagnitude (w0, sums0), largestMagnitude (w1, sums1));
+#else
+    return std::max (channelPeak (w0), channelPeak (w1));
+#endif
 }
 
 float TruePeakLimiter::detectTruePeak (int position, int numChannels) const noexcept
@@ -179,10 +237,10 @@ float TruePeakLimiter::detectTruePeak (int position, int numChannels) const noex
     const size_t start = static_cast<size_t> (wrap (position - tapCentre));
 
     // The ring only ever holds finite samples (processFrame writes non-finite input as 0).
-    float peak = 0.0f;
-    for (int ch = 0; ch < n; ++ch)
-        peak = std::max (peak, channelPeak (delayBuffer.data() + static_cast<size_t> (ch) * stride + start));
-    return peak;
+    const float* window0 = delayBuffer.data() + start;
+    if (n == 2)
+        return channelPairPeak (window0, window0 + stride);
+    return channelPeak (window0);
 }
 
 void TruePeakLimiter::processFrame (float* frame, int numChannels) noexcept
@@ -235,15 +293,17 @@ void TruePeakLimiter::processFrame (float* frame, int numChannels) noexcept
 
     // 6. Sliding minimum over the last minWindowLength envelope values.
     const int capacity = minWindowLength + 2;
+    // head < capacity and count <= capacity, so one conditional subtraction wraps an index.
+    auto dequeIndex = [capacity] (int i) noexcept { return i >= capacity ? i - capacity : i; };
     while (minimumCount > 0)
     {
-        const int back = (minimumHead + minimumCount - 1) % capacity;
+        const int back = dequeIndex (minimumHead + minimumCount - 1);
         if (minimumValues[static_cast<size_t> (back)] < envelope)
             break;
         --minimumCount;
     }
     {
-        const int slot = (minimumHead + minimumCount) % capacity;
+        const int slot = dequeIndex (minimumHead + minimumCount);
         minimumValues[static_cast<size_t> (slot)] = envelope;
         minimumTimes[static_cast<size_t> (slot)] = sampleCounter;
         ++minimumCount;

@@ -56,6 +56,7 @@ public:
 
 private:
     float channelPeak (const float* window) const noexcept;
+    float channelPairPeak (const float* window0, const float* window1) const noexcept;
     int wrap (int position) const noexcept;
 
     double sampleRate = 48000.0;
@@ -83,7 +84,7 @@ private:
     // Taps transposed to [tap][phase], the phase row padded to 8 so one tap step is a fixed-size
     // vector operation; each phase's sum still runs over the taps in order.
     static constexpr int paddedPhases = 8;
-    float tapsByPosition[numTaps][paddedPhases] = {};
+    alignas (16) float tapsByPosition[numTaps][paddedPhases] = {};
 
     // Each channel's ring is stored twice in a row (2 x ringSize), so the detector's 64-sample
     // window is always one contiguous span.

@@ -313,6 +313,51 @@ TEST (TruePeakLimiter, InterpolationTapsHaveUnityDcGainAndMirrorEachOther)
             EXPECT_NEAR (limiter.interpolationTaps[p][k], limiter.interpolationTaps[6 - p][63 - k], 1e-6f);
 }
 
+// The detector must give exactly what the plain loops give: each phase summed over the taps in
+// order, in single precision.
+TEST (TruePeakLimiter, DetectorMatchesPlainInOrderSumsExactly)
+{
+    for (const int channels : { 1, 2 })
+    {
+        TruePeakLimiter limiter;
+        limiter.prepare (48000.0, channels);
+        std::mt19937 rng (11);
+        std::uniform_real_distribution<float> dist (-2.0f, 2.0f);
+        const int frames = 1000;
+        std::vector<float> in ((size_t) frames * 2);
+        for (auto& v : in)
+            v = dist (rng);
+        for (int i = 0; i < frames; ++i)
+        {
+            float frame[2] = { in[2 * (size_t) i], in[2 * (size_t) i + 1] };
+            limiter.processFrame (frame, channels);
+        }
+
+        for (int back = 0; back < 60; ++back)
+        {
+            const int centre = frames - 1 - 32 - back; // frame index at the detector's centre
+            float expected = 0.0f;
+            for (int ch = 0; ch < channels; ++ch)
+            {
+                float w[64];
+                for (int k = 0; k < 64; ++k)
+                    w[k] = in[2 * (size_t) (centre - 31 + k) + (size_t) ch];
+                float peak = std::max (std::fabs (w[30]), std::max (std::fabs (w[31]), std::fabs (w[32])));
+                for (int p = 0; p < TruePeakLimiter::numPhases; ++p)
+                {
+                    float sum = 0.0f;
+                    for (int k = 0; k < 64; ++k)
+                        sum += limiter.interpolationTaps[p][k] * w[k];
+                    peak = std::max (peak, std::fabs (sum));
+                }
+                expected = std::max (expected, peak);
+            }
+            ASSERT_EQ (limiter.detectTruePeak (centre % limiter.ringSize, channels), expected)
+                << channels << " channels, centre " << centre;
+        }
+    }
+}
+
 TEST (TruePeakLimiter, DetectorFindsTheCrestBetweenSamples)
 {
     TruePeakLimiter limiter;

@@ -1,0 +1,89 @@
+// Per-frame cost of the two hot paths: the saturation core runs once per oversampled frame (up to
+// 16x the host rate), the limiter once per host-rate frame.
+#include "dsp/DriveVoicing.h"
+#include "dsp/SaturationCore.h"
+#include "dsp/TruePeakLimiter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace
+{
+using namespace brasswick;
+
+std::vector<float> stereoNoise (size_t frames, float amplitude, unsigned seed)
+{
+    std::mt19937 rng (seed);
+    std::uniform_real_distribution<float> dist (-amplitude, amplitude);
+    std::vector<float> x (frames * 2);
+    for (auto& v : x)
+        v = dist (rng);
+    return x;
+}
+
+// One iteration = one stereo oversampled frame.
+void shapeFrameStereo (benchmark::State& state)
+{
+    const float drive = static_cast<float> (state.range (0)) * 0.01f;
+    SaturationCore core;
+    core.setOversampledRate (48000.0 * 16.0);
+    const DriveVoicing voicing = computeVoicing (drive);
+    const auto input = stereoNoise (4096, 0.8f, 1);
+    std::vector<float> frames (input);
+    size_t i = 0;
+    for (auto _ : state)
+    {
+        float* frame = frames.data() + 2 * i;
+        frame[0] = input[2 * i];
+        frame[1] = input[2 * i + 1];
+        core.shapeFrame (frame, 2, voicing);
+        benchmark::DoNotOptimize (frame);
+        i = (i + 1) & 4095;
+    }
+    state.SetItemsProcessed (state.iterations());
+}
+BENCHMARK (shapeFrameStereo)->Arg (50)->Arg (100);
+
+// One iteration = one stereo host-rate frame. Arg: level in dB relative to full scale, so that
+// the limiter idles (-20) or works hard (+12).
+void limiterProcessFrameStereo (benchmark::State& state)
+{
+    const float amplitude = std::pow (10.0f, static_cast<float> (state.range (0)) / 20.0f);
+    TruePeakLimiter limiter;
+    limiter.prepare (48000.0, 2);
+    const auto input = stereoNoise (8192, amplitude, 2);
+    size_t i = 0;
+    for (auto _ : state)
+    {
+        float frame[2] = { input[2 * i], input[2 * i + 1] };
+        limiter.processFrame (frame, 2);
+        benchmark::DoNotOptimize (frame);
+        i = (i + 1) & 8191;
+    }
+    state.SetItemsProcessed (state.iterations());
+}
+BENCHMARK (limiterProcessFrameStereo)->Arg (-20)->Arg (12);
+
+// The detector alone on a filled stereo ring.
+void limiterDetectTruePeakStereo (benchmark::State& state)
+{
+    TruePeakLimiter limiter;
+    limiter.prepare (48000.0, 2);
+    const auto input = stereoNoise (1024, 0.5f, 3);
+    for (size_t i = 0; i < 1024; ++i)
+    {
+        float frame[2] = { input[2 * i], input[2 * i + 1] };
+        limiter.processFrame (frame, 2);
+    }
+    int position = 0;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize (limiter.detectTruePeak (position, 2));
+        position = position + 1 == limiter.ringSize ? 0 : position + 1;
+    }
+}
+BENCHMARK (limiterDetectTruePeakStereo);
+} // namespace
