@@ -8,8 +8,8 @@ namespace brasswick
 inline float saturate (float x) noexcept
 {
     const float a = std::fabs (x);
-    if (a == 0.0f)
-        return x; // keeps the sign of zero
+    if (a <= 0.0f)
+        return x; // zero, keeping its sign
     if (a >= 2.0f)
         return std::copysign (1.0f, x);
     const float w = a * 0.5f;
@@ -22,7 +22,7 @@ inline float saturate (float x) noexcept
 inline float saturateIntegral (float x) noexcept
 {
     const float a = std::fabs (x);
-    if (a == 0.0f)
+    if (a <= 0.0f)
         return a * 0.5f * a;
     if (a >= 2.0f)
         return (a - 2.0f) + 1.4f;
