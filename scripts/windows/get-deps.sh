@@ -108,6 +108,8 @@ if [ ! -f "$STAMP_JPEG" ]; then
   # WITH_SIMD needs nasm; the plug-in decodes a handful of pictures once, so plain C is enough.
   cross_cmake "$tree" "$WORK/build-jpeg" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF \
               -DWITH_TURBOJPEG=OFF -DWITH_JPEG8=OFF
+  # JUCE's JPEG loader defines JPEG_INTERNALS; Debian's libjpeg-dev ships jpegint.h for that too.
+  cp "$tree/jpegint.h" "$PREFIX/include/"
   touch "$STAMP_JPEG"
   echo "libjpeg-turbo ${JPEG_VERSION#*:} built into $PREFIX"
 fi

@@ -3,7 +3,7 @@
 # Idempotent: apt runs only when something is missing.
 set -euo pipefail
 PKGS=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 xvfb xauth
-      dpkg-dev cmake ninja-build ccache xz-utils patch)
+      dpkg-dev cmake ninja-build ccache xz-utils patch python3)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -1,0 +1,166 @@
+#!/usr/bin/env bash
+# The Windows deliverable end to end, from a fresh clone: installs, cross-builds and packages
+# (build.sh), then checks the module as a Windows host would see it and runs the Windows console host
+# under wine against the bundle unpacked from the zip. When a Linux build of the host is at hand
+# ($BRASSWICK_LINUX_BUILD_DIR, default build/; built there if missing), the same input is rendered by
+# both and compared. Ends with "N passed, N failed"; exits non-zero on any failure.
+set -uo pipefail
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+HERE="$ROOT/scripts/windows"
+BUILD=${BRASSWICK_WIN_BUILD_DIR:-$ROOT/build-win}
+LINUX_BUILD=${BRASSWICK_LINUX_BUILD_DIR:-$ROOT/build}
+JOBS=${BRASSWICK_JOBS:-$(nproc)}
+OBJDUMP=x86_64-w64-mingw32-objdump
+WINDRES=x86_64-w64-mingw32-windres
+# Differences allowed between the Linux and Windows renders (full scale 1.0): see scripts/windows/README.md.
+TOLERANCE=${BRASSWICK_RENDER_TOLERANCE:-1e-5}
+
+passed=0 failed=0
+pass() { echo "PASS $*"; passed=$((passed + 1)); }
+fail() { echo "FAIL $*"; failed=$((failed + 1)); }
+finish() { echo "$passed passed, $failed failed"; [ "$failed" -eq 0 ]; exit $?; }
+
+start=$(date +%s)
+if ! ZIP=$(bash "$HERE/build.sh" | tee /dev/stderr | tail -n 1) || [ ! -f "$ZIP" ]; then
+  fail "windows build"
+  finish
+fi
+pass "windows build and package ($(( $(date +%s) - start )) s)"
+BUILD=$(cd "$BUILD" && pwd)
+HOST_EXE="$BUILD/tools/brasswick-host_artefacts/Release/brasswick-host.exe"
+WINE_PREFIX="$BUILD/wineprefix"
+# Windows programs run from a throwaway copy of the zip's contents, as a user would install them.
+UNPACK="$BUILD/zip-check"
+rm -rf "$UNPACK" && mkdir -p "$UNPACK"
+(cd "$UNPACK" && cmake -E tar xf "$ZIP")
+PKG=$(find "$UNPACK" -mindepth 1 -maxdepth 1 -type d | head -n 1)
+BUNDLE="$PKG/Brasswick.vst3"
+DLL="$BUNDLE/Contents/x86_64-win/Brasswick.vst3"
+
+# ---- the package ----------------------------------------------------------------------------------
+if [ -f "$DLL" ] && [ -f "$BUNDLE/Contents/Resources/moduleinfo.json" ] \
+   && grep -qF 'C:\Program Files\Common Files\VST3' "$PKG/INSTALL.txt" 2>/dev/null; then
+  pass "zip holds Brasswick.vst3/Contents/x86_64-win/Brasswick.vst3, moduleinfo.json and INSTALL.txt"
+else
+  fail "zip layout: $(cd "$UNPACK" && find . -type f | sort | tr '\n' ' ')"
+fi
+
+# ---- the module as a host sees it ---------------------------------------------------------------
+if "$OBJDUMP" -f "$DLL" 2>/dev/null | grep -q 'file format pei-x86-64' \
+   && "$OBJDUMP" -p "$DLL" | grep -qE '^Characteristics .*' \
+   && "$OBJDUMP" -p "$DLL" | grep -q 'DLL$'; then
+  pass "module is a 64-bit Windows DLL"
+else
+  fail "module is not a pei-x86-64 DLL"
+fi
+
+exports=$("$OBJDUMP" -p "$DLL" | awk '/\[Ordinal\/Name Pointer\] Table/{t=1;next} t&&/^\t\[ *[0-9]+\]/{print $NF;next} t&&!NF{t=0}' | sort | tr '\n' ' ')
+if [ "$exports" = "ExitDll GetPluginFactory InitDll " ]; then
+  pass "exports exactly GetPluginFactory, InitDll, ExitDll"
+else
+  fail "exports: $exports"
+fi
+
+# Windows' own DLLs; anything else (a MinGW runtime DLL above all) would be missing on a user's machine.
+SYSTEM_DLLS="advapi32 comctl32 comdlg32 crypt32 d2d1 d3d11 dbghelp dcomp dwmapi dwrite dxgi gdi32 imm32
+  iphlpapi kernel32 msvcrt ole32 oleaut32 opengl32 rpcrt4 setupapi shell32 shlwapi user32 usp10 uxtheme
+  version winhttp wininet winmm ws2_32"
+check_imports() { # LABEL FILE
+  local bad=() dll base
+  while read -r dll; do
+    base=$(echo "${dll%.dll}" | tr 'A-Z' 'a-z')
+    case " $(echo $SYSTEM_DLLS) " in *" $base "*) continue ;; esac
+    case "$base" in api-ms-win-*) continue ;; esac
+    bad+=("$dll")
+  done < <("$OBJDUMP" -p "$2" | sed -n 's/^\tDLL Name: //p')
+  local all
+  all=$("$OBJDUMP" -p "$2" | sed -n 's/^\tDLL Name: //p' | tr '\n' ' ')
+  if [ ${#bad[@]} -eq 0 ] && [ -n "$all" ]; then
+    pass "$1 imports only system DLLs ($all)"
+  else
+    fail "$1 imports non-system DLLs: ${bad[*]:-none listed}"
+  fi
+}
+check_imports "module" "$DLL"
+check_imports "brasswick-host.exe" "$HOST_EXE"
+
+# The version resource, decompiled by windres from the module's .rsrc section.
+rc=$("$WINDRES" -J coff -O rc -i "$DLL" 2>&1 | tr -d '\r')
+for entry in 'FILEVERSION 1,0,0,0' 'PRODUCTVERSION 1,0,0,0' \
+             'VALUE "CompanyName", "Tobrelle"' 'VALUE "FileDescription", "Brasswick"' \
+             'VALUE "ProductName", "Brasswick"' 'VALUE "FileVersion", "1.0.0"' \
+             'VALUE "ProductVersion", "1.0.0"'; do
+  pattern=$(echo "$entry" | sed -E 's/, /,[[:space:]]*/g; s/ ([0-9])/[[:space:]]+\1/')
+  if echo "$rc" | grep -qE "$pattern"; then pass "version resource: $entry"; else fail "version resource lacks $entry"; fi
+done
+
+# moduleinfo.json, made by JUCE's manifest helper running under wine during the build.
+if python3 - "$BUNDLE/Contents/Resources/moduleinfo.json" <<'PY'
+import json, sys
+info = json.load(open(sys.argv[1], encoding="utf-8-sig"))
+classes = info.get("Classes", [])
+ok = (info.get("Name") == "Brasswick" and info.get("Version") == "1.0.0"
+      and info.get("Factory Info", {}).get("Vendor") == "Tobrelle"
+      and any(c.get("Category") == "Audio Module Class" and c.get("Name") == "Brasswick" for c in classes))
+sys.exit(0 if ok else 1)
+PY
+then pass "moduleinfo.json names Brasswick 1.0.0 by Tobrelle with its audio module class"
+else fail "moduleinfo.json: $(head -c 400 "$BUNDLE/Contents/Resources/moduleinfo.json" 2>&1)"; fi
+
+# ---- the Windows host under wine ------------------------------------------------------------------
+winpath() { WINEPREFIX="$WINE_PREFIX" winepath -w "$1" 2>/dev/null; }
+run_win() { xvfb-run -a "$HERE/wine-run.sh" "$WINE_PREFIX" "$HOST_EXE" "$@"; }
+WIN_BUNDLE=$(winpath "$BUNDLE")
+out=$(run_win check "$WIN_BUNDLE" 2>&1 | tr -d '\r'); status=$?
+echo "$out" | sed 's/^/  wine host: /'
+summary=$(echo "$out" | grep -E '^[0-9]+ passed, [0-9]+ failed' | tail -n 1)
+if [ $status -eq 0 ] && [ -n "$summary" ] && echo "$summary" | grep -qE '^[1-9][0-9]* passed, 0 failed'; then
+  pass "brasswick-host.exe check under wine: $summary"
+else
+  fail "brasswick-host.exe check under wine (exit $status): ${summary:-no summary}"
+fi
+
+# ---- same audio as the Linux build ----------------------------------------------------------------
+LINUX_HOST="$LINUX_BUILD/tools/brasswick-host_artefacts/Release/brasswick-host"
+LINUX_BUNDLE="$LINUX_BUILD/source/plugin/Brasswick_artefacts/Release/VST3/Brasswick.vst3"
+if ! "$LINUX_HOST" 2>&1 | grep -q render; then
+  echo "== Linux host for the render comparison (in $LINUX_BUILD)"
+  source_dir_ok=1
+  bash "$ROOT/scripts/install-deps.sh" >/dev/null
+  bash "$ROOT/scripts/get-juce.sh" "$(mkdir -p "$LINUX_BUILD" && cd "$LINUX_BUILD" && pwd)/_deps" >/dev/null || source_dir_ok=0
+  if [ $source_dir_ok = 1 ] && { [ -f "$LINUX_BUILD/build.ninja" ] || cmake -S "$ROOT" -B "$LINUX_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null; } \
+     && cmake --build "$LINUX_BUILD" --target Brasswick_VST3 brasswick-host -j "$JOBS" >"$BUILD/linux-build.log" 2>&1; then :; else
+    tail -n 40 "$BUILD/linux-build.log" 2>/dev/null
+  fi
+fi
+if ! "$LINUX_HOST" 2>&1 | grep -q render; then
+  fail "no Linux brasswick-host with render to compare with"
+  finish
+fi
+
+RENDERS="$BUILD/render-check"
+rm -rf "$RENDERS" && mkdir -p "$RENDERS"
+python3 "$HERE/make-test-wav.py" "$RENDERS/in48k.wav" 48000
+python3 "$HERE/make-test-wav.py" "$RENDERS/in44k.wav" 44100
+# name | input | options
+CASES="drive0|in48k|--drive 0
+drive35|in48k|--drive 35
+drive100|in48k|--drive 100
+gains|in48k|--drive 60 --input 12 --output -6
+bypass|in48k|--drive 80 --bypass
+44k1-block64|in44k|--drive 70 --block 64
+block1000|in48k|--drive 90 --input -8 --block 1000"
+while IFS='|' read -r name input options; do
+  lin="$RENDERS/$name-linux.wav" win="$RENDERS/$name-windows.wav"
+  # shellcheck disable=SC2086
+  "$LINUX_HOST" render --plugin "$LINUX_BUNDLE" --in "$RENDERS/$input.wav" --out "$lin" $options >/dev/null 2>&1
+  # shellcheck disable=SC2086
+  run_win render --plugin "$WIN_BUNDLE" --in "$(winpath "$RENDERS/$input.wav")" --out "$(winpath "$win")" $options >/dev/null 2>&1
+  if [ -f "$lin" ] && [ -f "$win" ] && result=$(python3 "$HERE/compare-wav.py" "$lin" "$win" "$TOLERANCE"); then
+    pass "render $name ($options): Windows equals Linux: $result"
+  else
+    fail "render $name ($options): ${result:-render missing}"
+  fi
+done <<< "$CASES"
+
+finish
