@@ -1,0 +1,137 @@
+// Cost of the whole processBlock on stereo, music-like material, next to the cost of the
+// oversampler alone (its up- and down-sampling at the same settings): the floor that the
+// filter choice sets. Figures per stereo frame at the host rate, plus the real-time factor
+// (seconds of audio per CPU second).
+//
+//   brasswick_plugin_bench --benchmark_counters_tabular=true
+
+#include "dsp/DriveEngine.h"
+#include "plugin/PluginProcessor.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_events/juce_events.h>
+
+#include <cmath>
+
+namespace
+{
+constexpr int blockSize = 512;
+constexpr int sourceSeconds = 4;
+
+// Plucked bass and a chord pad with slow movement: enough spectral and level change that the
+// shaper's branches and the limiter are exercised as in use.
+juce::AudioBuffer<float> makeMaterial (double rate)
+{
+    const int length = (int) (rate * sourceSeconds);
+    juce::AudioBuffer<float> b (2, length);
+    const double twoPi = 2.0 * 3.14159265358979323846;
+    const double bass[] = { 55.0, 55.0, 65.41, 73.42, 49.0, 49.0, 58.27, 73.42 };
+    const double chord[] = { 220.0, 261.63, 329.63, 392.0 };
+    for (int i = 0; i < length; ++i)
+    {
+        const double t = i / rate;
+        const int step = (int) (t * 4.0) % 8;
+        const double sinceNote = std::fmod (t, 0.25);
+        const double pluck = std::exp (-sinceNote * 9.0);
+        double l = 0.55 * pluck * (std::sin (twoPi * bass[step] * t) + 0.3 * std::sin (twoPi * 2.0 * bass[step] * t));
+        double r = l;
+        const double pad = 0.12 * (0.7 + 0.3 * std::sin (twoPi * 0.5 * t));
+        for (int k = 0; k < 4; ++k)
+        {
+            l += pad * std::sin (twoPi * chord[k] * 1.003 * t + k);
+            r += pad * std::sin (twoPi * chord[k] * 0.997 * t + 2 * k);
+        }
+        b.setSample (0, i, (float) l);
+        b.setSample (1, i, (float) r);
+    }
+    return b;
+}
+
+void setParameter (BrasswickAudioProcessor& p, const char* id, float value)
+{
+    auto* param = p.apvts.getParameter (id);
+    param->setValueNotifyingHost (param->convertTo0to1 (value));
+}
+
+void reportPerFrame (benchmark::State& state, double rate)
+{
+    const double frames = (double) state.iterations() * blockSize;
+    state.counters["per_frame"] = benchmark::Counter (frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["realtime_x"] = benchmark::Counter (frames / rate, benchmark::Counter::kIsRate);
+}
+
+// Args: rate in Hz, drive in percent.
+void BM_ProcessBlock (benchmark::State& state)
+{
+    const double rate = (double) state.range (0);
+    BrasswickAudioProcessor processor;
+    setParameter (processor, "drive", (float) state.range (1));
+    processor.prepareToPlay (rate, blockSize);
+
+    const auto material = makeMaterial (rate);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    int position = 0;
+    for (auto _ : state)
+    {
+        if (position + blockSize > material.getNumSamples())
+            position = 0;
+        for (int ch = 0; ch < 2; ++ch)
+            buffer.copyFrom (ch, 0, material, ch, position, blockSize);
+        position += blockSize;
+        processor.processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+    reportPerFrame (state, rate);
+    state.SetLabel ("oversampling " + std::to_string (processor.engine.oversamplingFactor) + "x");
+}
+
+// The same oversampler the engine builds, up and down only.
+void BM_OversamplerFloor (benchmark::State& state)
+{
+    const double rate = (double) state.range (0);
+    const int stages = brasswick::DriveEngine::oversamplingStagesFor (rate);
+    juce::dsp::Oversampling<float> oversampler (2, (size_t) stages,
+                                                juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
+    oversampler.initProcessing (blockSize);
+
+    const auto material = makeMaterial (rate);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    int position = 0;
+    for (auto _ : state)
+    {
+        if (position + blockSize > material.getNumSamples())
+            position = 0;
+        for (int ch = 0; ch < 2; ++ch)
+            buffer.copyFrom (ch, 0, material, ch, position, blockSize);
+        position += blockSize;
+        juce::dsp::AudioBlock<float> block (buffer);
+        auto up = oversampler.processSamplesUp (block);
+        benchmark::DoNotOptimize (up.getChannelPointer (0));
+        oversampler.processSamplesDown (block);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+    reportPerFrame (state, rate);
+    state.SetLabel ("oversampling " + std::to_string (1 << stages) + "x");
+}
+
+BENCHMARK (BM_ProcessBlock)
+    ->ArgNames ({ "rate", "drive" })
+    ->Args ({ 44100, 25 })->Args ({ 44100, 100 })
+    ->Args ({ 48000, 25 })->Args ({ 48000, 100 })
+    ->Args ({ 96000, 25 })->Args ({ 96000, 100 })
+    ->Unit (benchmark::kMicrosecond);
+
+BENCHMARK (BM_OversamplerFloor)->ArgNames ({ "rate" })->Arg (44100)->Arg (48000)->Arg (96000)->Unit (benchmark::kMicrosecond);
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce; // the processor's parameters need the message manager
+    benchmark::Initialize (&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
