@@ -1,4 +1,5 @@
 #include "HostCheck.h"
+#include "Render.h"
 
 #include <juce_events/juce_events.h>
 
@@ -7,7 +8,9 @@ namespace
 int usage()
 {
     std::printf ("usage: brasswick-host COMMAND [options]\n"
-                 "  check BUNDLE.vst3      load the bundle as a DAW does and check what a host sees\n");
+                 "  check BUNDLE.vst3      load the bundle as a DAW does and check what a host sees\n"
+                 "%s",
+                 host::renderUsage());
     return 2;
 }
 } // namespace
@@ -25,6 +28,8 @@ int main (int argc, char** argv)
     const auto command = args[0];
     if (command == "check" && args.size() == 2)
         return host::runHostCheck (juce::File::getCurrentWorkingDirectory().getChildFile (args[1]));
+    if (command == "render")
+        return host::runRender (juce::StringArray (args.begin() + 1, args.size() - 1));
 
     return usage();
 }
