@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -86,4 +87,40 @@ void limiterDetectTruePeakStereo (benchmark::State& state)
     }
 }
 BENCHMARK (limiterDetectTruePeakStereo);
+
+// For comparison: the same detector arithmetic written plainly (copy the window out of the
+// ring, then each phase in turn), which the compiler cannot vectorise without reordering sums.
+void plainDetectorStereo (benchmark::State& state)
+{
+    TruePeakLimiter limiter;
+    limiter.prepare (48000.0, 2);
+    const int ringSize = limiter.ringSize;
+    const auto ring = stereoNoise (static_cast<size_t> (ringSize), 0.5f, 3);
+    int position = 0;
+    for (auto _ : state)
+    {
+        float peak = 0.0f;
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            float w[TruePeakLimiter::numTaps];
+            int index = position - 31 < 0 ? position - 31 + ringSize : position - 31;
+            for (int k = 0; k < TruePeakLimiter::numTaps; ++k)
+            {
+                w[k] = ring[2 * static_cast<size_t> (index) + static_cast<size_t> (ch)];
+                index = index + 1 == ringSize ? 0 : index + 1;
+            }
+            peak = std::max (peak, std::max (std::fabs (w[30]), std::max (std::fabs (w[31]), std::fabs (w[32]))));
+            for (int p = 0; p < TruePeakLimiter::numPhases; ++p)
+            {
+                float sum = 0.0f;
+                for (int k = 0; k < TruePeakLimiter::numTaps; ++k)
+                    sum += limiter.interpolationTaps[p][k] * w[k];
+                peak = std::max (peak, std::fabs (sum));
+            }
+        }
+        benchmark::DoNotOptimize (peak);
+        position = position + 1 == ringSize ? 0 : position + 1;
+    }
+}
+BENCHMARK (plainDetectorStereo);
 } // namespace
