@@ -1,8 +1,11 @@
 #include "Pictures.h"
 
 #include <BrasswickAssets.h>
+#include <png.h>
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace brasswick
 {
@@ -37,7 +40,40 @@ juce::Image decodePicture (const void* pngData, size_t pngSize)
     if (pngData == nullptr || pngSize == 0)
         return {};
 
-    return juce::ImageFileFormat::loadFrom (pngData, pngSize);
+    // libpng's simplified reader, not juce::PNGImageFormat: with the system libpng, JUCE's error
+    // callback returns instead of jumping out, so a damaged PNG crashes the decoder. The simplified
+    // reader catches its own errors and reports them as a zero result.
+    png_image image {};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_memory (&image, pngData, pngSize) == 0)
+        return {};
+
+    // Refuse sizes no picture of ours has before allocating for them (a damaged header).
+    constexpr png_uint_32 maxSide = 16384, maxPixels = 16u * 1024u * 1024u;
+    if (image.width == 0 || image.height == 0 || image.width > maxSide || image.height > maxSide
+        || (std::uint64_t) image.width * image.height > maxPixels)
+    {
+        png_image_free (&image);
+        return {};
+    }
+
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<png_byte> rgba (PNG_IMAGE_SIZE (image));
+    if (png_image_finish_read (&image, nullptr, rgba.data(), 0, nullptr) == 0)
+        return {};
+
+    const int width = (int) image.width, height = (int) image.height;
+    juce::Image decoded (juce::Image::ARGB, width, height, false);
+    juce::Image::BitmapData bits (decoded, juce::Image::BitmapData::writeOnly);
+    const png_byte* src = rgba.data();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x, src += 4)
+        {
+            juce::PixelARGB pixel (src[3], src[0], src[1], src[2]);
+            pixel.premultiply();
+            *reinterpret_cast<juce::PixelARGB*> (bits.getPixelPointer (x, y)) = pixel;
+        }
+    return decoded;
 }
 
 juce::Image preparePicture (const void* pngData, size_t pngSize, juce::Rectangle<int> crop, int maxHeight)

@@ -29,7 +29,8 @@ constexpr int rumblePictureMaxHeight = 600;
 // aspect ratio. Returns a null image when the data does not decode or the region is empty.
 juce::Image preparePicture (const void* pngData, size_t pngSize, juce::Rectangle<int> crop, int maxHeight = 0);
 
-// Decodes PNG data as it is (the logo); a null image when it does not decode.
+// Decodes PNG data as it is (the logo) into a premultiplied ARGB image; a null image when the data
+// is damaged, not a PNG, or claims an implausible size.
 juce::Image decodePicture (const void* pngData, size_t pngSize);
 
 // Where the stage picture lands on the 860 x 620 page. Stages outside 0..5 use the nearest one.
