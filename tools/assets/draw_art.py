@@ -512,16 +512,12 @@ def surprise_lines():
 
 
 def anger_mark(cx, cy, r=34):
-    """The popping-vein cross: four bent strokes, their corners facing the middle."""
+    """The popping-vein mark: four brackets bowed toward the middle, with gaps between them."""
     items = []
-    for q in range(4):
-        a = math.radians(45 + 90 * q)
-        ux, uy = math.cos(a), math.sin(a)
-        ox, oy = cx + ux * r * 0.28, cy + uy * r * 0.28
-        # an L bent around (ox, oy), arms running outward along the two axes of its quadrant
-        ax, ay = math.copysign(1, ux), math.copysign(1, uy)
-        pts = [(ox + ax * r * 0.75, oy - ay * r * 0.08), (ox + ax * r * 0.12, oy + ay * r * 0.12, True),
-               (ox - ax * r * 0.08, oy + ay * r * 0.75)]
+    g = 0.3 * r
+    for q, (qx, qy) in enumerate(((1, -1), (1, 1), (-1, 1), (-1, -1))):
+        pts = [(cx + qx * g, cy + qy * r), (cx + qx * g * 1.25, cy + qy * g * 1.25), (cx + qx * r, cy + qy * g)]
+        items.insert(0, stroke_line(pts, 26, 150 + q, 0, WHITE))
         items.append(stroke_line(pts, 10, 150 + q, 0, RED))
     return items
 
@@ -600,7 +596,7 @@ def mascot_svg(stage):
     if st["arms"] == "fists":
         fig += raised_fists()
     if "anger" in st["fx"]:
-        fig += anger_mark(HX + 150, HY - 96)
+        fig += anger_mark(HX - 164, HY - 132, 30)
     if "caphop" in st["fx"]:   # the cap jumps off the head
         cx, cy = HX + 34, HY - RY - 40
         for deg in (-160, -140, -40, -20):
@@ -608,7 +604,7 @@ def mascot_svg(stage):
             fig.append(taper((cx + 118 * math.cos(a), cy + 70 * math.sin(a)),
                              (cx + 150 * math.cos(a), cy + 92 * math.sin(a)), 9, 3))
     if "sweat" in st["fx"]:
-        x, y = HX + 212, HY - 112
+        x, y = HX - 196, HY - 178
         fig.append(shape([(x, y - 30, True), (x + 22, y + 8), (x, y + 26), (x - 22, y + 8)], WHITE, 6, 170, 0))
     if "sparkles" in st["fx"]:
         for i, (x, y, r) in enumerate(((800, 400, 40), (1290, 380, 46), (1316, 560, 26), (790, 610, 26),
