@@ -35,7 +35,7 @@ juce::Typeface::Ptr EmbeddedFonts::labelTypeface() const { return label.get(); }
 juce::Font EmbeddedFonts::displayFont (float height) const
 {
     if (auto typeface = display.get())
-        return juce::Font (juce::FontOptions {}.withTypeface (typeface).withHeight (height));
+        return juce::Font (juce::FontOptions (typeface).withHeight (height));
 
     return juce::Font (juce::FontOptions (juce::Font::getDefaultSansSerifFontName(), height, juce::Font::bold));
 }
@@ -43,7 +43,7 @@ juce::Font EmbeddedFonts::displayFont (float height) const
 juce::Font EmbeddedFonts::labelFont (float height) const
 {
     if (auto typeface = label.get())
-        return juce::Font (juce::FontOptions {}.withTypeface (typeface).withHeight (height));
+        return juce::Font (juce::FontOptions (typeface).withHeight (height));
 
     return juce::Font (juce::FontOptions (height));
 }
