@@ -719,7 +719,7 @@ def spiky_balloon_svg():
 def go_glyph(cx, cy, size, lean, seed):
     """A heavy katakana "go": a squared hook plus the two voicing ticks, all as filled shapes."""
     s = size / 100.0
-    t = 31 * s  # stroke thickness
+    t = 24 * s  # stroke thickness
 
     def P(x, y, sharp=True):
         # lean: shear to the right going up, the menacing slant of rumble lettering
@@ -742,8 +742,8 @@ def rumble_svg():
     glyphs = [(1030, 228, 190, 0.22), (1085, 450, 210, 0.18), (1030, 690, 225, 0.24), (1075, 925, 215, 0.2)]
     for i, (x, y, size, lean) in enumerate(glyphs):
         for (d,) in go_glyph(x, y, size, lean, 300 + 10 * i):
-            items_back.append(path(d, INK, INK, 46))
-            items_mid.append(path(d, INK, WHITE, 22))
+            items_back.append(path(d, INK, INK, 38))
+            items_mid.append(path(d, INK, WHITE, 18))
             items_front.append(path(d, INK, "none", 0))
     # shudder lines beside the column
     lines = []
