@@ -1,5 +1,7 @@
 #include "dsp/DriveEngine.h"
 
+#include "dsp/DriveEngineShaper.h"
+
 #include "dsp/GainLaw.h"
 #include "dsp/Sanitize.h"
 
@@ -18,6 +20,12 @@ const float minimumGain = gainFromDecibels (-24.0f);
 const float maximumGain = gainFromDecibels (24.0f);
 
 int factorForStages (int stages) noexcept { return 1 << stages; }
+
+// The fields the shaper reads (the engage amount and makeup gain are applied at the host rate).
+bool sameShape (const DriveVoicing& a, const DriveVoicing& b) noexcept
+{
+    return a.preGain == b.preGain && a.foldAmount == b.foldAmount && a.evenAmount == b.evenAmount && a.shapeMix == b.shapeMix;
+}
 } // namespace
 
 DriveEngine::DriveEngine() = default;
@@ -316,16 +324,16 @@ void DriveEngine::shapeOversampled (juce::dsp::AudioBlock<float>& up, int length
     // Each host-rate voicing record serves oversamplingFactor consecutive oversampled frames.
     for (int j = 0; j < upLength;)
     {
-        const auto& voicing = voicingBuffer[(size_t) std::min (j / factor, length - 1)];
-        const int runEnd = std::min (upLength, (j / factor + 1) * factor);
-        for (; j < runEnd; ++j)
-        {
-            float frame[2] = { data[0][j], channels > 1 ? data[1][j] : 0.0f };
-            core.shapeFrame (frame, channels, voicing);
-            data[0][j] = frame[0];
-            if (channels > 1)
-                data[1][j] = frame[1];
-        }
+        const int record = std::min (j / factor, length - 1);
+        const auto& voicing = voicingBuffer[(size_t) record];
+        // While the drive holds still, neighbouring records shape alike: one longer run.
+        int last = record;
+        while (last + 1 < length && sameShape (voicingBuffer[(size_t) last + 1], voicing))
+            ++last;
+        const int runEnd = std::min (upLength, (last + 1) * factor);
+        float* run[2] = { data[0] + j, channels > 1 ? data[1] + j : nullptr };
+        shapeFrameRun (core, run, channels, runEnd - j, voicing);
+        j = runEnd;
     }
 }
 
