@@ -43,6 +43,7 @@ def main(src_dir, out_path):
 
     tmp_dir = os.path.dirname(os.path.abspath(out_path))
     parts, taken = [], set()
+    source_head = TTFont(slices[0])["head"]
     options = subset.Options()
     options.layout_features = ["*"]
     options.name_IDs = ["*"]
@@ -58,6 +59,7 @@ def main(src_dir, out_path):
         subsetter.populate(unicodes=sorted(take))
         subsetter.subset(font)
         font.flavor = None
+        font.recalcTimestamp = False
         part = os.path.join(tmp_dir, ".merge-part-%d.ttf" % i)
         font.save(part)
         parts.append(part)
@@ -65,6 +67,10 @@ def main(src_dir, out_path):
 
     try:
         merged = Merger().merge(parts) if len(parts) > 1 else TTFont(parts[0])
+        # keep the source's date: a rerun gives the same file
+        merged["head"].created = source_head.created
+        merged["head"].modified = source_head.modified
+        merged.recalcTimestamp = False
         merged.save(out_path)
     finally:
         for p in parts:
