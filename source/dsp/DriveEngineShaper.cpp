@@ -70,42 +70,64 @@ inline V4 foldIntegral (V4 s)
     return _mm_sub_ps (_mm_mul_ps (splat (0.46666667f), _mm_mul_ps (s4, s2)), _mm_mul_ps (splat (0.7f), s4));
 }
 
-// Stage 1 between the previous input p and v.
-inline V4 saturateAntialiased (V4 p, V4 v)
+inline int maskBits (V4 mask) { return _mm_movemask_ps (mask); }
+
+// Stage 1 between the previous input p and v, given their integrals. Candidates the scalar code
+// would not take in any lane are skipped.
+inline V4 saturateAntialiased (V4 p, V4 v, V4 integralP, V4 integralV)
 {
     const V4 zero = _mm_setzero_ps();
-    const V4 bothZero = _mm_and_ps (_mm_cmple_ps (absOf (v), zero), _mm_cmple_ps (absOf (p), zero));
     const V4 dv = _mm_sub_ps (v, p);
     const V4 near = _mm_cmplt_ps (absOf (dv), splat (1e-5f));
-    const V4 midpoint = saturate (_mm_mul_ps (_mm_add_ps (p, v), splat (0.5f)));
-    const V4 quotient = _mm_div_ps (_mm_sub_ps (saturateIntegral (v), saturateIntegral (p)), dv);
-    const V4 far = select (finiteMask (quotient), quotient, saturate (v));
-    return select (bothZero, v, select (near, midpoint, far));
+    const int nearBits = maskBits (near);
+    V4 result = zero;
+    if (nearBits != 0xF)
+    {
+        const V4 quotient = _mm_div_ps (_mm_sub_ps (integralV, integralP), dv);
+        const V4 finite = finiteMask (quotient);
+        result = maskBits (finite) == 0xF ? quotient : select (finite, quotient, saturate (v));
+    }
+    if (nearBits != 0)
+        result = select (near, saturate (_mm_mul_ps (_mm_add_ps (p, v), splat (0.5f))), result);
+    const V4 bothZero = _mm_and_ps (_mm_cmple_ps (absOf (v), zero), _mm_cmple_ps (absOf (p), zero));
+    if (maskBits (bothZero) != 0)
+        result = select (bothZero, v, result);
+    return result;
 }
 
-// Stage 2 between the previous stage-1 output q and s.
-inline V4 foldAntialiased (V4 q, V4 s)
+// Stage 2 between the previous stage-1 output q and s, given their integrals.
+inline V4 foldAntialiased (V4 q, V4 s, V4 integralQ, V4 integralS)
 {
     const V4 ds = _mm_sub_ps (s, q);
     const V4 near = _mm_cmplt_ps (absOf (ds), splat (1e-5f));
-    const V4 midpoint = fold (_mm_mul_ps (_mm_add_ps (s, q), splat (0.5f)));
-    const V4 quotient = _mm_div_ps (_mm_sub_ps (foldIntegral (s), foldIntegral (q)), ds);
-    return select (near, midpoint, select (finiteMask (quotient), quotient, fold (s)));
+    const int nearBits = maskBits (near);
+    V4 result = _mm_setzero_ps();
+    if (nearBits != 0xF)
+    {
+        const V4 quotient = _mm_div_ps (_mm_sub_ps (integralS, integralQ), ds);
+        const V4 finite = finiteMask (quotient);
+        result = maskBits (finite) == 0xF ? quotient : select (finite, quotient, fold (s));
+    }
+    if (nearBits != 0)
+        result = select (near, fold (_mm_mul_ps (_mm_add_ps (s, q), splat (0.5f))), result);
+    return result;
 }
 
 constexpr int piece = 64; // frames per pass through the scratch arrays
+constexpr int scratch = piece + 8;
 
 // One channel of up to `piece` frames: sanitized input, shaped and level-restored signal e.
 void shapeChannel (SaturationCore& core, int ch, const float* in, int numFrames, const DriveVoicing& voicing,
                    float* u, float* e) noexcept
 {
-    // v[k + 1] and s[k + 1] belong to frame k; index 0 holds the value before the run.
-    alignas (16) float v[piece + 4];
-    alignas (16) float s[piece + 4];
+    // v[k + 1] and s[k + 1] belong to frame k; index 0 holds the value before the run. The
+    // integral of each value is computed once and serves as both ends of two quotients.
+    alignas (16) float v[scratch], s[scratch], integral[scratch];
     v[0] = core.adaaPrevInput[ch];
     s[0] = core.adaaPrevShaped[ch];
 
     const int vectorFrames = numFrames & ~3;
+    const int paddedFrames = (numFrames + 3) & ~3;
     const V4 preGain = splat (voicing.preGain);
     for (int k = 0; k < vectorFrames; k += 4)
     {
@@ -118,23 +140,27 @@ void shapeChannel (SaturationCore& core, int ch, const float* in, int numFrames,
         u[k] = sanitizeSample (in[k]);
         v[k + 1] = u[k] * voicing.preGain;
     }
-    // Pad the tail so whole vectors can be computed; the padded lanes are never stored.
-    for (int k = numFrames; k < ((numFrames + 3) & ~3); ++k)
-        v[k + 1] = v[k];
+    // Pad so whole vectors can be computed; padded lanes are never stored as results.
+    for (int k = numFrames + 1; k < paddedFrames + 4; ++k)
+        v[k] = v[numFrames];
 
-    const int paddedFrames = (numFrames + 3) & ~3;
+    for (int k = 0; k < paddedFrames + 4; k += 4)
+        _mm_store_ps (integral + k, saturateIntegral (_mm_load_ps (v + k)));
     for (int k = 0; k < paddedFrames; k += 4)
-        _mm_storeu_ps (s + k + 1, saturateAntialiased (_mm_loadu_ps (v + k), _mm_loadu_ps (v + k + 1)));
+        _mm_storeu_ps (s + k + 1, saturateAntialiased (_mm_load_ps (v + k), _mm_loadu_ps (v + k + 1),
+                                                       _mm_load_ps (integral + k), _mm_loadu_ps (integral + k + 1)));
+    for (int k = paddedFrames + 1; k < paddedFrames + 4; ++k)
+        s[k] = s[paddedFrames];
 
+    for (int k = 0; k < paddedFrames + 4; k += 4)
+        _mm_store_ps (integral + k, foldIntegral (_mm_load_ps (s + k)));
     const V4 foldAmount = splat (voicing.foldAmount);
-    alignas (16) float shaped[piece + 4];
     for (int k = 0; k < paddedFrames; k += 4)
     {
         const V4 sk = _mm_loadu_ps (s + k + 1);
-        const V4 f = foldAntialiased (_mm_loadu_ps (s + k), sk);
-        _mm_store_ps (shaped + k, sanitize (_mm_div_ps (_mm_add_ps (_mm_mul_ps (f, foldAmount), sk), preGain)));
+        const V4 f = foldAntialiased (_mm_load_ps (s + k), sk, _mm_load_ps (integral + k), _mm_loadu_ps (integral + k + 1));
+        _mm_store_ps (e + k, sanitize (_mm_div_ps (_mm_add_ps (_mm_mul_ps (f, foldAmount), sk), preGain)));
     }
-    std::copy (shaped, shaped + numFrames, e);
 
     core.adaaPrevInput[ch] = v[numFrames];
     core.adaaPrevShaped[ch] = s[numFrames];
@@ -151,13 +177,13 @@ void shapeFrameRun (SaturationCore& core, float* const* channels, int numChannel
     for (int done = 0; done < numFrames; done += piece)
     {
         const int count = std::min (piece, numFrames - done);
-        alignas (16) float u[2][piece];
-        alignas (16) float e[2][piece];
+        alignas (16) float u[2][scratch];
+        alignas (16) float e[2][scratch];
         for (int ch = 0; ch < n; ++ch)
             shapeChannel (core, ch, channels[ch] + done, count, voicing, u[ch], e[ch]);
 
         // The even term is recursive (DC blockers), so it runs frame by frame.
-        alignas (16) float even[piece];
+        alignas (16) float even[scratch];
         for (int k = 0; k < count; ++k)
         {
             const float m = n == 2 ? (e[0][k] + e[1][k]) * 0.5f : e[0][k];
