@@ -762,7 +762,8 @@ def logo_svg():
     items = []
     burst = star_pts(300, 300, 292, 248, 16, -90)
     items.append(shape(burst, YELLOW, 14, 400, 0))
-    items.append(shape(ellipse_pts(300, 306, 228, 228, 48), RED, 14, 401, 3))
+    items.append(shape(ellipse_pts(300, 306, 228, 228, 48), INK, 14, 401, 3))
+    items.append(shape(ellipse_pts(300, 306, 206, 206, 48), "none", 12, 402, 2, stroke=RED))
     # the mascot's head, scaled into the badge
     scale = 0.82
     tx, ty = 300 - HX * scale, 348 - HY * scale
