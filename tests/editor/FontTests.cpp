@@ -72,6 +72,11 @@ TEST (EmbeddedFonts, DisplayFaceHasAGlyphForEveryCharacterThePageLetters)
     const auto display = fonts.displayTypeface();
     ASSERT_NE (display, nullptr);
     EXPECT_EQ (missingGlyphs (*display, allDisplayTexts()), juce::String());
+
+    // The face is cut down to the page's characters: a kanji the page never letters is absent,
+    // and the check above would have reported it.
+    const auto absent = juce::String::fromUTF8 ("\xe9\xbe\x8d");
+    EXPECT_EQ (missingGlyphs (*display, { absent }), absent);
 }
 
 TEST (EmbeddedFonts, LabelFaceHasAGlyphForEveryLabel)
