@@ -1,5 +1,6 @@
 #include "dsp/DriveEngineShaper.h"
 
+#include "dsp/DriveEngineShaperAvx.h"
 #include "dsp/Sanitize.h"
 
 #include <algorithm>
@@ -165,14 +166,21 @@ void shapeChannel (SaturationCore& core, int ch, const float* in, int numFrames,
     core.adaaPrevInput[ch] = v[numFrames];
     core.adaaPrevShaped[ch] = s[numFrames];
 }
+
+// Decided once when the library loads, never on the audio thread.
+const bool wideShaper = shaperavx::isAvailable();
+static_assert (shaperavx::maxFrames == piece, "both widths work through the same pieces");
 } // namespace
 
+bool wideShaperAvailable() noexcept { return wideShaper; }
+
 void shapeFrameRun (SaturationCore& core, float* const* channels, int numChannels, int numFrames,
-                    const DriveVoicing& voicing) noexcept
+                    const DriveVoicing& voicing, bool allowWide) noexcept
 {
     if (channels == nullptr || numChannels <= 0 || numFrames <= 0)
         return;
     const int n = std::min (numChannels, 2);
+    const bool wide = allowWide && wideShaper;
 
     for (int done = 0; done < numFrames; done += piece)
     {
@@ -180,7 +188,25 @@ void shapeFrameRun (SaturationCore& core, float* const* channels, int numChannel
         alignas (16) float u[2][scratch];
         alignas (16) float e[2][scratch];
         for (int ch = 0; ch < n; ++ch)
-            shapeChannel (core, ch, channels[ch] + done, count, voicing, u[ch], e[ch]);
+        {
+            if (wide)
+            {
+                shaperavx::ChannelRun run;
+                run.in = channels[ch] + done;
+                run.numFrames = count;
+                run.preGain = voicing.preGain;
+                run.foldAmount = voicing.foldAmount;
+                run.prevInput = core.adaaPrevInput[ch];
+                run.prevShaped = core.adaaPrevShaped[ch];
+                run.u = u[ch];
+                run.e = e[ch];
+                shaperavx::shapeChannel (run);
+                core.adaaPrevInput[ch] = run.prevInput;
+                core.adaaPrevShaped[ch] = run.prevShaped;
+            }
+            else
+                shapeChannel (core, ch, channels[ch] + done, count, voicing, u[ch], e[ch]);
+        }
 
         // The even term is recursive (DC blockers), so it runs frame by frame.
         alignas (16) float even[scratch];
@@ -210,8 +236,10 @@ void shapeFrameRun (SaturationCore& core, float* const* channels, int numChannel
     }
 }
 #else
+bool wideShaperAvailable() noexcept { return false; }
+
 void shapeFrameRun (SaturationCore& core, float* const* channels, int numChannels, int numFrames,
-                    const DriveVoicing& voicing) noexcept
+                    const DriveVoicing& voicing, bool) noexcept
 {
     if (channels == nullptr || numChannels <= 0 || numFrames <= 0)
         return;

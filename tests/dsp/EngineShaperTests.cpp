@@ -43,8 +43,15 @@ std::vector<float> testSignal (int length, unsigned seed)
 
 bool sameBits (float a, float b) { return std::memcmp (&a, &b, sizeof (float)) == 0; }
 
-TEST (EngineShaper, RunShaperMatchesFrameShaperBitForBit)
+class EngineShaper : public ::testing::TestWithParam<bool>
 {
+};
+
+TEST_P (EngineShaper, RunShaperMatchesFrameShaperBitForBit)
+{
+    const bool wide = GetParam();
+    if (wide && ! wideShaperAvailable())
+        GTEST_SKIP() << "no AVX on this machine";
     const float drives[] = { 0.0f, 0.1f, 0.5f, 0.73f, 0.9f, 1.0f };
     const int runLengths[] = { 1, 2, 3, 4, 5, 8, 16, 17, 64, 65, 130 };
     for (int channels : { 1, 2 })
@@ -69,7 +76,7 @@ TEST (EngineShaper, RunShaperMatchesFrameShaperBitForBit)
                     refRight[(size_t) k] = frame[1];
                 }
                 float* run[2] = { left.data() + position, right.data() + position };
-                shapeFrameRun (byRun, run, channels, length, voicing);
+                shapeFrameRun (byRun, run, channels, length, voicing, wide);
                 position += length;
 
                 for (int ch = 0; ch < channels; ++ch)
@@ -88,4 +95,7 @@ TEST (EngineShaper, RunShaperMatchesFrameShaperBitForBit)
             }
         }
 }
+
+INSTANTIATE_TEST_SUITE_P (Widths, EngineShaper, ::testing::Values (false, true),
+                          [] (const auto& info) { return info.param ? "EightWide" : "FourWide"; });
 } // namespace
