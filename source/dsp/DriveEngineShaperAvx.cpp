@@ -4,7 +4,8 @@
 // standard library is used below the pragma.
 #include "dsp/DriveEngineShaperAvx.h"
 
-#if defined(__GNUC__) && defined(__x86_64__)
+// Not on Windows: MinGW's GCC does not align the stack for 32-byte AVX spills (GCC bug 54412).
+#if defined(__GNUC__) && defined(__x86_64__) && ! defined(_WIN32)
 
  #pragma GCC push_options
  #pragma GCC target("avx")
