@@ -23,6 +23,9 @@ struct LayoutCase
     bool accepted;
 };
 
+// Readable names in test listings.
+void PrintTo (const LayoutCase& c, std::ostream* os) { *os << c.name; }
+
 class BusLayouts : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P (BusLayouts, OnlyMatchingMonoOrStereoIsAccepted)

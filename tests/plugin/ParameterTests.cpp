@@ -39,6 +39,9 @@ struct RangeCase
     const char* defaultText;
 };
 
+// Readable names in test listings.
+void PrintTo (const RangeCase& c, std::ostream* os) { *os << c.id; }
+
 class ParameterRanges : public ::testing::TestWithParam<RangeCase> {};
 
 TEST_P (ParameterRanges, RangeDefaultLabelAndText)
@@ -52,7 +55,7 @@ TEST_P (ParameterRanges, RangeDefaultLabelAndText)
     EXPECT_FLOAT_EQ (f->range.interval, 0.01f);
     EXPECT_FLOAT_EQ (f->range.skew, 1.0f);
     EXPECT_FLOAT_EQ (f->get(), c.defaultValue);
-    EXPECT_FLOAT_EQ (f->getDefaultValue(), c.normalisedDefault);
+    EXPECT_FLOAT_EQ (static_cast<juce::AudioProcessorParameter*> (f)->getDefaultValue(), c.normalisedDefault);
     EXPECT_EQ (f->getLabel(), juce::String (c.label));
     EXPECT_EQ (f->getCurrentValueAsText(), juce::String (c.defaultText));
 }
@@ -90,6 +93,9 @@ struct TextCase
     float expected;
 };
 
+// Readable names in test listings.
+void PrintTo (const TextCase& c, std::ostream* os) { *os << c.text; }
+
 class TextToValue : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P (TextToValue, ReadsLeadingNumberAndLimitsToRange)
@@ -115,6 +121,9 @@ struct ReadCase
     float drive, input, output;
     float expectedDrive, expectedInputDb, expectedOutputDb;
 };
+
+// Readable names in test listings.
+void PrintTo (const ReadCase& c, std::ostream* os) { *os << c.name; }
 
 class ClampedRead : public ::testing::TestWithParam<ReadCase> {};
 

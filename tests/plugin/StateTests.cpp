@@ -71,8 +71,9 @@ TEST_F (StateFixture, UnusableBlobsAreIgnoredWithNothingChanged)
     juce::MemoryBlock wrongMagic (valid);
     static_cast<char*> (wrongMagic.getData())[0] ^= 0x55;
 
+    // JUCE reads min(length, available) for an over-long length field; a zero length holds no document.
     juce::MemoryBlock badLength (valid);
-    badLength.setBitRange (32, 32, 0x7fffffff);
+    badLength.setBitRange (32, 32, 0);
 
     const auto otherTag = blobFromXml ("<SETTINGS><PARAM id=\"drive\" value=\"10\"/></SETTINGS>");
     const juce::String text = "not a state at all";
@@ -130,6 +131,9 @@ struct RepairCase
     const char* child; // full PARAM element, or empty for "no child at all"
     float expected;
 };
+
+// Readable names in test listings.
+void PrintTo (const RepairCase& c, std::ostream* os) { *os << c.name; }
 
 class StateRepair : public ::testing::TestWithParam<RepairCase> {};
 

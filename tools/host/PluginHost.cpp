@@ -72,9 +72,9 @@ juce::MemoryBlock withXmlInComponentChunk (const juce::MemoryBlock& chunk, const
     // Keep whatever the VST3 wrapper appended after the plug-in's own blob.
     juce::MemoryBlock result;
     juce::AudioProcessor::copyXmlToBinary (xml, result);
-    if (chunk.getSize() >= 8 && (int) chunk.readLittleEndianBitsInBuffer (0, 32) == binaryXmlMagic)
+    if (chunk.getSize() >= 8 && (int) chunk.getBitRange (0, 32) == binaryXmlMagic)
     {
-        const auto ownSize = 8 + (size_t) chunk.readLittleEndianBitsInBuffer (32, 32);
+        const auto ownSize = 8 + (size_t) (juce::uint32) chunk.getBitRange (32, 32);
         if (ownSize < chunk.getSize())
             result.append (static_cast<const char*> (chunk.getData()) + ownSize, chunk.getSize() - ownSize);
     }
