@@ -160,6 +160,44 @@ TEST_P (EngineImpulse, ProcessedPathPeaksAtTheSameLatency)
     EXPECT_GT (std::fabs (out.left[(size_t) (impulseAt + latency)]), 0.5f * peak (out.left, 0, out.size()));
 }
 
+// Phase, not just the peak: across the band the processed path (at a drive light enough to stay
+// nearly linear) and the drive-off path are in step to within a fraction of a sample. What
+// remains is the anti-aliasing stages' half oversampled sample (1/32 of a host sample at 16x,
+// half a sample at 768 kHz where nothing is oversampled), plus a tenth of a sample for the
+// filters' phase ripple.
+TEST_P (EngineImpulse, ProcessedAndDriveOffPathsAreInPhase)
+{
+    const double rate = GetParam();
+    const EngineParameters light { 0.3f, 1.0f, 1.0f }, off { 0.0f, 1.0f, 1.0f };
+    const int length = (int) (rate * 0.25);
+    for (double frequency : { 100.0, 1000.0, 5000.0 })
+    {
+        if (frequency > rate * 0.2)
+            continue;
+        const auto input = makeSine (length, rate, frequency, 0.1f);
+        auto processed = makeEngine ({ rate, 512, 2, light });
+        auto driveOff = makeEngine ({ rate, 512, 2, off });
+        const auto a = render (*processed, input, 512, constantControl (light));
+        const auto b = render (*driveOff, input, 512, constantControl (off));
+
+        // Phase of each output at the test frequency, over the second half.
+        double ca = 0.0, sa = 0.0, cb = 0.0, sb = 0.0;
+        for (int i = length / 2; i < length; ++i)
+        {
+            const double w = 2.0 * 3.14159265358979323846 * frequency * i / rate;
+            ca += a.left[(size_t) i] * std::cos (w);
+            sa += a.left[(size_t) i] * std::sin (w);
+            cb += b.left[(size_t) i] * std::cos (w);
+            sb += b.left[(size_t) i] * std::sin (w);
+        }
+        double phase = std::atan2 (sa, ca) - std::atan2 (sb, cb);
+        phase = std::remainder (phase, 2.0 * 3.14159265358979323846);
+        const double offsetSamples = std::fabs (phase) / (2.0 * 3.14159265358979323846 * frequency / rate);
+        const double allowed = 0.5 / processed->oversamplingFactor + 0.1;
+        EXPECT_LT (offsetSamples, allowed) << "rate " << rate << ", " << frequency << " Hz";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (HostRates, EngineImpulse,
                           ::testing::Values (22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 192000.0, 384000.0, 768000.0));
 } // namespace
