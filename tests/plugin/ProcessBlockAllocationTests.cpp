@@ -10,10 +10,20 @@
 // juce::HeapBlock and std containers all end up here) and forward to glibc's own entry points.
 // Only the thread that armed the counter is counted, and only while armed, so the other tests in
 // this executable see a plain allocator.
+// Under AddressSanitizer the allocator belongs to the sanitizer: no counting then.
+#if defined(__SANITIZE_ADDRESS__)
+ #define BRASSWICK_COUNT_ALLOCATIONS 0
+#else
+ #define BRASSWICK_COUNT_ALLOCATIONS 1
+#endif
+
+#if BRASSWICK_COUNT_ALLOCATIONS
 extern "C" void* __libc_malloc (size_t);
 extern "C" void* __libc_calloc (size_t, size_t);
 extern "C" void* __libc_realloc (void*, size_t);
 extern "C" void* __libc_memalign (size_t, size_t);
+
+#endif
 
 namespace
 {
@@ -34,6 +44,7 @@ struct ArmedAllocationCounter
 };
 } // namespace
 
+#if BRASSWICK_COUNT_ALLOCATIONS
 extern "C" void* malloc (size_t size)
 {
     noteAllocation();
@@ -67,6 +78,7 @@ extern "C" int posix_memalign (void** out, size_t alignment, size_t size)
     *out = p;
     return 0;
 }
+#endif
 
 namespace
 {
@@ -85,6 +97,8 @@ void fill (juce::AudioBuffer<float>& b, float amplitude, int& phase)
 
 TEST (ProcessBlockAllocation, CounterSeesAllocations)
 {
+    if (! BRASSWICK_COUNT_ALLOCATIONS)
+        GTEST_SKIP() << "allocations are not counted under AddressSanitizer";
     // Guards the test below against a counter that cannot count.
     ArmedAllocationCounter counter;
     auto* p = new int (3);
@@ -96,6 +110,8 @@ TEST (ProcessBlockAllocation, CounterSeesAllocations)
 
 TEST (ProcessBlockAllocation, ProcessBlockNeverAllocates)
 {
+    if (! BRASSWICK_COUNT_ALLOCATIONS)
+        GTEST_SKIP() << "allocations are not counted under AddressSanitizer";
     BrasswickAudioProcessor processor;
     constexpr int maxBlock = 256;
     processor.prepareToPlay (48000.0, maxBlock);

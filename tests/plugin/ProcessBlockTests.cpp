@@ -26,7 +26,7 @@ juce::AudioBuffer<float> impulseBuffer (int channels, int length, int at, float 
 int firstNonZero (const juce::AudioBuffer<float>& b, int channel)
 {
     for (int i = 0; i < b.getNumSamples(); ++i)
-        if (b.getSample (channel, i) != 0.0f)
+        if (std::abs (b.getSample (channel, i)) > 0.0f)
             return i;
     return -1;
 }

@@ -101,11 +101,16 @@ juce::File findBundle()
 {
     const auto exe = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
     const auto buildTree = exe.getParentDirectory().getParentDirectory().getParentDirectory().getParentDirectory();
+    [[maybe_unused]] const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
     const juce::File candidates[] = {
         buildTree.getChildFile ("source/plugin/Brasswick_artefacts/Release/VST3/Brasswick.vst3"),
-        juce::File ("~/.vst3/Brasswick.vst3"),
+#if JUCE_WINDOWS
+        juce::File::getSpecialLocation (juce::File::globalApplicationsDirectory).getChildFile ("Common Files/VST3/Brasswick.vst3"),
+#else
+        home.getChildFile (".vst3/Brasswick.vst3"),
         juce::File ("/usr/local/lib/vst3/Brasswick.vst3"),
         juce::File ("/usr/lib/vst3/Brasswick.vst3"),
+#endif
     };
     for (const auto& c : candidates)
         if (c.exists())
