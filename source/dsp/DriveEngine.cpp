@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace brasswick
 {
@@ -21,10 +23,20 @@ const float maximumGain = gainFromDecibels (24.0f);
 
 int factorForStages (int stages) noexcept { return 1 << stages; }
 
+// Bitwise identity: a value computed from the same bits may be reused as it is.
+bool identical (float a, float b) noexcept
+{
+    std::uint32_t x, y;
+    std::memcpy (&x, &a, sizeof x);
+    std::memcpy (&y, &b, sizeof y);
+    return x == y;
+}
+
 // The fields the shaper reads (the engage amount and makeup gain are applied at the host rate).
 bool sameShape (const DriveVoicing& a, const DriveVoicing& b) noexcept
 {
-    return a.preGain == b.preGain && a.foldAmount == b.foldAmount && a.evenAmount == b.evenAmount && a.shapeMix == b.shapeMix;
+    return identical (a.preGain, b.preGain) && identical (a.foldAmount, b.foldAmount)
+           && identical (a.evenAmount, b.evenAmount) && identical (a.shapeMix, b.shapeMix);
 }
 } // namespace
 
@@ -267,10 +279,10 @@ void DriveEngine::prepareHostRateSamples (juce::AudioBuffer<float>& buffer, int 
 
         // The engage ramp waits until the drive ramp has really reached 0.
         const float engage = (drive > 0.0f || driveSmoother.getTargetValue() > 0.0f) ? 1.0f : 0.0f;
-        if (engage != activeSmoother.getTargetValue())
+        if (! identical (engage, activeSmoother.getTargetValue()))
             activeSmoother.setTargetValue (engage);
 
-        if (drive != cachedVoicingDrive)
+        if (! identical (drive, cachedVoicingDrive))
         {
             cachedVoicing = computeVoicing (drive);
             cachedVoicing.makeupGain = core.lookupMakeupGain (cachedVoicing.drive);
