@@ -1,6 +1,5 @@
 #include "plugin/PluginProcessor.h"
 
-#include "dsp/Sanitize.h"
 #include "editor/PluginEditor.h"
 #include "plugin/ParameterIds.h"
 #include "plugin/ParameterRead.h"
