@@ -11,10 +11,11 @@ namespace
 {
 // Loudness compensation as heard: a -18 dBFS, 1 kHz sine through the whole block path comes out
 // 8 d^1.5 dB louder in RMS. The table is built from a static model (plain curves, no filters);
-// the real path differs by the anti-aliasing stages, the oversampling filters' passband ripple
-// and the harmonics above 20 kHz that the down-sampler removes. Those stay well under 0.25 dB at
-// 1 kHz; a table that is off by one entry step (about 1/256 of the drive range) or a makeup
-// gain applied twice or not at all is far outside it.
+// the real path differs by the anti-aliasing stages (a droop of about 1e-5 dB at 1 kHz), the
+// oversampling filters' passband ripple (under 0.01 dB) and the few harmonics above 20 kHz that
+// the down-sampler removes. Measured, the difference stays below 0.001 dB. The 0.02 dB allowed
+// is still less than one table entry's worth near full drive (about 0.047 dB per 1/256), so a
+// lookup off by an entry, a stale voicing or a makeup gain applied twice or not at all fails.
 struct LoudnessCase
 {
     double rate;
@@ -42,10 +43,10 @@ TEST_P (EngineLoudness, RmsRisesByTheCompensationLaw)
     const double measuredDb = 20.0 * std::log10 (outRms / inRms);
     const double expectedDb = 8.0 * std::pow ((double) c.drive, 1.5);
 
-    std::printf ("[ loudness ] rate %.0f drive %.2f: measured %+.3f dB, law %+.3f dB, difference %+.3f dB\n",
+    std::printf ("[ loudness ] rate %.0f drive %.2f: measured %+.4f dB, law %+.4f dB, difference %+.4f dB\n",
                  c.rate, (double) c.drive, measuredDb, expectedDb, measuredDb - expectedDb);
     RecordProperty ("measured_db", std::to_string (measuredDb));
-    EXPECT_NEAR (measuredDb, expectedDb, 0.25);
+    EXPECT_NEAR (measuredDb, expectedDb, 0.02);
     EXPECT_EQ (engine->limiter.blockMaxReductionDb, 0.0f) << "the limiter must not take part in this";
 }
 
