@@ -14,6 +14,10 @@
 
 namespace brasswick
 {
+// The editor reads what the audio thread publishes without either side ever waiting.
+static_assert (std::atomic<float>::is_always_lock_free, "published levels must be lock-free");
+static_assert (std::atomic<std::uint64_t>::is_always_lock_free, "clip counters must be lock-free");
+
 // The three controls as the engine takes them: drive fraction 0..1 and linear gains. Values out
 // of range (or not finite) are clamped again on entry, so a careless caller cannot reach the
 // smoothers with a zero or NaN gain.
