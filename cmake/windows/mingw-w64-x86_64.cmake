@@ -33,17 +33,20 @@ if(NOT EXISTS "${_mingw}/include/d2d1_3.h")
     message(FATAL_ERROR "no mingw-w64 12 headers in ${_mingw}")
 endif()
 
-# -nostdinc keeps bookworm's mingw-w64 10 headers out; GCC's own headers come first, then trixie's.
-# include/ beside this file holds a few declarations mingw-w64 lacks and a case shim for <Dbghelp.h>.
+# -nostdinc keeps bookworm's mingw-w64 10 headers out. include/ beside this file comes first: a few
+# headers there wrap mingw-w64's (#include_next) to add declarations it lacks, or stand in for files
+# Debian's JUCE source drops; then GCC's own headers, trixie's mingw-w64 headers and our prefix.
 set(_shims "${CMAKE_CURRENT_LIST_DIR}/include")
-set(_c_inc "-nostdinc -isystem ${_gcc}/include -isystem ${_gcc}/include-fixed -isystem ${_mingw}/include")
-set(_cxx_inc "-nostdinc -isystem ${_gcc}/include/c++ -isystem ${_gcc}/include/c++/${_triple} -isystem ${_gcc}/include/c++/backward -isystem ${_gcc}/include -isystem ${_gcc}/include-fixed -isystem ${_mingw}/include")
-set(_extra "-isystem ${_shims} -isystem ${BRASSWICK_MINGW_PREFIX}/include")
+set(_c_inc "-nostdinc -isystem ${_shims} -isystem ${_gcc}/include -isystem ${_gcc}/include-fixed -isystem ${_mingw}/include")
+set(_cxx_inc "-nostdinc -isystem ${_shims} -isystem ${_gcc}/include/c++ -isystem ${_gcc}/include/c++/${_triple} -isystem ${_gcc}/include/c++/backward -isystem ${_gcc}/include -isystem ${_gcc}/include-fixed -isystem ${_mingw}/include")
+set(_extra "-isystem ${BRASSWICK_MINGW_PREFIX}/include")
 # mingw-w64 hides ID2D1DeviceContext3 and friends below NTDDI_WIN10_TH2; JUCE only sets _WIN32_WINNT.
-set(_ver "-DNTDDI_VERSION=0x0A00000C")
+set(_defs "-DNTDDI_VERSION=0x0A00000C")
+# mingw-w64 has no Windows Media SDK error codes; nothing here reads WMA files.
+string(APPEND _defs " -DJUCE_USE_WINDOWS_MEDIA_FORMAT=0")
 # Big unity translation units can exceed the default COFF section limit.
-set(CMAKE_C_FLAGS_INIT   "${_c_inc} ${_extra} ${_ver} -Wa,-mbig-obj")
-set(CMAKE_CXX_FLAGS_INIT "${_cxx_inc} ${_extra} ${_ver} -Wa,-mbig-obj")
+set(CMAKE_C_FLAGS_INIT   "${_c_inc} ${_extra} ${_defs} -Wa,-mbig-obj")
+set(CMAKE_CXX_FLAGS_INIT "${_cxx_inc} ${_extra} ${_defs} -Wa,-mbig-obj")
 
 # Trixie's CRT and import libraries first (-B for crt2.o/dllcrt2.o), then our prefix; zlib's
 # libz.a comes from bookworm's default library directory. Runtime libraries are linked statically so
