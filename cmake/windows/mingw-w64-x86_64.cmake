@@ -55,6 +55,10 @@ set(_ld "-B${_mingw}/lib/ -L${_mingw}/lib -L${BRASSWICK_MINGW_PREFIX}/lib -stati
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "${_ld}")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "${_ld}")
 set(CMAKE_EXE_LINKER_FLAGS_INIT    "${_ld}")
+# Release binaries without symbol tables (about half the module's size); MSVC keeps those in a PDB.
+foreach(_kind SHARED MODULE EXE)
+    set(CMAKE_${_kind}_LINKER_FLAGS_RELEASE_INIT "-s")
+endforeach()
 
 set(CMAKE_FIND_ROOT_PATH "${BRASSWICK_MINGW_PREFIX}" "${_mingw}" /usr/${_triple})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
