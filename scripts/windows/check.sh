@@ -2,13 +2,13 @@
 # The Windows deliverable end to end, from a fresh clone: installs, cross-builds and packages
 # (build.sh), then checks the module as a Windows host would see it and runs the Windows console host
 # under wine against the bundle unpacked from the zip. When a Linux build of the host is at hand
-# ($BRASSWICK_LINUX_BUILD_DIR, default build/; built there if missing), the same input is rendered by
+# ($BRASSWICK_LINUX_BUILD_DIR, else $BRASSWICK_BUILD_DIR, else build/; built there if missing), the same input is rendered by
 # both and compared. Ends with "N passed, N failed"; exits non-zero on any failure.
 set -uo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 HERE="$ROOT/scripts/windows"
 BUILD=${BRASSWICK_WIN_BUILD_DIR:-$ROOT/build-win}
-LINUX_BUILD=${BRASSWICK_LINUX_BUILD_DIR:-$ROOT/build}
+LINUX_BUILD=${BRASSWICK_LINUX_BUILD_DIR:-${BRASSWICK_BUILD_DIR:-$ROOT/build}}
 JOBS=${BRASSWICK_JOBS:-$(nproc)}
 OBJDUMP=x86_64-w64-mingw32-objdump
 WINDRES=x86_64-w64-mingw32-windres
@@ -21,7 +21,9 @@ fail() { echo "FAIL $*"; failed=$((failed + 1)); }
 finish() { echo "$passed passed, $failed failed"; [ "$failed" -eq 0 ]; exit $?; }
 
 start=$(date +%s)
-if ! ZIP=$(bash "$HERE/build.sh" | tee /dev/stderr | tail -n 1) || [ ! -f "$ZIP" ]; then
+VERSION=$(sed -nE 's/^project\(Brasswick VERSION ([0-9.]+).*/\1/p' "$ROOT/CMakeLists.txt")
+# build.sh's progress goes to stderr; the zip's name is known.
+if ! bash "$HERE/build.sh" >&2 || ! ZIP="$(cd "$BUILD" && pwd)/Brasswick-$VERSION-windows-x64.zip" || [ ! -f "$ZIP" ]; then
   fail "windows build"
   finish
 fi

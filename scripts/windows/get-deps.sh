@@ -98,7 +98,7 @@ cross_cmake() { # SOURCE_DIR BUILD_DIR cmake-args...
   local src=$1 build=$2; shift 2
   rm -rf "$build"
   cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
-        -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_POSITION_INDEPENDENT_CODE=OFF "$@" >/dev/null
+        -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_POSITION_INDEPENDENT_CODE=OFF -Wno-dev "$@" >/dev/null
   cmake --build "$build" -j "$JOBS" >/dev/null
   cmake --install "$build" >/dev/null
 }
