@@ -7,11 +7,10 @@ DEST=${1:?usage: get-juce.sh DEST_DIR}
 VERSION=8.0.6+ds-2
 ORIG=juce_8.0.6+ds.orig.tar.xz
 ORIG_SHA256=4126ec8066866a1ccbc9cdd2beac712fd51e55ac7f24d8fdc45077b187a358ef
-STAMP="$DEST/JUCE/.brasswick-juce-$VERSION"
-[ -f "$STAMP" ] && exit 0
-
 mkdir -p "$DEST"
 DEST=$(cd "$DEST" && pwd)
+STAMP="$DEST/JUCE/.brasswick-juce-$VERSION"
+[ -f "$STAMP" ] && exit 0
 WORK="$DEST/apt-juce"
 mkdir -p "$WORK/lists/partial" "$WORK/cache/archives/partial" "$WORK/download"
 

@@ -8,4 +8,12 @@ RUN=()
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
   RUN=(xvfb-run -a -s "-screen 0 1280x1024x24")
 fi
-"${RUN[@]}" ctest --output-on-failure -j "$JOBS" --timeout 900
+status=0
+"${RUN[@]}" ctest --output-on-failure -j "$JOBS" --timeout 900 || status=$?
+
+# The shipped module: cross-built for 64-bit Windows, packaged, and checked under wine against the
+# Linux build's renders. BRASSWICK_SKIP_WINDOWS=1 skips it for quick local runs.
+if [ -z "${BRASSWICK_SKIP_WINDOWS:-}" ]; then
+  BRASSWICK_LINUX_BUILD_DIR="$BUILD_DIR" bash "$ROOT/scripts/windows/check.sh" || status=$?
+fi
+exit $status
