@@ -1,18 +1,28 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the Linux build and tests need. Idempotent: skips apt when all are present.
+# Installs Debian packages, only those missing (or at another version than pinned).
+# Without arguments: what the Linux build and tests need. With arguments: NAME or NAME=VERSION each.
 set -euo pipefail
-PKGS=(cmake ninja-build g++ pkgconf ccache xz-utils
-      libfreetype-dev libfontconfig-dev libpng-dev libjpeg-dev zlib1g-dev
-      libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev
-      libgtest-dev libbenchmark-dev xvfb xauth
-      libsoxr-dev libebur128-dev)
+if [ $# -gt 0 ]; then
+  PKGS=("$@")
+else
+  PKGS=(cmake ninja-build g++ pkgconf ccache xz-utils
+        libfreetype-dev libfontconfig-dev libpng-dev libjpeg-dev zlib1g-dev
+        libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev
+        libgtest-dev libbenchmark-dev xvfb xauth
+        libsoxr-dev libebur128-dev)
+fi
 missing=()
 for p in "${PKGS[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  name=${p%%=*}
+  if [ "$name" = "$p" ]; then
+    dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  else
+    [ "$(dpkg-query -W -f='${Version}' "$name" 2>/dev/null || true)" = "${p#*=}" ] || missing+=("$p")
+  fi
 done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  apt-get -o DPkg::Lock::Timeout=900 update -qq
+  apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}"
 fi

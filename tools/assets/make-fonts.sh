@@ -10,16 +10,7 @@ FONTTOOLS_DEB_VERSION="4.38.0-1+deb12u1"
 BROTLI_DEB_VERSION="1.0.9-2+deb12u1"
 YUSEI_NPM_VERSION="5.3.0"
 
-need=()
-for p in "fonts-inter=$INTER_DEB_VERSION" "fonttools=$FONTTOOLS_DEB_VERSION" "python3-brotli=$BROTLI_DEB_VERSION"; do
-  name=${p%%=*}; version=${p#*=}
-  [ "$(dpkg-query -W -f='${Version}' "$name" 2>/dev/null || true)" = "$version" ] || need+=("$p")
-done
-if [ ${#need[@]} -gt 0 ]; then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${need[@]}"
-fi
+bash "$ROOT/scripts/install-deps.sh" "fonts-inter=$INTER_DEB_VERSION" "fonttools=$FONTTOOLS_DEB_VERSION" "python3-brotli=$BROTLI_DEB_VERSION"
 
 mkdir -p "$OUT"
 work=$(mktemp -d)

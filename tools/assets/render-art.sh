@@ -10,16 +10,7 @@ RSVG_DEB_VERSION="2.54.7+dfsg-1~deb12u2"
 OPTIPNG_DEB_VERSION="0.7.7-2+b1"
 PIL_DEB_VERSION="9.4.0-1.1+deb12u1"
 
-need=()
-for p in "librsvg2-bin=$RSVG_DEB_VERSION" "optipng=$OPTIPNG_DEB_VERSION" "python3-pil=$PIL_DEB_VERSION"; do
-  name=${p%%=*}; version=${p#*=}
-  [ "$(dpkg-query -W -f='${Version}' "$name" 2>/dev/null || true)" = "$version" ] || need+=("$p")
-done
-if [ ${#need[@]} -gt 0 ]; then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${need[@]}"
-fi
+bash "$ROOT/scripts/install-deps.sh" "librsvg2-bin=$RSVG_DEB_VERSION" "optipng=$OPTIPNG_DEB_VERSION" "python3-pil=$PIL_DEB_VERSION"
 
 /usr/bin/python3 "$ROOT/tools/assets/draw_art.py" "$ART"
 mkdir -p "$PNG"
