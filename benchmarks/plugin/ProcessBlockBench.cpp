@@ -60,6 +60,16 @@ void reportPerFrame (benchmark::State& state, double rate)
     state.counters["realtime_x"] = benchmark::Counter (frames / rate, benchmark::Counter::kIsRate);
 }
 
+// Copies the next block of the looping material into buffer (outside any timing-relevant work).
+void nextBlock (const juce::AudioBuffer<float>& material, juce::AudioBuffer<float>& buffer, int& position)
+{
+    if (position + blockSize > material.getNumSamples())
+        position = 0;
+    for (int ch = 0; ch < 2; ++ch)
+        buffer.copyFrom (ch, 0, material, ch, position, blockSize);
+    position += blockSize;
+}
+
 // Args: rate in Hz, drive in percent.
 void BM_ProcessBlock (benchmark::State& state)
 {
@@ -74,11 +84,7 @@ void BM_ProcessBlock (benchmark::State& state)
     int position = 0;
     for (auto _ : state)
     {
-        if (position + blockSize > material.getNumSamples())
-            position = 0;
-        for (int ch = 0; ch < 2; ++ch)
-            buffer.copyFrom (ch, 0, material, ch, position, blockSize);
-        position += blockSize;
+        nextBlock (material, buffer, position);
         processor.processBlock (buffer, midi);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
@@ -100,11 +106,7 @@ void BM_OversamplerFloor (benchmark::State& state)
     int position = 0;
     for (auto _ : state)
     {
-        if (position + blockSize > material.getNumSamples())
-            position = 0;
-        for (int ch = 0; ch < 2; ++ch)
-            buffer.copyFrom (ch, 0, material, ch, position, blockSize);
-        position += blockSize;
+        nextBlock (material, buffer, position);
         juce::dsp::AudioBlock<float> block (buffer);
         auto up = oversampler.processSamplesUp (block);
         benchmark::DoNotOptimize (up.getChannelPointer (0));
