@@ -1,0 +1,42 @@
+#pragma once
+
+#include "editor/drawing/EmbeddedFonts.h"
+#include "editor/drawing/Pictures.h"
+
+#include <array>
+#include <cstdint>
+
+namespace brasswick
+{
+
+// What the page's layers read for one frame: the editor's animation state, the pictures and the
+// fonts. Layers draw in design space (860 x 620) and never change anything here.
+struct PageView
+{
+    float smoothedDrive = 0.0f;    // x, 0..1
+    double animationTime = 0.0;    // seconds since the editor opened
+    std::uint32_t frameCounter = 0; // ticks, wraps at 216000
+    int activeControl = 0;         // 0 none, 1 balloon, 2 mascot, 3 IN dial, 4 OUT dial
+    bool showEnglish = false;
+    std::array<float, 4> meterLevels {}; // input L, input R, output L, output R
+    std::array<float, 4> meterPeaks {};
+    std::array<bool, 2> clipFlags {};    // input, output
+    float blinkTimeLeft = 0.0f;          // ms; eyes shut while above 0
+
+    const PictureSet* pictures = nullptr; // null or null images: vector forms
+    const EmbeddedFonts* fonts = nullptr; // null: the system's default fonts
+};
+
+// The page's two faces, falling back to the system's fonts when the view has none.
+inline juce::Font displayFontOf (const PageView& view, float height)
+{
+    return view.fonts != nullptr ? view.fonts->displayFont (height)
+                                 : juce::Font (juce::FontOptions (juce::Font::getDefaultSansSerifFontName(), height, juce::Font::bold));
+}
+
+inline juce::Font labelFontOf (const PageView& view, float height)
+{
+    return view.fonts != nullptr ? view.fonts->labelFont (height) : juce::Font (juce::FontOptions (height));
+}
+
+} // namespace brasswick
