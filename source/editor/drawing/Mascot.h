@@ -5,7 +5,15 @@
 namespace brasswick
 {
 
-// The mascot: the stage picture, or the vector figure when the picture is missing.
+// The mascot: the stage picture, or the vector figure when the picture is missing. Nothing is drawn
+// outside the mascot panel.
 void drawMascot (juce::Graphics& g, const PageView& view);
+
+// Where the vector figure stands: it breathes (bobs by up to 3 units) below 70 % drive and stands
+// still from there on.
+juce::Point<float> mascotCentre (const PageView& view);
+
+// The vector figure shuts its eyes while a blink runs, only while dozing or curious (stages 0-1).
+bool mascotBlinks (const PageView& view);
 
 } // namespace brasswick

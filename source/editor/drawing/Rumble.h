@@ -5,7 +5,22 @@
 namespace brasswick
 {
 
-// The rumble lettering: fades in at stage 4, shakes at stage 5.
+// The rumble lettering: fades in at stage 4, shakes at stage 5. Draws nothing below stage 4 and
+// nothing outside the mascot panel.
 void drawRumble (juce::Graphics& g, const PageView& view);
+
+// The rumble picture's opacity at drive x: about 0.17 where stage 4 begins, 0.8 from x = 0.763 on.
+float rumbleOpacity (float x) noexcept;
+
+// The lettering drawn when the rumble picture is missing: a column of "ゴ" and a row of "ド".
+struct RumbleLettering
+{
+    int goCount = 0;
+    float goAlpha = 0.0f;
+    int doCount = 0;
+    float doAlpha = 0.0f;
+};
+
+RumbleLettering rumbleLetteringFor (float x) noexcept;
 
 } // namespace brasswick

@@ -1,23 +1,21 @@
 #pragma once
 
+#include "editor/drawing/Captions.h"
 #include "editor/drawing/PageView.h"
 
 namespace brasswick
 {
 
-struct Caption
-{
-    juce::StringArray lines;
-    bool shout = false;
-    bool fullPower = false;
-};
-
-// The caption the balloon shouts at drive x; at full power the four exclamations take turns every
-// 1.4 s of t.
-Caption captionFor (float x, bool english, double t);
-
 // The balloon with its caption and the drive readout (picture form), or the vector burst when the
 // stage's balloon picture is missing.
 void drawSpeechBalloon (juce::Graphics& g, const PageView& view);
+
+// The caption font fitted into the available width: squeezed horizontally down to 80 % first, only
+// then made smaller, never below height 8.
+juce::Font fitCaptionFont (const juce::StringArray& lines, const juce::Font& font, float available);
+
+// The drive as the readout shows it: x * 100 rounded, halves away from zero, clamped to 0..100.
+int drivePercent (float x);
+juce::String driveReadout (float x);
 
 } // namespace brasswick

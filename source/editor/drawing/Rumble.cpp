@@ -1,0 +1,91 @@
+#include "editor/drawing/Rumble.h"
+
+#include "editor/drawing/ComicPrimitives.h"
+#include "editor/drawing/PageLayout.h"
+#include "editor/drawing/Palette.h"
+
+#include <cmath>
+
+namespace brasswick
+{
+
+float rumbleOpacity (float x) noexcept
+{
+    return juce::jlimit (0.0f, 0.8f, (x - 0.64f) * 6.5f);
+}
+
+RumbleLettering rumbleLetteringFor (float x) noexcept
+{
+    RumbleLettering lettering;
+    if (x > 0.6f)
+    {
+        lettering.goAlpha = 0.75f * juce::jlimit (0.0f, 1.0f, (x - 0.6f) * 2.5f);
+        lettering.goCount = x > 0.95f ? 6 : (x > 0.8f ? 5 : 4);
+    }
+    if (x > 0.75f)
+    {
+        lettering.doAlpha = 0.5f * juce::jlimit (0.0f, 1.0f, (x - 0.75f) * 4.0f);
+        lettering.doCount = 6;
+    }
+    return lettering;
+}
+
+namespace
+{
+void drawLettering (juce::Graphics& g, const PageView& view, float x)
+{
+    const auto lettering = rumbleLetteringFor (x);
+    const float t = static_cast<float> (view.animationTime);
+
+    ComicTextStyle column;
+    column.rotationJitterDegrees = 8.0f;
+    column.scaleJitter = 0.12f;
+    column.liftJitter = 2.0f;
+    column.fill = palette::ink.withAlpha (lettering.goAlpha);
+    const auto goText = juce::String::fromUTF8 ("\xe3\x82\xb4");
+    const auto goFont = displayFontOf (view, 46.0f);
+    for (int i = 0; i < lettering.goCount; ++i)
+    {
+        column.seed = 400 + i;
+        drawComicText (g, goText, goFont, { 520.0f + (i % 2 == 0 ? -6.0f : 6.0f), 150.0f + 52.0f * static_cast<float> (i) }, column);
+    }
+
+    ComicTextStyle row;
+    row.rotationJitterDegrees = 6.0f;
+    row.scaleJitter = 0.1f;
+    row.liftJitter = 1.5f;
+    row.fill = palette::ink.withAlpha (lettering.doAlpha);
+    const auto doText = juce::String::fromUTF8 ("\xe3\x83\x89");
+    const auto doFont = displayFontOf (view, 34.0f);
+    for (int i = 0; i < lettering.doCount; ++i)
+    {
+        row.seed = 500 + i;
+        // The row ripples from left to right.
+        const float ripple = 2.0f * std::sin (t * juce::MathConstants<float>::twoPi * 8.0f - 0.6f * static_cast<float> (i));
+        drawComicText (g, doText, doFont, { 60.0f + 70.0f * static_cast<float> (i), 585.0f + ripple }, row);
+    }
+}
+} // namespace
+
+void drawRumble (juce::Graphics& g, const PageView& view)
+{
+    const float x = std::isfinite (view.smoothedDrive) ? juce::jlimit (0.0f, 1.0f, view.smoothedDrive) : 0.0f;
+    const int stage = layout::stageFor (x);
+    if (stage < 4)
+        return;
+
+    juce::Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (layout::mascotPanel.toNearestInt());
+
+    if (view.pictures != nullptr && view.pictures->rumblePicture.isValid())
+    {
+        // Seconds taken as radians: a slow shudder, not a buzz.
+        const float shake = stage == 5 ? 1.5f * std::sin (5.0f * static_cast<float> (view.animationTime)) : 0.0f;
+        drawPicture (g, view.pictures->rumblePicture, layout::rumbleBounds.translated (shake, 0.0f), rumbleOpacity (x));
+        return;
+    }
+
+    drawLettering (g, view, x);
+}
+
+} // namespace brasswick

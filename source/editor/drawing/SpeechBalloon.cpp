@@ -1,0 +1,228 @@
+#include "editor/drawing/SpeechBalloon.h"
+
+#include "editor/drawing/ComicPrimitives.h"
+#include "editor/drawing/PageLayout.h"
+#include "editor/drawing/Palette.h"
+
+#include <cmath>
+
+namespace brasswick
+{
+
+namespace
+{
+constexpr float twoPi = juce::MathConstants<float>::twoPi;
+
+// The burst balloon of the vector form is centred here, with its tail at the mascot's mouth.
+const juce::Point<float> burstCentre { 418.0f, 228.0f };
+
+float sineOfCycles (double t, double cyclesPerSecond, double phase = 0.0)
+{
+    return static_cast<float> (std::sin (t * juce::MathConstants<double>::twoPi * cyclesPerSecond + phase));
+}
+
+float driveOf (const PageView& view)
+{
+    const float x = view.smoothedDrive;
+    return std::isfinite (x) ? juce::jlimit (0.0f, 1.0f, x) : 0.0f;
+}
+
+ComicTextStyle captionStyle (const Caption& caption, int line)
+{
+    ComicTextStyle style;
+    style.scaleJitter = 0.08f;
+    style.seed = 907 + 13 * line;
+    if (caption.fullPower)
+    {
+        style.rotationJitterDegrees = 7.0f;
+        style.liftJitter = 2.4f;
+        style.halo = palette::yellow;
+        style.haloWidth = 5.0f;
+    }
+    else if (caption.shout)
+    {
+        style.rotationJitterDegrees = 5.0f;
+        style.liftJitter = 1.6f;
+    }
+    else
+    {
+        style.rotationJitterDegrees = 2.0f;
+        style.liftJitter = 0.8f;
+    }
+    if (caption.shout)
+    {
+        style.fill = palette::red;
+        style.outline = palette::ink;
+        style.outlineWidth = 2.2f;
+    }
+    else
+    {
+        style.fill = palette::ink;
+    }
+    return style;
+}
+
+void drawPictureBalloon (juce::Graphics& g, const PageView& view, const juce::Image& picture, float x, int stage)
+{
+    const double t = view.animationTime;
+    auto r = layout::balloonBoundsForStage (stage);
+
+    float pulse = 1.0f;
+    if (stage == 5)
+        pulse = 1.0f + sineOfCycles (t, 5.0) * (x >= fullPowerDrive ? 0.03f : 0.012f);
+
+    if (view.activeControl == 1)
+        r = r.expanded (3.0f);
+    else
+        r = r.withSizeKeepingCentre (r.getWidth() * pulse, r.getHeight() * pulse);
+
+    drawPicture (g, picture, r);
+
+    const auto caption = captionFor (x, view.showEnglish, t);
+    const int n = caption.lines.size();
+
+    float height, available, beat;
+    if (caption.fullPower)
+    {
+        height = 50.0f;
+        available = r.getWidth() + 20.0f;
+        beat = 1.0f + 0.07f * sineOfCycles (t, 7.0);
+    }
+    else
+    {
+        height = n > 1 ? 36.0f : 26.0f + 22.0f * x;
+        available = r.getWidth() - 24.0f;
+        beat = stage == 5 ? 1.0f + 0.03f * sineOfCycles (t, 5.0) : 1.0f;
+    }
+
+    auto font = fitCaptionFont (caption.lines, displayFontOf (view, height), available);
+    font = font.withHeight (font.getHeight() * beat);
+
+    const float pitch = font.getHeight() * 1.02f;
+    const float top = r.getY() + (caption.shout ? 70.0f : 64.0f) - pitch * static_cast<float> (n - 1) / 2.0f;
+    for (int i = 0; i < n; ++i)
+        drawComicText (g, caption.lines[i], font, { r.getCentreX(), top + pitch * static_cast<float> (i) },
+                       captionStyle (caption, i));
+
+    const bool dragging = view.activeControl == 1 || view.activeControl == 2;
+    g.setColour ((dragging || caption.fullPower ? palette::red : palette::ink).withAlpha (0.78f));
+    g.setFont (labelFontOf (view, 11.5f));
+    g.drawText (driveReadout (x),
+                juce::Rectangle<float> (r.getX() + 62.0f, r.getY() + (caption.shout ? 112.0f : 108.0f), r.getWidth() - 124.0f, 18.0f),
+                juce::Justification::centred, true);
+}
+
+void drawBurstBalloon (juce::Graphics& g, const PageView& view, float x)
+{
+    const double t = view.animationTime;
+    const float e = 78.0f + 40.0f * x;
+    const int spikes = static_cast<int> (std::lround (8.0f * x)) + 14;
+
+    if (x > 0.9f)
+    {
+        g.setColour (palette::ink);
+        g.fillPath (burstPath (burstCentre, 1.25f * e, spikes, 7.0f));
+    }
+
+    const float f = burstCentre.y + 0.7f * e;
+    const float gy = (f + 385.6f) / 2.0f;
+    juce::Path tail;
+    tail.startNewSubPath (398.0f, f);
+    tail.lineTo (346.5f, gy);
+    tail.lineTo (245.0f, 385.6f);
+    tail.lineTo (356.5f, gy + 8.0f);
+    tail.lineTo (426.0f, f);
+    tail.closeSubPath();
+    g.setColour (palette::white);
+    g.fillPath (tail);
+    strokeOutline (g, tail, 4.0f, palette::ink);
+
+    const auto balloon = burstPath (burstCentre, e, spikes, 7.0f);
+    g.setColour (palette::white);
+    g.fillPath (balloon);
+    strokeOutline (g, balloon, 4.0f, palette::ink);
+
+    const auto caption = captionFor (x, view.showEnglish, t);
+    const auto lines = burstBalloonLines (x, caption);
+    const int n = lines.size();
+    if (n == 0)
+        return;
+
+    float size = 18.0f + 30.0f * x;
+    if (x >= 0.9f)
+        size *= 1.0f + 0.04f * sineOfCycles (t, 6.0);
+    if (caption.fullPower)
+    {
+        const float width = widestLineWidth ({ lines[0] }, displayFontOf (view, size));
+        if (width > 1.9f * e && width > 1.0f)
+            size *= 1.9f * e / width;
+    }
+
+    const auto font = displayFontOf (view, size);
+    ComicTextStyle style;
+    style.rotationJitterDegrees = 6.0f * x;
+    style.scaleJitter = 0.12f;
+    style.liftJitter = 2.0f * x;
+    style.fill = x >= 0.7f ? palette::red : palette::ink;
+    if (x >= 0.7f)
+    {
+        style.outline = palette::ink;
+        style.outlineWidth = 2.5f;
+    }
+    if (x >= 0.9f)
+    {
+        style.halo = palette::yellow;
+        style.haloWidth = 5.0f;
+    }
+
+    const float pitch = 0.98f * size;
+    for (int i = 0; i < n; ++i)
+    {
+        style.seed = 900 + i;
+        drawComicText (g, lines[i], font,
+                       { burstCentre.x, burstCentre.y - pitch * static_cast<float> (n - 1) / 2.0f + pitch * static_cast<float> (i) },
+                       style);
+    }
+}
+} // namespace
+
+juce::Font fitCaptionFont (const juce::StringArray& lines, const juce::Font& font, float available)
+{
+    auto fitted = font;
+    float width = widestLineWidth (lines, fitted);
+    if (width > available && width > 1.0f)
+    {
+        fitted = fitted.withHorizontalScale (juce::jmax (available / width, 0.8f));
+        width = widestLineWidth (lines, fitted);
+        if (width > available)
+            fitted = fitted.withHeight (juce::jmax (font.getHeight() * available / width, 8.0f));
+    }
+    return fitted;
+}
+
+int drivePercent (float x)
+{
+    if (! std::isfinite (x))
+        return 0;
+    // Halves go away from zero: 12.5 % reads 13 %.
+    return static_cast<int> (juce::jlimit (0L, 100L, std::lround (juce::jlimit (-1.0f, 2.0f, x) * 100.0f)));
+}
+
+juce::String driveReadout (float x)
+{
+    return "DRIVE " + juce::String (drivePercent (x)) + "%";
+}
+
+void drawSpeechBalloon (juce::Graphics& g, const PageView& view)
+{
+    const float x = driveOf (view);
+    const int stage = layout::stageFor (x);
+    const size_t which = stage >= 4 ? 1 : 0;
+
+    if (view.pictures != nullptr && view.pictures->balloonPictures[which].isValid())
+        drawPictureBalloon (g, view, view.pictures->balloonPictures[which], x, stage);
+    else
+        drawBurstBalloon (g, view, x);
+}
+
+} // namespace brasswick
