@@ -1,16 +1,272 @@
 #include "editor/PluginEditor.h"
 
+#include "editor/ControlGestures.h"
+#include "editor/ControlHitTest.h"
+#include "editor/DesignSpace.h"
+#include "editor/LanguageChoice.h"
+#include "editor/drawing/PageBackground.h"
+#include "editor/drawing/PageLayout.h"
+#include "editor/drawing/PictureCache.h"
+#include "plugin/ParameterIds.h"
 #include "plugin/PluginProcessor.h"
 
+#include <cmath>
+
+using namespace brasswick;
+
 BrasswickAudioProcessorEditor::BrasswickAudioProcessorEditor (BrasswickAudioProcessor& p)
-    : juce::AudioProcessorEditor (p), brasswickProcessor (p)
+    : BrasswickAudioProcessorEditor (p, sharedPictureSet())
 {
-    setSize (860, 620);
 }
 
-BrasswickAudioProcessorEditor::~BrasswickAudioProcessorEditor() = default;
+BrasswickAudioProcessorEditor::BrasswickAudioProcessorEditor (BrasswickAudioProcessor& p,
+                                                              std::shared_ptr<const PictureSet> pictureSet)
+    : juce::AudioProcessorEditor (p), processorRef (p)
+{
+    driveParam = dynamic_cast<juce::AudioParameterFloat*> (processorRef.apvts.getParameter (ids::drive));
+    inputParam = dynamic_cast<juce::AudioParameterFloat*> (processorRef.apvts.getParameter (ids::input));
+    outputParam = dynamic_cast<juce::AudioParameterFloat*> (processorRef.apvts.getParameter (ids::output));
+
+    // The page opens at the current drive instead of animating up from 0.
+    animation.smoothedDrive = driveFractionOf (driveParam);
+
+    systemPrefersEnglish = systemLanguagePrefersEnglish (juce::SystemStats::getUserLanguage());
+    animation.showEnglish = pageShowsEnglish (processorRef.getUiLanguagePreference(), systemPrefersEnglish);
+
+    // A clip from before the editor opened does not light the indicators.
+    animation.lastClipCounts = { processorRef.inputClipCounter.load(), processorRef.outputClipCounter.load() };
+
+    loadPictures (std::move (pictureSet));
+
+    setOpaque (true);
+    setResizable (true, false);
+    setResizeLimits (516, 372, 860, 620);
+    if (auto* sizeRules = getConstrainer())
+        sizeRules->setFixedAspectRatio (860.0 / 620.0);
+    setSize (860, 620);
+    startTimerHz (timerHz);
+}
+
+BrasswickAudioProcessorEditor::~BrasswickAudioProcessorEditor()
+{
+    stopTimer();
+    endDrag(); // the host never sees a gesture begun without its end
+}
+
+void BrasswickAudioProcessorEditor::loadPictures (std::shared_ptr<const PictureSet> pictureSet)
+{
+    pictures = std::move (pictureSet);
+    framePictures = pictures;
+    framePictureScale = 0.0f;
+}
+
+//==============================================================================
+juce::Point<float> BrasswickAudioProcessorEditor::toDesignSpace (juce::Point<float> componentPoint) const noexcept
+{
+    return brasswick::toDesignSpace (componentPoint, (float) getWidth(), (float) getHeight());
+}
+
+juce::Point<float> BrasswickAudioProcessorEditor::designPointOf (const juce::MouseEvent& e) const noexcept
+{
+    return toDesignSpace (e.getEventRelativeTo (const_cast<BrasswickAudioProcessorEditor*> (this)).position);
+}
+
+void BrasswickAudioProcessorEditor::resized()
+{
+    if (! pageCache.image.isValid() && getWidth() >= 1 && getHeight() >= 1)
+        rebuildPageCache();
+}
+
+void BrasswickAudioProcessorEditor::parentHierarchyChanged()
+{
+    if (auto* peer = getPeer())
+    {
+        const auto engines = peer->getAvailableRenderingEngines();
+        const int software = engines.indexOf ("Software Renderer");
+        if (software >= 0 && software != peer->getCurrentRenderingEngine())
+            peer->setCurrentRenderingEngine (software);
+    }
+}
+
+void BrasswickAudioProcessorEditor::rebuildPageCache()
+{
+    const auto& logo = pictures != nullptr ? pictures->logoPicture : juce::Image();
+    pageCache = { buildPageCache (animation.showEnglish, logo, &fonts, wantedPageCacheScale), wantedPageCacheScale };
+    ++pageCacheBuilds;
+}
+
+void BrasswickAudioProcessorEditor::prepareCachesForScale()
+{
+    // Both caches are swapped here, in the timer, never inside paint().
+    if (! juce::exactlyEqual (wantedFramePictureScale, framePictureScale) && pictures != nullptr)
+    {
+        framePictures = picturesForScale (pictures, wantedFramePictureScale);
+        framePictureScale = wantedFramePictureScale;
+    }
+    if (pageCache.image.isValid() && ! juce::exactlyEqual (wantedPageCacheScale, pageCache.pixelsPerUnit))
+        rebuildPageCache();
+}
+
+//==============================================================================
+PageView BrasswickAudioProcessorEditor::currentPageView() const noexcept
+{
+    PageView view;
+    view.smoothedDrive = animation.smoothedDrive;
+    view.animationTime = animation.animationTime;
+    view.frameCounter = animation.frameCounter;
+    view.activeControl = activeControl;
+    view.showEnglish = animation.showEnglish;
+    view.meterLevels = animation.meterLevels;
+    view.meterPeaks = animation.meterPeaks;
+    view.clipFlags = animation.clipFlags;
+    view.blinkTimeLeft = animation.blinkTimeLeft;
+    view.pictures = framePictures.get();
+    view.fonts = &fonts;
+    return view;
+}
 
 void BrasswickAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xfff7f2e7));
+    // The pixels per design unit of this frame decide which resampled pictures and which page cache
+    // the next tick prepares.
+    const float displayScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const float pixelsPerUnit = displayScale * fitPage ((float) getWidth(), (float) getHeight()).scale;
+    wantedFramePictureScale = std::round (pixelsPerUnit * 1000.0f) / 1000.0f;
+    wantedPageCacheScale = pageCacheScaleFor (displayScale);
+
+    paintScaledPage (g, (float) getWidth(), (float) getHeight(), currentPageView(), pageCache, inputParam, outputParam);
+}
+
+//==============================================================================
+void BrasswickAudioProcessorEditor::timerCallback()
+{
+    TickInputs in;
+    in.activeControl = activeControl;
+    in.anyMouseButtonDown = juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown();
+    in.driveFraction = driveFractionOf (driveParam);
+    in.uiLanguagePreference = processorRef.getUiLanguagePreference();
+    in.systemPrefersEnglish = systemPrefersEnglish;
+    in.levels = { processorRef.inputLevelLeft.load(), processorRef.inputLevelRight.load(),
+                  processorRef.outputLevelLeft.load(), processorRef.outputLevelRight.load() };
+    in.clipCounts = { processorRef.inputClipCounter.load(), processorRef.outputClipCounter.load() };
+    in.timerHz = timerHz;
+
+    const auto result = advanceAnimation (animation, in);
+    if (result.endDrag)
+        endDrag();
+    if (result.rebuildPageCache)
+        rebuildPageCache();
+    prepareCachesForScale();
+    if (result.repaint)
+        repaint();
+}
+
+//==============================================================================
+juce::AudioParameterFloat* BrasswickAudioProcessorEditor::parameterFor (int code) const noexcept
+{
+    return parameterForControl (code, driveParam, inputParam, outputParam);
+}
+
+int BrasswickAudioProcessorEditor::hitTestControls (juce::Point<float> p) const noexcept
+{
+    return brasswick::hitTestControls (p, driveFractionOf (driveParam));
+}
+
+int BrasswickAudioProcessorEditor::hitTestPage (juce::Point<float> p) const noexcept
+{
+    // Full-resolution pictures: the alpha test does not depend on the window's size.
+    const auto stage = (size_t) layout::stageFor (animation.smoothedDrive);
+    const auto picture = pictures != nullptr ? pictures->stagePictures[stage] : juce::Image();
+    return brasswick::hitTestPage (p, driveFractionOf (driveParam), animation.smoothedDrive, picture);
+}
+
+void BrasswickAudioProcessorEditor::endDrag()
+{
+    if (auto* parameter = parameterFor (activeControl))
+        parameter->endChangeGesture();
+    activeControl = control::none;
+}
+
+void BrasswickAudioProcessorEditor::languageSwitchClicked (juce::Point<float> p)
+{
+    endDrag();
+    const bool english = switchClickChoosesEnglish (p);
+    animation.showEnglish = english;
+    processorRef.setUiLanguagePreference (english ? 1 : 0);
+    rebuildPageCache();
+    repaint();
+}
+
+void BrasswickAudioProcessorEditor::mouseMove (const juce::MouseEvent& e)
+{
+    setMouseCursor (hitTestPage (designPointOf (e)) != control::none ? juce::MouseCursor::UpDownResizeCursor
+                                                                     : juce::MouseCursor::NormalCursor);
+}
+
+void BrasswickAudioProcessorEditor::mouseExit (const juce::MouseEvent&)
+{
+    setMouseCursor (juce::MouseCursor::NormalCursor);
+}
+
+void BrasswickAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
+{
+    const auto p = designPointOf (e);
+    if (isOnLanguageSwitch (p))
+    {
+        languageSwitchClicked (p);
+        return;
+    }
+
+    endDrag();
+    activeControl = hitTestPage (p);
+    auto* parameter = parameterFor (activeControl);
+    if (parameter == nullptr)
+        return; // the control still shows as held until the next endDrag
+
+    dragStartValue = currentNormalisedValue (parameter);
+    dragStartX = p.x;
+    dragStartY = p.y;
+    parameter->beginChangeGesture();
+}
+
+void BrasswickAudioProcessorEditor::mouseDrag (const juce::MouseEvent& e)
+{
+    auto* parameter = parameterFor (activeControl);
+    if (parameter == nullptr)
+        return;
+
+    const float y = designPointOf (e).y;
+    parameter->setValueNotifyingHost (dragValue (dragStartValue, dragStartY, y, activeControl, e.mods.isShiftDown()));
+}
+
+void BrasswickAudioProcessorEditor::mouseUp (const juce::MouseEvent&)
+{
+    endDrag();
+}
+
+void BrasswickAudioProcessorEditor::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    endDrag(); // closes the gesture the second press opened
+    if (auto* parameter = parameterFor (hitTestControls (designPointOf (e))))
+    {
+        parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost (static_cast<juce::AudioProcessorParameter*> (parameter)->getDefaultValue());
+        parameter->endChangeGesture();
+    }
+}
+
+void BrasswickAudioProcessorEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    endDrag();
+    auto* parameter = parameterFor (hitTestControls (designPointOf (e)));
+    if (parameter == nullptr)
+        return;
+
+    const float step = wheelStep (wheel);
+    if (juce::exactlyEqual (step, 0.0f))
+        return;
+
+    parameter->beginChangeGesture();
+    parameter->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, currentNormalisedValue (parameter) + step));
+    parameter->endChangeGesture();
 }

@@ -1,22 +1,85 @@
 #pragma once
 
+#include "editor/AnimationState.h"
+#include "editor/drawing/EmbeddedFonts.h"
+#include "editor/drawing/PaintPage.h"
+#include "editor/drawing/Pictures.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
 
 class BrasswickAudioProcessor;
 
+// The plug-in's window: a comic-book page of 860 x 620 design units drawn by paint() and scaled
+// into the window. A thin shell: decisions live in the pure pieces under source/editor/, drawing in
+// source/editor/drawing/.
 class BrasswickAudioProcessorEditor : public juce::AudioProcessorEditor,
-                                      private juce::Timer
+                                      public juce::Timer
 {
 public:
     explicit BrasswickAudioProcessorEditor (BrasswickAudioProcessor&);
+    // With a given picture set (a null set, or one with null images, draws the vector forms).
+    BrasswickAudioProcessorEditor (BrasswickAudioProcessor&, std::shared_ptr<const brasswick::PictureSet> pictureSet);
     ~BrasswickAudioProcessorEditor() override;
 
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void parentHierarchyChanged() override;
     void paint (juce::Graphics&) override;
+    void resized() override;
+
+    // One animation tick (the 30 Hz timer calls it).
+    void timerCallback() override;
+
+    // A component point mapped onto the page.
+    juce::Point<float> toDesignSpace (juce::Point<float> componentPoint) const noexcept;
+
+    // What the page shows, for tests and tools.
+    const brasswick::AnimationState& getAnimationState() const noexcept { return animation; }
+    int getActiveControl() const noexcept { return activeControl; }
+    const brasswick::PageCacheImage& getPageCache() const noexcept { return pageCache; }
+    int getPageCacheBuildCount() const noexcept { return pageCacheBuilds; }
+    brasswick::PageView currentPageView() const noexcept;
 
 private:
-    void timerCallback() override {}
+    void loadPictures (std::shared_ptr<const brasswick::PictureSet> pictureSet);
+    void rebuildPageCache();
+    void endDrag();
+    void languageSwitchClicked (juce::Point<float> p);
+    int hitTestPage (juce::Point<float> p) const noexcept;
+    int hitTestControls (juce::Point<float> p) const noexcept;
+    juce::AudioParameterFloat* parameterFor (int code) const noexcept;
+    juce::Point<float> designPointOf (const juce::MouseEvent& e) const noexcept;
+    void prepareCachesForScale();
 
-    BrasswickAudioProcessor& brasswickProcessor;
+    BrasswickAudioProcessor& processorRef;
+    brasswick::EmbeddedFonts fonts; // the display and label typefaces, created on first use
+    juce::AudioParameterFloat* driveParam = nullptr;
+    juce::AudioParameterFloat* inputParam = nullptr;
+    juce::AudioParameterFloat* outputParam = nullptr;
+    brasswick::PageCacheImage pageCache;
+
+    // Shared and immutable: prepared once per process. The frame set is the same pictures resampled
+    // for the window's current pixel scale, so a frame never resamples a large picture.
+    std::shared_ptr<const brasswick::PictureSet> pictures;
+    std::shared_ptr<const brasswick::PictureSet> framePictures;
+    float framePictureScale = 0.0f;
+    float wantedFramePictureScale = 1.0f;
+    float wantedPageCacheScale = 1.0f;
+
+    brasswick::AnimationState animation; // animationTime, frameCounter, smoothedDrive, showEnglish, meters, clips, blinks
+    int timerHz = 30;
+    int activeControl = 0;
+    float dragStartValue = 0.0f;
+    float dragStartX = 0.0f, dragStartY = 0.0f;
+    bool systemPrefersEnglish = false;
+    int pageCacheBuilds = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrasswickAudioProcessorEditor)
 };

@@ -56,16 +56,24 @@ juce::Path roughenPath (const juce::Path& source, float amplitude, float phase)
     std::vector<juce::Point<float>> points;
     juce::PathFlatteningIterator it (source, juce::AffineTransform(), tolerance);
 
+    const auto flush = [&]
+    {
+        if (points.size() >= 3)
+            appendRoughened (result, points, amplitude, phase);
+        points.clear();
+    };
+
     while (it.next())
     {
+        // A closed sub-path that already ends on its start point (an ellipse, a rounded rectangle)
+        // never reports its last segment, so a new sub-path and the end of the path also finish one.
+        if (it.subPathIndex == 0)
+            flush();
         points.emplace_back (it.x2, it.y2);
         if (it.isLastInSubpath())
-        {
-            if (points.size() >= 3)
-                appendRoughened (result, points, amplitude, phase);
-            points.clear();
-        }
+            flush();
     }
+    flush();
     return result;
 }
 

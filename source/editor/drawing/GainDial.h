@@ -1,0 +1,37 @@
+#pragma once
+
+#include "editor/drawing/PageView.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <optional>
+
+namespace brasswick
+{
+// What a dial shows of its gain parameter.
+struct DialReading
+{
+    float normalised = 0.5f; // position 0..1 on the range
+    float decibels = 0.0f;   // value limited to the range
+};
+
+// Nothing to show without a parameter.
+std::optional<DialReading> readDial (const juce::AudioParameterFloat* parameter) noexcept;
+
+// Pointer angle in radians, clockwise from straight up: -135 degrees at 0, +135 degrees at 1.
+float dialPointerAngle (float normalised) noexcept;
+
+// The plate text: one decimal, " dB", no plus sign; values under 0.05 in magnitude read 0.0 dB.
+juce::String dialValueText (float decibels);
+
+// Face radius while idle and while held.
+inline constexpr float dialRadius = 42.0f;
+inline constexpr float heldDialRadius = 44.52f;
+
+// The IN or OUT dial with its value plate; draws nothing without a reading.
+void drawGainDial (juce::Graphics& g, const PageView& view, juce::Point<float> centre,
+                   std::optional<DialReading> reading, bool active);
+
+void drawGainDial (juce::Graphics& g, const PageView& view, juce::Point<float> centre,
+                   const juce::AudioParameterFloat* parameter, bool active);
+} // namespace brasswick

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "editor/drawing/PageView.h"
+
+namespace brasswick
+{
+// The JP/EN switch in the title panel, the chosen half in red. Drawn live over the page cache.
+void drawLanguageSwitch (juce::Graphics& g, const PageView& view);
+} // namespace brasswick

@@ -1,0 +1,70 @@
+#include "editor/drawing/LevelMeter.h"
+
+#include "editor/drawing/ComicPrimitives.h"
+#include "editor/drawing/Palette.h"
+
+namespace brasswick
+{
+float meterColumnWidth (juce::Rectangle<float> meter) noexcept
+{
+    return (meter.getWidth() - 2.0f * meterInset - meterColumnGap) / 2.0f;
+}
+
+float meterSegmentPitch (juce::Rectangle<float> meter) noexcept
+{
+    return (meter.getHeight() - 2.0f * meterInset) / 10.0f;
+}
+
+void drawMeterColumn (juce::Graphics& g, juce::Rectangle<float> meter, float columnX, float level, float peak)
+{
+    const float cw = meterColumnWidth (meter);
+    const float sh = meterSegmentPitch (meter);
+    const float bottom = meter.getBottom() - meterInset;
+
+    for (int i = 0; i < 10; ++i)
+    {
+        if ((float) i / 10.0f > level)
+            continue;
+        g.setColour (i >= 8 ? palette::red : (i >= 6 ? palette::yellow : palette::ink.withAlpha (0.82f)));
+        g.fillRect (juce::Rectangle<float> (columnX, bottom - (float) (i + 1) * sh + 1.0f, cw, sh - 2.0f));
+    }
+
+    if (peak > 0.02f)
+    {
+        g.setColour (palette::ink);
+        g.fillRect (juce::Rectangle<float> (columnX, bottom - (meter.getHeight() - 2.0f * meterInset) * peak - 1.5f, cw, 3.0f));
+    }
+}
+
+void drawLevelMeter (juce::Graphics& g, const PageView& view, juce::Rectangle<float> meter, float leftLevel,
+                     float rightLevel, float leftPeak, float rightPeak, bool clipFlag)
+{
+    const float leftX = meter.getX() + meterInset;
+    drawMeterColumn (g, meter, leftX, leftLevel, leftPeak);
+    drawMeterColumn (g, meter, leftX + meterColumnWidth (meter) + meterColumnGap, rightLevel, rightPeak);
+
+    juce::Path frame;
+    frame.addRectangle (meter);
+    strokeOutline (g, roughenPath (frame, 1.5f, meter.getX() * 0.1f), 3.0f, palette::ink);
+
+    if (! clipFlag)
+        return;
+
+    juce::Path warningFrame;
+    warningFrame.addRectangle (meter.expanded (4.0f));
+    strokeOutline (g, warningFrame, 3.0f, palette::red);
+
+    ComicTextStyle style;
+    style.rotationJitterDegrees = 8.0f;
+    style.scaleJitter = 0.1f;
+    style.liftJitter = 1.0f;
+    style.seed = 301;
+    style.fill = palette::red;
+    style.outline = palette::ink;
+    style.outlineWidth = 2.5f;
+    style.halo = palette::white;
+    style.haloWidth = 5.0f;
+    drawComicText (g, juce::String::fromUTF8 ("\xe9\x99\x90\xe7\x95\x8c!"), displayFontOf (view, 18.0f),
+                   { meter.getCentreX(), meter.getY() - 16.0f }, style);
+}
+} // namespace brasswick

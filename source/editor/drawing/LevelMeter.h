@@ -1,0 +1,19 @@
+#pragma once
+
+#include "editor/drawing/PageView.h"
+
+namespace brasswick
+{
+// One column of ten segments (the bottom one lit even at 0) and its peak mark above 0.02.
+void drawMeterColumn (juce::Graphics& g, juce::Rectangle<float> meter, float columnX, float level, float peak);
+
+// A stereo meter: two columns, a hand-drawn frame, and the red clip warning while clipFlag is set.
+void drawLevelMeter (juce::Graphics& g, const PageView& view, juce::Rectangle<float> meter, float leftLevel,
+                     float rightLevel, float leftPeak, float rightPeak, bool clipFlag);
+
+// Column geometry shared with the tests' pixel probes.
+inline constexpr float meterInset = 5.0f;
+inline constexpr float meterColumnGap = 3.0f;
+float meterColumnWidth (juce::Rectangle<float> meter) noexcept;
+float meterSegmentPitch (juce::Rectangle<float> meter) noexcept;
+} // namespace brasswick

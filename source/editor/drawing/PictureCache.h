@@ -1,0 +1,24 @@
+#pragma once
+
+#include "editor/drawing/Pictures.h"
+
+#include <memory>
+
+namespace brasswick
+{
+// The prepared pictures are the same for every editor: they are prepared once per process and
+// shared, immutable, by every editor that opens afterwards.
+std::shared_ptr<const PictureSet> sharedPictureSet();
+
+// Drops the shared pictures and resampled copies (editors still open keep theirs). For measuring a
+// first opening; nothing in the plug-in calls it.
+void releaseSharedPictures();
+
+// Each picture resampled once (high quality) to the pixel size it covers on a page drawn at
+// pixelsPerUnit, so a frame only copies it instead of resampling a large picture. Results are kept
+// for the few scales last asked for; asking again for the same set and scale costs nothing.
+std::shared_ptr<const PictureSet> picturesForScale (const std::shared_ptr<const PictureSet>& source, float pixelsPerUnit);
+
+// The resampling itself, uncached.
+PictureSet resamplePictureSet (const PictureSet& source, float pixelsPerUnit);
+} // namespace brasswick
