@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/CpuFeatures.h"
 #include "dsp/DriveVoicing.h"
 #include "dsp/SaturationCore.h"
 
@@ -8,12 +9,9 @@ namespace brasswick
 // Shapes numFrames consecutive oversampled frames that share one voicing, in place: exactly
 // what calling core.shapeFrame on each frame in turn gives, bit for bit, with the same state
 // left behind. The two anti-aliased stages depend only on their own previous input, so they run
-// four frames at a time; only the even-harmonic DC blockers stay sample by sample.
-// channels holds numChannels (1 or 2) pointers to numFrames samples each. Eight frames at a time
-// where the processor has AVX, unless allowWide is false.
+// several frames at a time; only the even-harmonic DC blockers stay sample by sample.
+// channels holds numChannels (1 or 2) pointers to numFrames samples each. The kernel runs at
+// the widest lane count this processor offers (CpuFeatures.h), or at most at maxWidth.
 void shapeFrameRun (SaturationCore& core, float* const* channels, int numChannels, int numFrames,
-                    const DriveVoicing& voicing, bool allowWide = true) noexcept;
-
-// Whether this machine runs the eight-wide version.
-bool wideShaperAvailable() noexcept;
+                    const DriveVoicing& voicing, SimdWidth maxWidth = SimdWidth::eight) noexcept;
 } // namespace brasswick

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 using namespace brasswick;
@@ -43,15 +44,15 @@ std::vector<float> testSignal (int length, unsigned seed)
 
 bool sameBits (float a, float b) { return std::memcmp (&a, &b, sizeof (float)) == 0; }
 
-class EngineShaper : public ::testing::TestWithParam<bool>
+class EngineShaper : public ::testing::TestWithParam<SimdWidth>
 {
 };
 
 TEST_P (EngineShaper, RunShaperMatchesFrameShaperBitForBit)
 {
-    const bool wide = GetParam();
-    if (wide && ! wideShaperAvailable())
-        GTEST_SKIP() << "no AVX on this machine";
+    const SimdWidth width = GetParam();
+    if (! simdWidthAvailable (width))
+        GTEST_SKIP() << "this processor has no " << (int) width << "-wide kernel";
     const float drives[] = { 0.0f, 0.1f, 0.5f, 0.73f, 0.9f, 1.0f };
     const int runLengths[] = { 1, 2, 3, 4, 5, 8, 16, 17, 64, 65, 130 };
     for (int channels : { 1, 2 })
@@ -76,7 +77,7 @@ TEST_P (EngineShaper, RunShaperMatchesFrameShaperBitForBit)
                     refRight[(size_t) k] = frame[1];
                 }
                 float* run[2] = { left.data() + position, right.data() + position };
-                shapeFrameRun (byRun, run, channels, length, voicing, wide);
+                shapeFrameRun (byRun, run, channels, length, voicing, width);
                 position += length;
 
                 for (int ch = 0; ch < channels; ++ch)
@@ -96,6 +97,6 @@ TEST_P (EngineShaper, RunShaperMatchesFrameShaperBitForBit)
         }
 }
 
-INSTANTIATE_TEST_SUITE_P (Widths, EngineShaper, ::testing::Values (false, true),
-                          [] (const auto& info) { return info.param ? "EightWide" : "FourWide"; });
+INSTANTIATE_TEST_SUITE_P (Widths, EngineShaper, ::testing::Values (SimdWidth::one, SimdWidth::four, SimdWidth::eight),
+                          [] (const auto& info) { return "Lanes" + std::to_string ((int) info.param); });
 } // namespace

@@ -1,0 +1,42 @@
+#pragma once
+
+// What this build can run and what this processor offers, in one place. The eight-wide kernels
+// are compiled (in files of their own, for AVX) only for x86-64 GCC/Clang builds outside Windows:
+// MinGW's GCC does not align the stack for 32-byte AVX spills (GCC bug 54412).
+#if defined(__GNUC__) && defined(__x86_64__) && ! defined(_WIN32)
+ #define BRASSWICK_AVX_KERNELS 1
+#else
+ #define BRASSWICK_AVX_KERNELS 0
+#endif
+
+namespace brasswick
+{
+// Lanes a kernel processes at once: the widths the kernels are written for.
+enum class SimdWidth
+{
+    one = 1,
+    four = 4,
+    eight = 8
+};
+
+// The widest kernel this processor runs. Results are identical at every width.
+inline SimdWidth widestSimdWidth() noexcept
+{
+#if BRASSWICK_AVX_KERNELS
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports ("avx")) // also requires the OS to save the wide registers
+        return SimdWidth::eight;
+#endif
+#if defined(__SSE2__) || defined(_M_X64)
+    return SimdWidth::four;
+#else
+    return SimdWidth::one;
+#endif
+}
+
+// Whether a width can run here: never wider than the processor allows.
+inline bool simdWidthAvailable (SimdWidth width) noexcept
+{
+    return static_cast<int> (width) <= static_cast<int> (widestSimdWidth());
+}
+} // namespace brasswick

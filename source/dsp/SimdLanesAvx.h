@@ -1,0 +1,47 @@
+#pragma once
+
+// The eight-wide lane type, for translation units compiled under `#pragma GCC target("avx")`
+// only. Such a file includes every standard header before the pragma and uses nothing from the
+// standard library below it, so no inline function it compiles can replace a plain one at link
+// time. Same operations and rounding as SimdLanes.h (AVX, not FMA).
+#include <immintrin.h>
+
+namespace brasswick
+{
+namespace
+{
+struct EightLanes
+{
+    using Vec = __m256;
+    using Mask = __m256;
+    static constexpr int width = 8;
+    static constexpr int allBits = 0xFF;
+
+    static Vec splat (float x) noexcept { return _mm256_set1_ps (x); }
+    static Vec zero() noexcept { return _mm256_setzero_ps(); }
+    static Vec load (const float* p) noexcept { return _mm256_loadu_ps (p); }
+    static void store (float* p, Vec v) noexcept { _mm256_storeu_ps (p, v); }
+    static Vec add (Vec a, Vec b) noexcept { return _mm256_add_ps (a, b); }
+    static Vec sub (Vec a, Vec b) noexcept { return _mm256_sub_ps (a, b); }
+    static Vec mul (Vec a, Vec b) noexcept { return _mm256_mul_ps (a, b); }
+    static Vec div (Vec a, Vec b) noexcept { return _mm256_div_ps (a, b); }
+    static Vec min (Vec a, Vec b) noexcept { return _mm256_min_ps (a, b); }
+    static Vec max (Vec a, Vec b) noexcept { return _mm256_max_ps (a, b); }
+    static Vec signMask() noexcept { return _mm256_castsi256_ps (_mm256_set1_epi32 ((int) 0x80000000u)); }
+    static Vec abs (Vec a) noexcept { return _mm256_andnot_ps (signMask(), a); }
+    static Vec copySign (Vec magnitude, Vec sign) noexcept
+    {
+        return _mm256_or_ps (_mm256_andnot_ps (signMask(), magnitude), _mm256_and_ps (signMask(), sign));
+    }
+    static Mask lessThan (Vec a, Vec b) noexcept { return _mm256_cmp_ps (a, b, _CMP_LT_OQ); }
+    static Mask lessEqual (Vec a, Vec b) noexcept { return _mm256_cmp_ps (a, b, _CMP_LE_OQ); }
+    static Mask greaterEqual (Vec a, Vec b) noexcept { return _mm256_cmp_ps (a, b, _CMP_GE_OQ); }
+    static Mask both (Mask a, Mask b) noexcept { return _mm256_and_ps (a, b); }
+    static Vec select (Mask m, Vec a, Vec b) noexcept { return _mm256_blendv_ps (b, a, m); }
+    static Vec keep (Mask m, Vec a) noexcept { return _mm256_and_ps (m, a); }
+    static int bits (Mask m) noexcept { return _mm256_movemask_ps (m); }
+    // Leaving wide code: avoid the penalty of mixing it with legacy SSE encodings.
+    static void finish() noexcept { _mm256_zeroupper(); }
+};
+} // namespace
+} // namespace brasswick
