@@ -9,7 +9,7 @@ else
         libfreetype-dev libfontconfig-dev libpng-dev libjpeg-dev zlib1g-dev
         libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev
         libgtest-dev libbenchmark-dev xvfb xauth
-        libsoxr-dev libebur128-dev)
+        python3-numpy python3-scipy python3-matplotlib)
 fi
 missing=()
 for p in "${PKGS[@]}"; do

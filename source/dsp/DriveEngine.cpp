@@ -84,14 +84,17 @@ void DriveEngine::prepare (double sampleRate, int maximumExpectedSamplesPerBlock
     oversampler->initProcessing ((size_t) maxBlockSize);
     oversamplerLatency = std::max (0, (int) std::lroundf (oversampler->getLatencyInSamples()));
 
+    guardLowPass.prepare (numProcessChannels);
+    processedPathLatency = oversamplerLatency + LinearPhaseLowPass::delaySamples;
+
     limiter.prepare (currentSampleRate, numProcessChannels);
-    totalLatency = limiter.lookaheadSamples + oversamplerLatency;
+    totalLatency = limiter.lookaheadSamples + processedPathLatency;
 
     voicingBuffer.assign ((size_t) maxBlockSize, DriveVoicing {});
     dryBlock.setSize (2, maxBlockSize, false, false, true);
     alignedBlock.setSize (2, maxBlockSize, false, false, true);
     dryDelayLine.setSize (2, std::max (1, totalLatency), false, false, true);
-    alignDelayLine.setSize (2, std::max (1, oversamplerLatency), false, false, true);
+    alignDelayLine.setSize (2, std::max (1, processedPathLatency), false, false, true);
 
     core.buildMakeupTable();
     cachedVoicingDrive = -1.0f; // the table may have changed under the cached record
@@ -136,6 +139,7 @@ void DriveEngine::clearDspState() noexcept
     alignDelayPos = 0;
 
     core.clear();
+    guardLowPass.reset();
     limiter.reset();
 
     bypassCrossfade.setCurrentAndTargetValue (lastBlockBypassed ? 0.0f : 1.0f);
@@ -260,6 +264,9 @@ void DriveEngine::processChunk (juce::AudioBuffer<float>& buffer, int start, int
     shapeOversampled (up, length, numChannels);
     oversampler->processSamplesDown (view);
 
+    float* processed[2] = { buffer.getWritePointer (0, start), numChannels > 1 ? buffer.getWritePointer (1, start) : nullptr };
+    guardLowPass.process (processed, numChannels, length);
+
     finishHostRateSamples (buffer, start, length, numChannels, peaks);
 }
 
@@ -304,7 +311,7 @@ void DriveEngine::prepareHostRateSamples (juce::AudioBuffer<float>& buffer, int 
                 dryLine[ch][dryDelayPos] = x;
             }
             float aligned = g;
-            if (oversamplerLatency > 0)
+            if (processedPathLatency > 0)
             {
                 aligned = alignLine[ch][alignDelayPos];
                 alignLine[ch][alignDelayPos] = g;
@@ -318,7 +325,7 @@ void DriveEngine::prepareHostRateSamples (juce::AudioBuffer<float>& buffer, int 
 
         if (totalLatency > 0 && ++dryDelayPos >= totalLatency)
             dryDelayPos = 0;
-        if (oversamplerLatency > 0 && ++alignDelayPos >= oversamplerLatency)
+        if (processedPathLatency > 0 && ++alignDelayPos >= processedPathLatency)
             alignDelayPos = 0;
     }
 }
@@ -356,28 +363,30 @@ void DriveEngine::finishHostRateSamples (juce::AudioBuffer<float>& buffer, int s
     const float* aligned[2] = { alignedBlock.getReadPointer (0), alignedBlock.getReadPointer (1) };
     float* outputPeak[2] = { &peaks.outputLeft, &peaks.outputRight };
 
+    // Makeup and output gain, engage crossfade against the drive-off path.
     for (int i = 0; i < length; ++i)
     {
-        // Makeup and output gain, engage crossfade against the drive-off path.
         const float outGain = outputGainSmoother.getNextValue();
         const auto& voicing = voicingBuffer[(size_t) i];
-        float frame[2] = { 0.0f, 0.0f };
         for (int ch = 0; ch < numChannels; ++ch)
         {
             const float w = sanitizeSample (samples[ch][i]);
             const float al = sanitizeSample (outGain * aligned[ch][i]);
             const float wet = sanitizeSample (w * voicing.makeupGain * outGain);
-            frame[ch] = sanitizeSample (al + voicing.activeAmount * (wet - al));
+            samples[ch][i] = sanitizeSample (al + voicing.activeAmount * (wet - al));
         }
+    }
 
-        limiter.processFrame (frame, numChannels);
+    limiter.processBlock (samples, numChannels, length);
 
-        // Bypass crossfade against the raw input delayed by the same latency.
+    // Bypass crossfade against the raw input delayed by the same latency.
+    for (int i = 0; i < length; ++i)
+    {
         const float mix = bypassCrossfade.getNextValue();
         for (int ch = 0; ch < numChannels; ++ch)
         {
             const float d = dry[ch][i];
-            const float out = sanitizeSample (d + mix * (sanitizeSample (frame[ch]) - d));
+            const float out = sanitizeSample (d + mix * (sanitizeSample (samples[ch][i]) - d));
             samples[ch][i] = out;
             *outputPeak[ch] = std::max (*outputPeak[ch], std::fabs (out));
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/DriveVoicing.h"
+#include "dsp/LinearPhaseLowPass.h"
 #include "dsp/SaturationCore.h"
 #include "dsp/TruePeakLimiter.h"
 
@@ -31,7 +32,9 @@ struct EngineParameters
 // The whole signal path of one plug-in instance: smoothing, oversampled saturation, loudness
 // compensation, engage and bypass crossfades, the output limiter, meters and clip events.
 // Three paths (processed, drive off, bypassed) leave with the same latency, totalLatency, so
-// every crossfade mixes time-aligned signals.
+// every crossfade mixes time-aligned signals. The processed path carries a linear-phase low-pass
+// after down-sampling; the other two match its whole-sample delay with plain delays, so the
+// drive-off path stays an exact delay of the gained input.
 //
 // prepare / reset / releaseResources allocate or clear and must not overlap a block; the block
 // calls never allocate, lock or wait.
@@ -84,6 +87,7 @@ public:
     int numProcessChannels = 2;
     std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
     int oversamplerLatency = 0;
+    int processedPathLatency = 0; // oversampler latency plus the guard low-pass delay
     int totalLatency = 0;
 
     //== work buffers, all two channels wide
@@ -97,6 +101,7 @@ public:
 
     //== processing stages
     SaturationCore core; // shaper state, DC blockers and makeupTable
+    LinearPhaseLowPass guardLowPass; // processed path only, before the gains and the limiter
     TruePeakLimiter limiter;
 
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> driveSmoother;

@@ -1,12 +1,12 @@
 #include "dsp/TruePeakLimiter.h"
 
+#include "dsp/SimdLanes.h"
+
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
-#if defined(__SSE__) || defined(_M_X64) || defined(_M_AMD64)
- #include <xmmintrin.h>
- #define BRASSWICK_LIMITER_SSE 1
-#endif
+#include "dsp/TruePeakDetectorKernel.h"
 
 namespace brasswick
 {
@@ -14,6 +14,10 @@ namespace
 {
 constexpr std::int64_t resumInterval = 262144;
 constexpr float maxNeededReductionDb = 6.0f;
+constexpr int runCap = 1 << 30;
+
+// Decided once when the library loads, never on the audio thread.
+const SimdWidth widest = widestSimdWidth();
 
 inline float finiteOr (float x, float fallback) noexcept
 {
@@ -93,6 +97,7 @@ void TruePeakLimiter::reset() noexcept
     releaseCoefficient = 0.0f;
     blockMaxReductionDb = 0.0f;
     safetyClampCount = 0;
+    statisticsGain = 1.0f;
 }
 
 void TruePeakLimiter::resetEnvelope() noexcept
@@ -107,6 +112,8 @@ void TruePeakLimiter::resetEnvelope() noexcept
     envelope = 1.0f;
     boxSum1 = static_cast<double> (smoothLength1);
     boxSum2 = static_cast<double> (smoothLength2);
+    unityMinimumRun = runCap;
+    unityAverageRun = runCap;
 }
 
 void TruePeakLimiter::buildInterpolationTaps() noexcept
@@ -114,34 +121,79 @@ void TruePeakLimiter::buildInterpolationTaps() noexcept
     if (tapsReady)
         return;
 
-    constexpr float pi = 3.14159265f;
-    for (int p = 1; p <= numPhases; ++p)
-    {
-        const float fraction = static_cast<float> (p) * 0.125f;
-        float* taps = interpolationTaps[p - 1];
-        float sum = 0.0f;
-        for (int k = 0; k < numTaps; ++k)
+    // Least-squares fit of each fractional delay f over 0 .. flatBand of the rate: with tap k at
+    // offset t_k = k - 31, minimise the integral of |sum h_k e^(j w t_k) - e^(j w f)|^2 over the
+    // band, which gives R h = r with R_mn = sinc (2B (m - n)) and r_m = sinc (2B (f - t_m)). R is
+    // symmetric positive definite; Cholesky in double. Phases 5/8 .. 7/8 mirror 3/8 .. 1/8 exactly.
+    constexpr double pi = 3.14159265358979323846;
+    const auto sinc = [] (double x) { return std::fabs (x) < 1e-12 ? 1.0 : std::sin (pi * x) / (pi * x); };
+    const auto band = [&sinc] (double d) { return sinc (2.0 * flatBand * d); };
+
+    std::vector<double> chol ((size_t) numTaps * numTaps, 0.0);
+    for (int m = 0; m < numTaps; ++m)
+        for (int n = 0; n <= m; ++n)
         {
-            const float x = fraction - static_cast<float> (k - tapCentre);
-            const float sinc = std::fabs (x) < 1e-6f ? 1.0f : std::sin (pi * x) / (pi * x);
-            const float r = std::fabs (x) / 32.0f;
-            const float window = r >= 1.0f ? 0.0f : 0.5f + 0.5f * std::cos (pi * r);
-            taps[k] = window * sinc;
-            sum += taps[k];
+            double sum = band (m - n);
+            for (int k = 0; k < n; ++k)
+                sum -= chol[(size_t) (m * numTaps + k)] * chol[(size_t) (n * numTaps + k)];
+            chol[(size_t) (m * numTaps + n)] = m == n ? std::sqrt (std::max (sum, 1e-300)) : sum / chol[(size_t) (n * numTaps + n)];
+        }
+
+    double taps[numPhases][numTaps];
+    for (int p = 1; p <= 4; ++p)
+    {
+        const double f = p * 0.125;
+        double h[numTaps];
+        for (int m = 0; m < numTaps; ++m) // forward substitution
+        {
+            double sum = band (f - (m - tapCentre));
+            for (int k = 0; k < m; ++k)
+                sum -= chol[(size_t) (m * numTaps + k)] * h[k];
+            h[m] = sum / chol[(size_t) (m * numTaps + m)];
+        }
+        for (int m = numTaps - 1; m >= 0; --m) // back substitution
+        {
+            double sum = h[m];
+            for (int k = m + 1; k < numTaps; ++k)
+                sum -= chol[(size_t) (k * numTaps + m)] * h[k];
+            h[m] = sum / chol[(size_t) (m * numTaps + m)];
         }
         // Unity gain at DC, so a flat stretch of signal reads at its own level.
-        if (std::fabs (sum) > 1e-7f)
-            for (int k = 0; k < numTaps; ++k)
-                taps[k] /= sum;
+        double dc = 0.0;
+        for (double v : h)
+            dc += v;
+        for (int k = 0; k < numTaps; ++k)
+        {
+            taps[p - 1][k] = h[k] / dc;
+            if (p < 4)
+                taps[7 - p][numTaps - 1 - k] = h[k] / dc;
+        }
     }
+    for (int k = 0; k < numTaps / 2; ++k) // the half-sample phase is symmetric
+        taps[3][k] = taps[3][numTaps - 1 - k] = 0.5 * (taps[3][k] + taps[3][numTaps - 1 - k]);
 
-    for (int k = 0; k < numTaps; ++k)
+    double bound = 1.0;
+    for (int p = 0; p < 4; ++p)
     {
-        for (int p = 0; p < numPhases; ++p)
-            tapsByPosition[k][p] = interpolationTaps[p][k];
-        for (int p = numPhases; p < paddedPhases; ++p)
-            tapsByPosition[k][p] = 0.0f;
+        double sum = 0.0;
+        for (int k = 0; k < truepeak::foldedTaps; ++k)
+        {
+            const double even = 0.5 * (taps[p][k] + taps[p][numTaps - 1 - k]);
+            const double odd = 0.5 * (taps[p][k] - taps[p][numTaps - 1 - k]);
+            detectorTaps.symmetric[p][k] = static_cast<float> (even);
+            if (p < 3)
+                detectorTaps.antisymmetric[p][k] = static_cast<float> (odd);
+            sum += std::fabs (static_cast<float> (even)) + (p < 3 ? std::fabs (static_cast<float> (odd)) : 0.0);
+        }
+        // |s_k| and |d_k| are at most twice the window's largest magnitude.
+        bound = std::max (bound, 2.0 * sum);
     }
+    // Headroom for the rounding of 32-term single-precision sums.
+    quietBoundGain = static_cast<float> (bound * 1.001);
+
+    for (int p = 0; p < numPhases; ++p)
+        for (int k = 0; k < numTaps; ++k)
+            interpolationTaps[p][k] = static_cast<float> (taps[p][k]);
     tapsReady = true;
 }
 
@@ -156,197 +208,242 @@ int TruePeakLimiter::wrap (int position) const noexcept
     return m < 0 ? m + ringSize : m;
 }
 
-namespace
+SimdWidth TruePeakLimiter::detectorWidth() const noexcept
 {
-// Largest of the three samples around the centre and the seven interpolated values.
-inline float largestMagnitude (const float* w, const float* sums) noexcept
-{
-    float peak = std::max (std::fabs (w[TruePeakLimiter::tapCentre - 1]),
-                           std::max (std::fabs (w[TruePeakLimiter::tapCentre]), std::fabs (w[TruePeakLimiter::tapCentre + 1])));
-    for (int p = 0; p < TruePeakLimiter::numPhases; ++p)
-    {
-        const float a = std::fabs (sums[p]);
-        if (std::isfinite (a) && a > peak) // a non-finite sum counts as 0
-            peak = a;
-    }
-    return peak;
-}
-} // namespace
-
-// Every phase sums its 64 products in tap order, exactly as a plain loop would; the speed comes
-// from running the seven phases (and both channels) side by side, one tap step at a time, so
-// the additions of different sums overlap instead of the order within a sum changing.
-float TruePeakLimiter::channelPeak (const float* w) const noexcept
-{
-    alignas (16) float sums[paddedPhases];
-#if BRASSWICK_LIMITER_SSE
-    __m128 lo = _mm_setzero_ps(), hi = _mm_setzero_ps();
-    for (int k = 0; k < numTaps; ++k)
-    {
-        const __m128 x = _mm_set1_ps (w[k]);
-        lo = _mm_add_ps (lo, _mm_mul_ps (_mm_load_ps (tapsByPosition[k]), x));
-        hi = _mm_add_ps (hi, _mm_mul_ps (_mm_load_ps (tapsByPosition[k] + 4), x));
-    }
-    _mm_store_ps (sums, lo);
-    _mm_store_ps (sums + 4, hi);
-#else
-    for (auto& sum : sums)
-        sum = 0.0f;
-    for (int k = 0; k < numTaps; ++k)
-        for (int p = 0; p < paddedPhases; ++p)
-            sums[p] += tapsByPosition[k][p] * w[k];
-#endif
-    return largestMagnitude (w, sums);
+    return static_cast<int> (maxSimdWidth) < static_cast<int> (widest) ? maxSimdWidth : widest;
 }
 
-float TruePeakLimiter::channelPairPeak (const float* w0, const float* w1) const noexcept
+void TruePeakLimiter::detectPositions (int first, int count, int numChannels, bool skipProvablyQuiet, float* peaks) const noexcept
 {
-#if BRASSWICK_LIMITER_SSE
-    __m128 lo0 = _mm_setzero_ps(), hi0 = _mm_setzero_ps();
-    __m128 lo1 = _mm_setzero_ps(), hi1 = _mm_setzero_ps();
-    for (int k = 0; k < numTaps; ++k)
+    const size_t stride = 2u * static_cast<size_t> (ringSize);
+    // Each channel's ring is stored twice in a row, so the windows of up to blockFrames
+    // consecutive positions (plus a vector's over-read) are one contiguous span.
+    const int start = wrap (first - tapCentre);
+    const SimdWidth width = detectorWidth();
+
+    constexpr int group = 8;
+    for (int j = 0; j < count; j += group)
     {
-        const __m128 tapsLo = _mm_load_ps (tapsByPosition[k]);
-        const __m128 tapsHi = _mm_load_ps (tapsByPosition[k] + 4);
-        const __m128 x0 = _mm_set1_ps (w0[k]);
-        const __m128 x1 = _mm_set1_ps (w1[k]);
-        lo0 = _mm_add_ps (lo0, _mm_mul_ps (tapsLo, x0));
-        hi0 = _mm_add_ps (hi0, _mm_mul_ps (tapsHi, x0));
-        lo1 = _mm_add_ps (lo1, _mm_mul_ps (tapsLo, x1));
-        hi1 = _mm_add_ps (hi1, _mm_mul_ps (tapsHi, x1));
-    }
-    alignas (16) float sums0[paddedPhases];
-    alignas (16) float sums1[paddedPhases];
-    _mm_store_ps (sums0, lo0);
-    _mm_store_ps (sums0 + 4, hi0);
-    _mm_store_ps (sums1, lo1);
-    _mm_store_ps (sums1 + 4, hi1);
-    return std::max (largestMagnitude (w0, sums0), largestMagnitude (w1, sums1));
-#else
-    return std::max (channelPeak (w0), channelPeak (w1));
+        const int n = std::min (group, count - j);
+        for (int i = 0; i < n; ++i)
+            peaks[j + i] = 0.0f;
+
+        if (skipProvablyQuiet)
+        {
+            float largest = 0.0f;
+            for (int ch = 0; ch < numChannels; ++ch)
+            {
+                const float* ring = delayBuffer.data() + static_cast<size_t> (ch) * stride;
+                const int length = n + numTaps - 1;
+#if BRASSWICK_AVX_KERNELS
+                if (width == SimdWidth::eight)
+                    largest = std::max (largest, truepeak::largestMagnitudeEightWide (ring, start + j, length));
+                else
 #endif
+#if BRASSWICK_HAVE_SSE2
+                if (width == SimdWidth::four)
+                    largest = std::max (largest, DetectorKernel<FourLanes>::largestMagnitude (ring, start + j, length));
+                else
+#endif
+                    largest = std::max (largest, DetectorKernel<ScalarLanes>::largestMagnitude (ring, start + j, length));
+            }
+            if (largest * quietBoundGain <= ceiling)
+                continue;
+        }
+
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            const float* ring = delayBuffer.data() + static_cast<size_t> (ch) * stride;
+            switch (width)
+            {
+#if BRASSWICK_AVX_KERNELS
+                case SimdWidth::eight: truepeak::channelPeaksEightWide (ring, start + j, n, detectorTaps, peaks + j); break;
+#endif
+#if BRASSWICK_HAVE_SSE2
+                case SimdWidth::four: DetectorKernel<FourLanes>::channelPeaks (ring, start + j, n, detectorTaps, peaks + j); break;
+#endif
+                default: DetectorKernel<ScalarLanes>::channelPeaks (ring, start + j, n, detectorTaps, peaks + j); break;
+            }
+        }
+    }
 }
 
 float TruePeakLimiter::detectTruePeak (int position, int numChannels) const noexcept
 {
     if (numChannels <= 0 || ! isPrepared())
         return 0.0f;
-
-    const int n = std::min (numChannels, channelCount);
-    const size_t stride = 2u * static_cast<size_t> (ringSize);
-    const size_t start = static_cast<size_t> (wrap (position - tapCentre));
-
-    // The ring only ever holds finite samples (processFrame writes non-finite input as 0).
-    const float* window0 = delayBuffer.data() + start;
-    if (n == 2)
-        return channelPairPeak (window0, window0 + stride);
-    return channelPeak (window0);
+    float peak = 0.0f;
+    detectPositions (wrap (position), 1, std::min (numChannels, channelCount), false, &peak);
+    return peak;
 }
 
 void TruePeakLimiter::processFrame (float* frame, int numChannels) noexcept
 {
-    if (frame == nullptr || numChannels <= 0 || ! isPrepared())
+    if (frame == nullptr || numChannels <= 0)
+        return;
+    float* channels[2] = { frame, numChannels > 1 ? frame + 1 : nullptr };
+    processBlock (channels, std::min (numChannels, 2), 1);
+}
+
+void TruePeakLimiter::processBlock (float* const* channels, int numChannels, int numFrames) noexcept
+{
+    if (channels == nullptr || numChannels <= 0 || numFrames <= 0 || ! isPrepared())
         return;
 
     const int n = std::min (numChannels, channelCount);
     const size_t stride = 2u * static_cast<size_t> (ringSize);
 
-    // 1. Write the frame into both copies of the ring.
-    for (int ch = 0; ch < channelCount; ++ch)
+    for (int done = 0; done < numFrames; done += blockFrames)
     {
-        const float x = ch < n ? finiteOr (frame[ch], 0.0f) : 0.0f;
-        float* ring = delayBuffer.data() + static_cast<size_t> (ch) * stride;
-        ring[writePosition] = x;
-        ring[writePosition + ringSize] = x;
+        const int count = std::min (blockFrames, numFrames - done);
+
+        // 1. Write the frames into both copies of the ring. Up to blockFrames frames ahead fit:
+        // the oldest frame still to be output or read by the detector is further back.
+        for (int ch = 0; ch < channelCount; ++ch)
+        {
+            float* ring = delayBuffer.data() + static_cast<size_t> (ch) * stride;
+            for (int i = 0, position = writePosition; i < count; ++i)
+            {
+                const float x = ch < n ? finiteOr (channels[ch][done + i], 0.0f) : 0.0f;
+                ring[position] = x;
+                ring[position + ringSize] = x;
+                position = position + 1 == ringSize ? 0 : position + 1;
+            }
+        }
+
+        // 2. Detect around the positions whose 32 following frames are now in the ring.
+        const int firstDetected = wrap (writePosition - 32);
+        float peaks[blockFrames];
+        detectPositions (firstDetected, count, n, true, peaks);
+        for (int i = 0, position = firstDetected; i < count; ++i)
+        {
+            peakHistory[static_cast<size_t> (position)] = peaks[i];
+            position = position + 1 == ringSize ? 0 : position + 1;
+        }
+
+        // 3. Gain and output, frame by frame.
+        for (int i = 0; i < count; ++i)
+        {
+            const int readPosition = wrap (writePosition - lookaheadSamples);
+            const float gain = gainFor (peaks[i], readPosition);
+            for (int ch = 0; ch < n; ++ch)
+                channels[ch][done + i] = finiteOr (gain * delayBuffer[static_cast<size_t> (ch) * stride + static_cast<size_t> (readPosition)], 0.0f);
+
+            writePosition = writePosition + 1 == ringSize ? 0 : writePosition + 1;
+            ++sampleCounter;
+        }
     }
+}
 
-    // 2. Detect around the position whose 32 following frames are already in the ring.
-    const int detectPosition = wrap (writePosition - 32);
-    const float peak = detectTruePeak (detectPosition, n);
-    peakHistory[static_cast<size_t> (detectPosition)] = peak;
-
-    // 3. Gain this peak needs, and the reduction that steers the release time.
+float TruePeakLimiter::gainFor (float peak, int readPosition) noexcept
+{
+    // 3. Gain this peak needs.
     float needed = 1.0f;
-    float needDb = 0.0f;
     if (peak > 1e-9f)
-    {
         needed = std::min (ceiling / peak, 1.0f);
+
+    float gain = 1.0f;
+    const int capacity = minWindowLength + 2;
+    const bool idle = envelope == 1.0f && minimumCount == 1 && minimumValues[static_cast<size_t> (minimumHead)] == 1.0f
+                      && unityMinimumRun >= smoothLength1 && unityAverageRun >= smoothLength2
+                      && boxSum1 == static_cast<double> (smoothLength1) && boxSum2 == static_cast<double> (smoothLength2);
+
+    if (idle && needed == 1.0f)
+    {
+        // Nothing to do but what the full stage below would do with these values: the envelope
+        // stays 1, the one deque entry is renewed, both sums stay exact and the boxes hold 1s.
+        // The release coefficient is looked up again before it is next used.
+        smoothedReduction += (0.0f - smoothedReduction) * (1.0f - reductionCoefficient);
+        if (! std::isfinite (smoothedReduction))
+            smoothedReduction = 0.0f;
+        minimumTimes[static_cast<size_t> (minimumHead)] = sampleCounter;
+        boxPosition1 = boxPosition1 + 1 == smoothLength1 ? 0 : boxPosition1 + 1;
+        boxPosition2 = boxPosition2 + 1 == smoothLength2 ? 0 : boxPosition2 + 1;
+        unityMinimumRun = std::min (unityMinimumRun + 1, runCap);
+        unityAverageRun = std::min (unityAverageRun + 1, runCap);
+        if (++resumCounter >= resumInterval)
+            resumCounter = 0; // the re-sum of boxes full of 1s gives the sums they have
+    }
+    else
+    {
+        float needDb = 0.0f;
         if (needed < 1.0f)
             needDb = std::clamp (reductionDecibels (needed), 0.0f, maxNeededReductionDb);
-    }
 
-    // 4. Release from 35 ms when idle up to 179 ms under sustained heavy reduction.
-    smoothedReduction += (needDb - smoothedReduction) * (1.0f - reductionCoefficient);
-    if (! std::isfinite (smoothedReduction))
-        smoothedReduction = 0.0f;
-    const float releaseMs = std::clamp (smoothedReduction * 24.0f + 35.0f, 35.0f, 180.0f);
-    const int index = static_cast<int> (std::clamp (std::lround ((releaseMs - 35.0f) * 2.0f), 0L, static_cast<long> (releaseTableSize - 1)));
-    if (index != releaseIndex)
-    {
-        releaseIndex = index;
-        releaseCoefficient = releaseTable[index];
-    }
+        // 4. Release from 35 ms when idle up to 179 ms under sustained heavy reduction.
+        smoothedReduction += (needDb - smoothedReduction) * (1.0f - reductionCoefficient);
+        if (! std::isfinite (smoothedReduction))
+            smoothedReduction = 0.0f;
+        const float releaseMs = std::clamp (smoothedReduction * 24.0f + 35.0f, 35.0f, 180.0f);
+        const int index = static_cast<int> (std::clamp (std::lround ((releaseMs - 35.0f) * 2.0f), 0L, static_cast<long> (releaseTableSize - 1)));
+        if (index != releaseIndex)
+        {
+            releaseIndex = index;
+            releaseCoefficient = releaseTable[index];
+        }
 
-    // 5. Instant attack, exponential release.
-    envelope = std::min ((envelope - 1.0f) * releaseCoefficient + 1.0f, clampUnit (needed));
-    envelope = clampUnit (envelope);
+        // 5. Instant attack, exponential release.
+        envelope = std::min ((envelope - 1.0f) * releaseCoefficient + 1.0f, clampUnit (needed));
+        envelope = clampUnit (envelope);
 
-    // 6. Sliding minimum over the last minWindowLength envelope values.
-    const int capacity = minWindowLength + 2;
-    // head < capacity and count <= capacity, so one conditional subtraction wraps an index.
-    auto dequeIndex = [capacity] (int i) noexcept { return i >= capacity ? i - capacity : i; };
-    while (minimumCount > 0)
-    {
-        const int back = dequeIndex (minimumHead + minimumCount - 1);
-        if (minimumValues[static_cast<size_t> (back)] < envelope)
-            break;
-        --minimumCount;
-    }
-    {
-        const int slot = dequeIndex (minimumHead + minimumCount);
-        minimumValues[static_cast<size_t> (slot)] = envelope;
-        minimumTimes[static_cast<size_t> (slot)] = sampleCounter;
-        ++minimumCount;
-    }
-    while (minimumCount > 0 && minimumTimes[static_cast<size_t> (minimumHead)] <= sampleCounter - minWindowLength)
-    {
-        minimumHead = minimumHead + 1 == capacity ? 0 : minimumHead + 1;
-        --minimumCount;
-    }
-    const float minimum = minimumCount > 0 ? minimumValues[static_cast<size_t> (minimumHead)] : 1.0f;
+        // 6. Sliding minimum over the last minWindowLength envelope values.
+        // head < capacity and count <= capacity, so one conditional subtraction wraps an index.
+        auto dequeIndex = [capacity] (int i) noexcept { return i >= capacity ? i - capacity : i; };
+        while (minimumCount > 0)
+        {
+            const int back = dequeIndex (minimumHead + minimumCount - 1);
+            if (minimumValues[static_cast<size_t> (back)] < envelope)
+                break;
+            --minimumCount;
+        }
+        {
+            const int slot = dequeIndex (minimumHead + minimumCount);
+            minimumValues[static_cast<size_t> (slot)] = envelope;
+            minimumTimes[static_cast<size_t> (slot)] = sampleCounter;
+            ++minimumCount;
+        }
+        while (minimumCount > 0 && minimumTimes[static_cast<size_t> (minimumHead)] <= sampleCounter - minWindowLength)
+        {
+            minimumHead = minimumHead + 1 == capacity ? 0 : minimumHead + 1;
+            --minimumCount;
+        }
+        const float minimum = minimumCount > 0 ? minimumValues[static_cast<size_t> (minimumHead)] : 1.0f;
 
-    // 7. Two box filters whose combined length is the hold window.
-    boxSum1 += static_cast<double> (minimum) - static_cast<double> (boxHistory1[static_cast<size_t> (boxPosition1)]);
-    boxHistory1[static_cast<size_t> (boxPosition1)] = minimum;
-    boxPosition1 = boxPosition1 + 1 == smoothLength1 ? 0 : boxPosition1 + 1;
-    const float a1 = static_cast<float> (boxSum1 / smoothLength1);
+        // 7. Two box filters whose combined length is the hold window.
+        boxSum1 += static_cast<double> (minimum) - static_cast<double> (boxHistory1[static_cast<size_t> (boxPosition1)]);
+        boxHistory1[static_cast<size_t> (boxPosition1)] = minimum;
+        boxPosition1 = boxPosition1 + 1 == smoothLength1 ? 0 : boxPosition1 + 1;
+        const float a1 = static_cast<float> (boxSum1 / smoothLength1);
 
-    boxSum2 += static_cast<double> (a1) - static_cast<double> (boxHistory2[static_cast<size_t> (boxPosition2)]);
-    boxHistory2[static_cast<size_t> (boxPosition2)] = a1;
-    boxPosition2 = boxPosition2 + 1 == smoothLength2 ? 0 : boxPosition2 + 1;
-    float a2 = static_cast<float> (boxSum2 / smoothLength2);
+        boxSum2 += static_cast<double> (a1) - static_cast<double> (boxHistory2[static_cast<size_t> (boxPosition2)]);
+        boxHistory2[static_cast<size_t> (boxPosition2)] = a1;
+        boxPosition2 = boxPosition2 + 1 == smoothLength2 ? 0 : boxPosition2 + 1;
+        float a2 = static_cast<float> (boxSum2 / smoothLength2);
 
-    if (! std::isfinite (a2))
-    {
-        resetEnvelope();
-        a2 = 1.0f;
-    }
-    float gain = clampUnit (a2);
+        unityMinimumRun = minimum == 1.0f ? std::min (unityMinimumRun + 1, runCap) : 0;
+        unityAverageRun = a1 == 1.0f ? std::min (unityAverageRun + 1, runCap) : 0;
 
-    // 8. Running sums drift by rounding; recompute them exactly now and then.
-    if (++resumCounter >= resumInterval)
-    {
-        boxSum1 = 0.0;
-        for (float h : boxHistory1)
-            boxSum1 += static_cast<double> (h);
-        boxSum2 = 0.0;
-        for (float h : boxHistory2)
-            boxSum2 += static_cast<double> (h);
-        resumCounter = 0;
+        if (! std::isfinite (a2))
+        {
+            resetEnvelope();
+            a2 = 1.0f;
+        }
+        gain = clampUnit (a2);
+
+        // 8. Running sums drift by rounding; recompute them exactly now and then.
+        if (++resumCounter >= resumInterval)
+        {
+            boxSum1 = 0.0;
+            for (float h : boxHistory1)
+                boxSum1 += static_cast<double> (h);
+            boxSum2 = 0.0;
+            for (float h : boxHistory2)
+                boxSum2 += static_cast<double> (h);
+            resumCounter = 0;
+        }
     }
 
     // 9. Safety stage: the frame leaving now must not exceed the ceiling whatever the envelope did.
-    const int readPosition = wrap (writePosition - lookaheadSamples);
     const float outgoingPeak = finiteOr (peakHistory[static_cast<size_t> (readPosition)], 0.0f);
     if (outgoingPeak > 1e-9f)
     {
@@ -359,16 +456,13 @@ void TruePeakLimiter::processFrame (float* frame, int numChannels) noexcept
         }
     }
 
-    // 10. Block statistics for the owner.
-    if (gain < 0.999999f)
+    // 10. Block statistics for the owner. The decibel figure falls as the gain rises, so it is
+    // only worked out for a new lowest gain (or after the owner zeroed it).
+    if (gain < 0.999999f && (blockMaxReductionDb == 0.0f || gain <= statisticsGain))
+    {
+        statisticsGain = gain;
         blockMaxReductionDb = std::max (blockMaxReductionDb, reductionDecibels (gain));
-
-    // 11. Output the delayed frame.
-    for (int ch = 0; ch < n; ++ch)
-        frame[ch] = finiteOr (gain * delayBuffer[static_cast<size_t> (ch) * stride + static_cast<size_t> (readPosition)], 0.0f);
-
-    // 12. Advance.
-    writePosition = writePosition + 1 == ringSize ? 0 : writePosition + 1;
-    ++sampleCounter;
+    }
+    return gain;
 }
 } // namespace brasswick

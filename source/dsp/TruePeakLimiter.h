@@ -1,5 +1,8 @@
 #pragma once
 
+#include "dsp/CpuFeatures.h"
+#include "dsp/TruePeakDetectorRun.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -8,6 +11,10 @@ namespace brasswick
 // Output limiter at the host rate: keeps the 8x-interpolated (true) peak at or below -0.4 dBFS.
 // A lookahead delay gives a sliding-minimum hold and two box filters time to bring the gain
 // down before a peak leaves the delay line; a last safety stage clamps whatever is still over.
+// The interpolators are least-squares fits to the ideal fractional delay up to 0.498 of the rate,
+// so content high in the band (a saturator's upper harmonics) is not read low. The fit's ripple
+// (up to +0.19 dB below 0.3 of the rate) costs band-limited program about 0.04 dB of extra gain
+// reduction on average.
 class TruePeakLimiter
 {
 public:
@@ -15,6 +22,8 @@ public:
     static constexpr int numTaps = 64;       // window of each fractional-delay filter
     static constexpr int tapCentre = 31;     // tap k weights the sample k - 31 after the centre
     static constexpr int releaseTableSize = 291; // 35.0, 35.5, ... 180.0 ms
+    static constexpr double flatBand = 0.498;    // interpolators fitted up to this fraction of the rate
+    static constexpr int blockFrames = 32;       // frames written and detected together
 
     TruePeakLimiter() = default;
 
@@ -31,11 +40,18 @@ public:
     // the current gain. Unprepared, a null frame or no channels: the frame is left as it is.
     void processFrame (float* frame, int numChannels) noexcept;
 
+    // numFrames frames of numChannels channels in place, exactly as processFrame on each frame
+    // in turn would give.
+    void processBlock (float* const* channels, int numChannels, int numFrames) noexcept;
+
     // Largest absolute sample or 1/8-step interpolated value around a ring position.
     float detectTruePeak (int position, int numChannels) const noexcept;
 
-    // Computes interpolationTaps once per object.
+    // Computes interpolationTaps and their folded form once per object.
     void buildInterpolationTaps() noexcept;
+
+    // Widest lane count the detector may use (results are identical at every width).
+    void setMaximumSimdWidth (SimdWidth width) noexcept { maxSimdWidth = width; }
 
     bool isPrepared() const noexcept;
 
@@ -52,12 +68,17 @@ public:
     float ceiling = 0.9549926f;
 
     float releaseTable[releaseTableSize] = {};
-    float interpolationTaps[numPhases][numTaps] = {};
+    float interpolationTaps[numPhases][numTaps] = {}; // phase p / 8 in row p - 1
+    truepeak::DetectorTaps detectorTaps;              // the same filters folded around the centre
 
 private:
-    float channelPeak (const float* window) const noexcept;
-    float channelPairPeak (const float* window0, const float* window1) const noexcept;
+    // Peaks of count consecutive positions from a ring position on (count <= blockFrames).
+    // skipProvablyQuiet: positions whose window cannot exceed the ceiling whatever the phase
+    // read 0 instead (only whether a peak exceeds the ceiling matters to the gain).
+    void detectPositions (int first, int count, int numChannels, bool skipProvablyQuiet, float* peaks) const noexcept;
+    float gainFor (float peak, int readPosition) noexcept;
     int wrap (int position) const noexcept;
+    SimdWidth detectorWidth() const noexcept;
 
     double sampleRate = 48000.0;
     int channelCount = 0;
@@ -80,11 +101,16 @@ private:
     double boxSum2 = 0.0;
 
     bool tapsReady = false;
+    // A window whose largest magnitude times this is under the ceiling cannot read over it.
+    float quietBoundGain = 4.0f;
+    SimdWidth maxSimdWidth = SimdWidth::eight;
 
-    // Taps transposed to [tap][phase], the phase row padded to 8 so one tap step is a fixed-size
-    // vector operation; each phase's sum still runs over the taps in order.
-    static constexpr int paddedPhases = 8;
-    alignas (16) float tapsByPosition[numTaps][paddedPhases] = {};
+    // Frames in a row whose minimum, and whose first box average, were exactly 1: with an
+    // envelope at 1 and exact sums the gain stage is idle and a frame needing no reduction
+    // leaves it as it is.
+    int unityMinimumRun = 0;
+    int unityAverageRun = 0;
+    float statisticsGain = 1.0f; // lowest gain behind blockMaxReductionDb
 
     // Each channel's ring is stored twice in a row (2 x ringSize), so the detector's 64-sample
     // window is always one contiguous span.

@@ -10,14 +10,15 @@ using namespace brasswick::enginetest;
 namespace
 {
 // The rule stated independently of the engine: 1.5 ms of limiter lookahead (at least 33) plus the
-// oversampler's own latency, rounded.
+// oversampler's own latency, rounded, plus the 40 samples of the linear-phase low-pass that
+// follows the down-sampler (81 taps).
 int expectedLatency (double rate, int stages)
 {
     juce::dsp::Oversampling<float> reference (2, (size_t) stages,
                                               juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
     reference.initProcessing (64);
     const int lookahead = std::max (33, (int) std::ceil (rate * 0.0015));
-    return lookahead + std::max (0, (int) std::lround (reference.getLatencyInSamples()));
+    return lookahead + std::max (0, (int) std::lround (reference.getLatencyInSamples())) + 40;
 }
 
 struct RateCase
@@ -44,7 +45,8 @@ TEST_P (EngineRates, FactorAndLatencyFollowTheRule)
     while ((1 << stages) < c.factor)
         ++stages;
     EXPECT_EQ (engine.totalLatency, expectedLatency (c.clamped, stages));
-    EXPECT_EQ (engine.totalLatency, engine.limiter.lookaheadSamples + engine.oversamplerLatency);
+    EXPECT_EQ (engine.totalLatency, engine.limiter.lookaheadSamples + engine.processedPathLatency);
+    EXPECT_EQ (engine.processedPathLatency, engine.oversamplerLatency + LinearPhaseLowPass::delaySamples);
     EXPECT_EQ (engine.oversampler->getOversamplingFactor(), (size_t) c.factor);
 }
 
@@ -71,7 +73,7 @@ TEST (EnginePrepare, BlockSizeChannelsAndInitialState)
     EXPECT_EQ (engine.dryBlock.getNumChannels(), 2);
     EXPECT_EQ (engine.alignDelayLine.getNumChannels(), 2);
     EXPECT_EQ (engine.dryDelayLine.getNumSamples(), engine.totalLatency);
-    EXPECT_EQ (engine.alignDelayLine.getNumSamples(), std::max (1, engine.oversamplerLatency));
+    EXPECT_EQ (engine.alignDelayLine.getNumSamples(), engine.processedPathLatency);
 
     engine.prepare (48000.0, 100000, 7);
     engine.reset ({});
@@ -83,10 +85,11 @@ TEST (EnginePrepare, BlockSizeChannelsAndInitialState)
     EXPECT_EQ (engine.outputLevelLeft.load(), 0.0f);
     EXPECT_NEAR (engine.core.makeupTable[256], 6.35f, 0.05f);
 
-    // At 768 kHz there is no oversampling stage, so the align delay is skipped.
+    // At 768 kHz there is no oversampling stage: the align delay is the low-pass's alone.
     engine.prepare (768000.0, 64, 2);
     EXPECT_EQ (engine.oversamplerLatency, 0);
-    EXPECT_EQ (engine.totalLatency, 1152);
+    EXPECT_EQ (engine.processedPathLatency, 40);
+    EXPECT_EQ (engine.totalLatency, 1152 + 40);
 }
 
 // An impulse through each path: drive off and bypassed come out exactly totalLatency samples later

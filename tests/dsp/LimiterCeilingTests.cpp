@@ -1,11 +1,10 @@
-// Checks the limiter's ceiling with measuring code from elsewhere: libsoxr (16x up-sampling at
-// its highest quality, linear phase) and libebur128's true-peak mode.
-#include "dsp/TruePeakLimiter.h"
+// The output ceiling as heard: torture material through the whole engine (input gain, shaper,
+// down-sampling, makeup and output gain, limiter), measured with an independent meter that is
+// flat to 0.497 of the rate (TruePeakMeter.h), not with the limiter's own detector.
+#include "EngineTestSupport.h"
+#include "TruePeakMeter.h"
 
 #include <gtest/gtest.h>
-
-#include <ebur128.h>
-#include <soxr.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,224 +17,225 @@ namespace brasswick
 {
 namespace
 {
-constexpr double ceilingDb = -0.4;
-// An 8x detector misses at most the crest of a sine just under Nyquist lying 1/16 sample from
-// its nearest grid point: 20 log10 (1 / cos (pi / 16)) = 0.17 dB.
-constexpr double detectorUnderReadDb = 0.17;
-constexpr double boundDb = ceilingDb + detectorUnderReadDb;
-// The detector's 64-tap Hann-windowed sinc is flat to about 0.47 of the rate but reads the top of
-// the band low (half-sample phase: -0.7 dB at 0.48, -4.6 dB at 0.49, -10 dB at 0.495 of the rate).
-// Material with full-strength content up there (white noise, hard-clipped squares whose harmonics
-// alias across the whole band, tones at 0.49 of the rate) therefore leaves the limiter up to
-// about +0.51 dBFS as measured below (noise bursts, 44.1 kHz). The algorithm is kept as it is; for
-// such material only this looser bound holds.
-constexpr double fullBandBoundDb = 0.6;
-// libebur128's true-peak mode (4x, 48-tap interpolator at these rates) reads band-limited noise
-// about 0.33 dB above both soxr and a 4097-tap sinc reconstruction, so its figures get that slack.
-constexpr double ebur128OverReadDb = 0.35;
-constexpr int oversampling = 16;
+using namespace enginetest;
+using metertest::TruePeakMeter;
 
-using Interleaved = std::vector<float>; // stereo, L R L R ...
+// What the limiter promises (-0.4 dBTP) plus 0.2 dB for what no look-ahead detector can see:
+// the gain changes themselves widen the spectrum of what they multiply, and an 8-point detector
+// misses up to 0.04 dB of a crest between its points at 0.45 of the rate.
+constexpr double boundDb = -0.2;
+// Full-band material on the drive-off path (no filter there, by design: that path must stay a
+// pure delay for anything under the ceiling): white noise, and squares whose aliases reach right up
+// to Nyquist. That is where any 64-tap interpolator reads low, and margins that would catch it
+// over-limit everything else (LimiterTransparencyTests.cpp). Measured: at most +0.30 dBTP.
+constexpr double driveOffFullBandBoundDb = 0.4;
 
-double toDb (double linear) { return 20.0 * std::log10 (std::max (linear, 1e-12)); }
+constexpr double pi = 3.14159265358979323846;
+constexpr float materialPeak = 0.5f; // -6 dBFS sample peak before the input gain
 
-double soxrTruePeakDb (const Interleaved& x, double rate)
+using Generator = std::function<Signal (double rate, int length)>;
+
+Signal scaledToPeak (Signal s, float target)
 {
-    const size_t frames = x.size() / 2;
-    std::vector<double> up (frames * oversampling * 2 + 64);
-    size_t done = 0;
-    const soxr_io_spec_t io = soxr_io_spec (SOXR_FLOAT32_I, SOXR_FLOAT64_I);
-    const soxr_quality_spec_t quality = soxr_quality_spec (SOXR_32_BITQ, SOXR_LINEAR_PHASE | SOXR_STEEP_FILTER);
-    const soxr_error_t error = soxr_oneshot (rate, rate * oversampling, 2, x.data(), frames, nullptr,
-                                             up.data(), up.size() / 2, &done, &io, &quality, nullptr);
-    EXPECT_EQ (error, nullptr) << (error != nullptr ? error : "");
-    EXPECT_GE (done, frames * oversampling - 2);
-    double peak = 0.0;
-    for (size_t i = 0; i < done * 2; ++i)
-        peak = std::max (peak, std::fabs (up[i]));
-    return toDb (peak);
+    float p = std::max (peak (s.left, 0, s.size()), peak (s.right, 0, s.size()));
+    for (auto* ch : { &s.left, &s.right })
+        for (auto& v : *ch)
+            v *= target / p;
+    return s;
 }
 
-double ebur128TruePeakDb (const Interleaved& x, double rate)
-{
-    ebur128_state* state = ebur128_init (2, static_cast<unsigned long> (rate), EBUR128_MODE_TRUE_PEAK);
-    EXPECT_NE (state, nullptr);
-    if (state == nullptr)
-        return 0.0;
-    ebur128_add_frames_float (state, x.data(), x.size() / 2);
-    double peak = 0.0;
-    for (unsigned ch = 0; ch < 2; ++ch)
-    {
-        double p = 0.0;
-        ebur128_true_peak (state, ch, &p);
-        peak = std::max (peak, p);
-    }
-    ebur128_destroy (&state);
-    return toDb (peak);
-}
-
-Interleaved limit (const Interleaved& in, double rate)
-{
-    TruePeakLimiter limiter;
-    limiter.prepare (rate, 2);
-    // A silent tail flushes the lookahead, so the measured stream ends in silence rather than in a
-    // cut that the up-sampler would ring on.
-    Interleaved out (in);
-    out.resize (in.size() + 2 * static_cast<size_t> (rate * 0.2), 0.0f);
-    for (size_t i = 0; i < out.size(); i += 2)
-        limiter.processFrame (&out[i], 2);
-    return out;
-}
-
-// Test material, all stereo, `amplitude` being the sample peak it is scaled to.
-using Generator = std::function<Interleaved (double rate, float amplitude)>;
-
-Interleaved noiseBursts (double rate, float amplitude)
+Signal whiteNoise (double, int length)
 {
     std::mt19937 rng (1234);
     std::uniform_real_distribution<float> dist (-1.0f, 1.0f);
-    const size_t frames = static_cast<size_t> (rate * 1.5);
-    const size_t period = static_cast<size_t> (rate * 0.1), on = static_cast<size_t> (rate * 0.04);
-    Interleaved x (frames * 2, 0.0f);
-    for (size_t i = 0; i < frames; ++i)
-        if (i % period < on)
-        {
-            x[2 * i] = amplitude * dist (rng);
-            x[2 * i + 1] = amplitude * dist (rng);
-        }
-    return x;
+    Signal s { std::vector<float> ((size_t) length), std::vector<float> ((size_t) length) };
+    for (int i = 0; i < length; ++i)
+    {
+        s.left[(size_t) i] = dist (rng);
+        s.right[(size_t) i] = dist (rng);
+    }
+    return s;
 }
 
-// The same bursts low-passed at 0.9 of Nyquist (255-tap Blackman-windowed sinc), like program
-// material that carries little above 20 kHz.
-Interleaved bandLimitedNoiseBursts (double rate, float amplitude)
+// White noise through a 255-tap Blackman-windowed sinc with its cutoff at `cutoff` (fraction of
+// the rate): program material with little or nothing above the cutoff.
+Signal lowPassedNoise (int length, double cutoff)
 {
-    const Interleaved raw = noiseBursts (rate, 1.0f);
+    const Signal raw = whiteNoise (0.0, length);
     constexpr int taps = 255;
-    const double pi = 3.14159265358979323846, cutoff = 0.9;
     std::vector<double> h (taps);
-    double sum = 0.0;
     for (int k = 0; k < taps; ++k)
     {
         const double t = k - (taps - 1) / 2.0;
-        const double sinc = t == 0.0 ? cutoff : std::sin (pi * cutoff * t) / (pi * t);
-        const double w = 0.42 - 0.5 * std::cos (2.0 * pi * k / (taps - 1)) + 0.08 * std::cos (4.0 * pi * k / (taps - 1));
-        h[(size_t) k] = sinc * w;
-        sum += h[(size_t) k];
+        const double sinc = t == 0.0 ? 2.0 * cutoff : std::sin (2.0 * pi * cutoff * t) / (pi * t);
+        h[(size_t) k] = sinc * (0.42 - 0.5 * std::cos (2.0 * pi * k / (taps - 1)) + 0.08 * std::cos (4.0 * pi * k / (taps - 1)));
     }
-    const long frames = (long) raw.size() / 2;
-    Interleaved x (raw.size());
-    float peak = 0.0f;
-    for (long n = 0; n < frames; ++n)
-        for (long ch = 0; ch < 2; ++ch)
+    Signal s = raw;
+    for (auto [in, out] : { std::pair { &raw.left, &s.left }, std::pair { &raw.right, &s.right } })
+        for (int n = 0; n < length; ++n)
         {
             double acc = 0.0;
-            for (long k = 0; k < taps; ++k)
-            {
-                const long i = n - k + taps / 2;
-                if (i >= 0 && i < frames)
-                    acc += h[(size_t) k] * raw[(size_t) (2 * i + ch)];
-            }
-            x[(size_t) (2 * n + ch)] = static_cast<float> (acc / sum);
-            peak = std::max (peak, std::fabs (x[(size_t) (2 * n + ch)]));
+            for (int k = std::max (0, n + taps / 2 - length + 1); k < taps && n - k + taps / 2 >= 0; ++k)
+                acc += h[(size_t) k] * (*in)[(size_t) (n - k + taps / 2)];
+            (*out)[(size_t) n] = (float) acc;
         }
-    for (auto& v : x)
-        v *= amplitude / peak;
-    return x;
+    return s;
 }
 
-Interleaved clippedSquares (double rate, float amplitude)
+Signal noiseTo20k (double rate, int length) { return lowPassedNoise (length, std::min (20000.0 / rate, 0.5)); }
+Signal noiseToNineTenthsNyquist (double, int length) { return lowPassedNoise (length, 0.45); }
+
+// Exponential sweep from 20 Hz to 0.97 of Nyquist; the right channel a quarter cycle ahead.
+Signal logSweep (double rate, int length)
 {
-    const size_t frames = static_cast<size_t> (rate * 1.5);
-    Interleaved x (frames * 2);
-    const double pi = 3.14159265358979323846;
-    for (size_t i = 0; i < frames; ++i)
+    const double seconds = length / rate, f0 = 20.0, f1 = 0.97 * rate * 0.5, k = std::log (f1 / f0);
+    Signal s { std::vector<float> ((size_t) length), std::vector<float> ((size_t) length) };
+    for (int i = 0; i < length; ++i)
     {
-        const double t = static_cast<double> (i) / rate;
-        // Frequency steps every quarter second so edges land at many sub-sample offsets.
-        const double f = 997.0 * (1.0 + static_cast<double> (i / static_cast<size_t> (rate * 0.25)) * 1.37);
-        const double l = std::clamp (8.0 * std::sin (2.0 * pi * f * t), -1.0, 1.0);
-        const double r = std::clamp (8.0 * std::sin (2.0 * pi * f * 1.013 * t + 1.0), -1.0, 1.0);
-        x[2 * i] = amplitude * static_cast<float> (l);
-        x[2 * i + 1] = amplitude * static_cast<float> (r);
+        const double phase = 2.0 * pi * f0 * seconds / k * (std::exp (k * (i / rate) / seconds) - 1.0);
+        s.left[(size_t) i] = (float) std::sin (phase);
+        s.right[(size_t) i] = (float) std::sin (phase + 0.5 * pi);
     }
-    return x;
+    return s;
 }
 
-Interleaved sineSweep (double rate, float amplitude)
+// A 1 kHz sine driven 18 dB into a hard clip, as a digital square: odd harmonics, their aliases
+// well away from Nyquist.
+Signal clippedSine (double rate, int length)
 {
-    // Exponential sweep from 20 Hz to 97 % of Nyquist; right channel a quarter cycle ahead.
-    const double seconds = 2.0, f0 = 20.0, f1 = 0.97 * rate * 0.5;
-    const size_t frames = static_cast<size_t> (rate * seconds);
-    const double k = std::log (f1 / f0);
-    const double pi = 3.14159265358979323846;
-    Interleaved x (frames * 2);
-    for (size_t i = 0; i < frames; ++i)
+    Signal s { std::vector<float> ((size_t) length), std::vector<float> ((size_t) length) };
+    for (int i = 0; i < length; ++i)
     {
-        const double t = static_cast<double> (i) / rate;
-        const double phase = 2.0 * pi * f0 * seconds / k * (std::exp (k * t / seconds) - 1.0);
-        x[2 * i] = amplitude * static_cast<float> (std::sin (phase));
-        x[2 * i + 1] = amplitude * static_cast<float> (std::sin (phase + pi * 0.5));
+        s.left[(size_t) i] = (float) std::clamp (8.0 * std::sin (2.0 * pi * 1000.0 * i / rate), -1.0, 1.0);
+        s.right[(size_t) i] = (float) std::clamp (8.0 * std::sin (2.0 * pi * 1000.0 * i / rate + 1.0), -1.0, 1.0);
     }
-    return x;
+    return s;
 }
 
-Interleaved highSines (double rate, float amplitude)
+// Hard-clipped sines stepping in frequency, edges at many sub-sample offsets: the aliased
+// harmonics of these digital squares fill the whole band, some within 0.2 % of Nyquist.
+Signal clippedSquare (double rate, int length)
 {
-    // Steady tones between 0.35 and 0.49 of the rate at odd phases: the samples rarely hit the
-    // crests, so the true peak sits well above the sample peak.
-    const double pi = 3.14159265358979323846;
-    const size_t segment = static_cast<size_t> (rate * 0.15);
-    const double ratios[] = { 0.35, 0.4, 0.4375, 0.45, 0.47, 0.49 };
-    Interleaved x;
-    for (double ratio : ratios)
-        for (size_t i = 0; i < segment; ++i)
-        {
-            const double phase = 2.0 * pi * ratio * static_cast<double> (i);
-            x.push_back (amplitude * static_cast<float> (std::sin (phase + 0.3)));
-            x.push_back (amplitude * static_cast<float> (std::sin (phase + 1.1)));
-        }
-    return x;
+    Signal s { std::vector<float> ((size_t) length), std::vector<float> ((size_t) length) };
+    const int step = std::max (1, length / 6);
+    for (int i = 0; i < length; ++i)
+    {
+        const double f = 997.0 * (1.0 + (i / step) * 1.37), t = i / rate;
+        s.left[(size_t) i] = (float) std::clamp (8.0 * std::sin (2.0 * pi * f * t), -1.0, 1.0);
+        s.right[(size_t) i] = (float) std::clamp (8.0 * std::sin (2.0 * pi * f * 1.013 * t + 1.0), -1.0, 1.0);
+    }
+    return s;
+}
+
+// A quarter of the rate sampled 45 degrees off its crests: every sample is +-1, the waveform
+// between them reaches sqrt 2 (+3.01 dB).
+Signal quarterRatePattern (double, int length)
+{
+    Signal s { std::vector<float> ((size_t) length), std::vector<float> ((size_t) length) };
+    for (int i = 0; i < length; ++i)
+    {
+        const float v = (i % 4 < 2) ? 1.0f : -1.0f;
+        s.left[(size_t) i] = v;
+        s.right[(size_t) i] = (i % 4 == 1 || i % 4 == 2) ? 1.0f : -1.0f;
+    }
+    return s;
 }
 
 struct Material
 {
     const char* name;
     Generator generate;
-    double bound; // dBFS the output true peak must stay under
+    bool fullBand; // carries full-strength content right up to Nyquist
 };
 
-class LimiterCeiling : public ::testing::TestWithParam<double> {};
+const Material materials[] = { { "white noise", whiteNoise, true },
+                               { "noise to 20 kHz", noiseTo20k, false },
+                               { "noise to 0.9 Nyq", noiseToNineTenthsNyquist, false },
+                               { "log sweep", logSweep, false },
+                               { "clipped sine", clippedSine, false },
+                               { "stepped squares", clippedSquare, true },
+                               { "fs/4 pattern", quarterRatePattern, false } };
 
-TEST_P (LimiterCeiling, LoudDenseMaterialStaysUnderTheCeiling)
+struct CeilingCase
 {
-    const double rate = GetParam();
-    const Material materials[] = { { "noise bursts", noiseBursts, fullBandBoundDb },
-                                   { "band-limited noise", bandLimitedNoiseBursts, boundDb },
-                                   { "clipped squares", clippedSquares, fullBandBoundDb },
-                                   { "sine sweep", sineSweep, boundDb },
-                                   { "high sines", highSines, fullBandBoundDb } };
-    const double oversDb[] = { 6.0, 12.0, 20.0 };
+    double rate;
+    float drive;
+};
+
+class EngineCeiling : public ::testing::TestWithParam<CeilingCase>
+{
+};
+
+TEST_P (EngineCeiling, OutputTruePeakStaysUnderTheBound)
+{
+    const auto c = GetParam();
+    const TruePeakMeter meter;
+    const int length = (int) (c.rate * 0.4);
+    const int tail = (int) (c.rate * 0.05);
 
     double worst = -100.0;
     for (const auto& material : materials)
-        for (double over : oversDb)
-        {
-            const float amplitude = static_cast<float> (std::pow (10.0, (ceilingDb + over) / 20.0));
-            const Interleaved in = material.generate (rate, amplitude);
-            const Interleaved out = limit (in, rate);
-            const double soxrDb = soxrTruePeakDb (out, rate);
-            const double eburDb = ebur128TruePeakDb (out, rate);
-            std::printf ("[ ceiling ] %6.1f kHz  %-15s +%4.1f dB over: input true peak %+6.2f dBFS, "
-                         "output true peak soxr %+7.3f dBFS, libebur128 %+7.3f dBFS\n",
-                         rate / 1000.0, material.name, over, soxrTruePeakDb (in, rate), soxrDb, eburDb);
-            EXPECT_LE (soxrDb, material.bound) << material.name << " +" << over << " dB";
-            EXPECT_LE (eburDb, material.bound + ebur128OverReadDb) << material.name << " +" << over << " dB";
-            worst = std::max (worst, soxrDb);
-        }
-    std::printf ("[ ceiling ] %6.1f kHz  worst output true peak (soxr): %+7.3f dBFS\n", rate / 1000.0, worst);
+    {
+        Signal input = scaledToPeak (material.generate (c.rate, length), materialPeak);
+        // Silence after the material flushes the latency, so the meter sees the whole output.
+        input.left.resize ((size_t) (length + tail), 0.0f);
+        input.right.resize ((size_t) (length + tail), 0.0f);
+        const bool driveOff = c.drive == 0.0f;
+        const double bound = driveOff && material.fullBand ? driveOffFullBandBoundDb : boundDb;
+
+        for (float inputDb : { 12.0f, 24.0f })
+            for (float outputDb : { 0.0f, 12.0f })
+            {
+                const EngineParameters p { c.drive, gainOf (inputDb), gainOf (outputDb) };
+                auto engine = makeEngine ({ c.rate, 512, 2, p });
+                const Signal out = render (*engine, input, 512, constantControl (p));
+                const double outDb = TruePeakMeter::decibels (std::max (meter.peak (out.left), meter.peak (out.right)));
+                const double samplePeakDb = TruePeakMeter::decibels (std::max (peak (out.left, 0, out.size()),
+                                                                               peak (out.right, 0, out.size())));
+                std::printf ("[ ceiling ] %5.1f kHz drive %3.0f %-17s in +%2.0f out +%2.0f: output %+6.2f dBTP "
+                             "(sample peak %+6.2f dBFS)\n",
+                             c.rate / 1000.0, c.drive * 100.0, material.name, inputDb, outputDb, outDb, samplePeakDb);
+                EXPECT_LE (outDb, bound) << material.name << ", input +" << inputDb << " dB, output +" << outputDb << " dB";
+                worst = std::max (worst, outDb);
+            }
+    }
+    std::printf ("[ ceiling ] %5.1f kHz drive %3.0f worst %+6.2f dBTP\n", c.rate / 1000.0, c.drive * 100.0, worst);
 }
 
-INSTANTIATE_TEST_SUITE_P (Rates, LimiterCeiling, ::testing::Values (44100.0, 48000.0));
+INSTANTIATE_TEST_SUITE_P (
+    RatesAndDrives, EngineCeiling,
+    ::testing::Values (CeilingCase { 44100.0, 0.0f }, CeilingCase { 44100.0, 0.5f }, CeilingCase { 44100.0, 1.0f },
+                       CeilingCase { 48000.0, 0.0f }, CeilingCase { 48000.0, 0.5f }, CeilingCase { 48000.0, 1.0f },
+                       CeilingCase { 96000.0, 0.0f }, CeilingCase { 96000.0, 0.5f }, CeilingCase { 96000.0, 1.0f }),
+    [] (const auto& info)
+    { return std::to_string ((int) info.param.rate) + "Hz_drive" + std::to_string ((int) (info.param.drive * 100.0f)); });
+
+// The meter itself against the continuous waveform it reconstructs: two tones, one just under
+// the top of its passband, evaluated directly at 256 points per sample.
+TEST (TruePeakMeter, ReadsTheContinuousWaveformUpToTheTopOfTheBand)
+{
+    const TruePeakMeter meter;
+    const Signal quarter = quarterRatePattern (48000.0, 4000);
+    // Away from its abrupt start and end, where the reconstruction rings.
+    EXPECT_NEAR (TruePeakMeter::decibels (meter.peak (quarter.left, 1500, 2500)), 3.0103, 0.01);
+
+    const int length = 6000;
+    const auto waveform = [length] (double t)
+    {
+        const double window = std::sin (pi * t / length);
+        return window * window * (0.3 * std::sin (2.0 * pi * 0.23 * t + 1.0) + 0.5 * std::sin (2.0 * pi * 0.496 * t + 0.4));
+    };
+    std::vector<float> x ((size_t) length);
+    double reference = 0.0;
+    for (int i = 0; i < length; ++i)
+    {
+        x[(size_t) i] = (float) waveform (i);
+        for (int s = 0; s < 256; ++s)
+            reference = std::max (reference, std::fabs (waveform (i + s / 256.0)));
+    }
+    // The 16-point grid may miss a crest at 0.496 of the rate by cos (pi 0.496 / 16): -0.04 dB.
+    EXPECT_LE (meter.peak (x), reference * 1.001);
+    EXPECT_GE (meter.peak (x), reference * 0.995);
+}
 } // namespace
 } // namespace brasswick

@@ -313,49 +313,167 @@ TEST (TruePeakLimiter, InterpolationTapsHaveUnityDcGainAndMirrorEachOther)
             EXPECT_NEAR (limiter.interpolationTaps[p][k], limiter.interpolationTaps[6 - p][63 - k], 1e-6f);
 }
 
-// The detector must give exactly what the plain loops give: each phase summed over the taps in
-// order, in single precision.
-TEST (TruePeakLimiter, DetectorMatchesPlainInOrderSumsExactly)
+// The detector's definition written plainly: the window folded around its centre, each folded
+// sum over k in order, |S| + |D| for a phase and its mirror, the half-sample phase alone.
+float plainFoldedPeak (const TruePeakLimiter& limiter, const float* w)
 {
-    for (const int channels : { 1, 2 })
+    const auto& taps = limiter.detectorTaps;
+    float s[4] = {}, d[3] = {};
+    for (int k = 0; k < 32; ++k)
     {
-        TruePeakLimiter limiter;
-        limiter.prepare (48000.0, channels);
-        std::mt19937 rng (11);
-        std::uniform_real_distribution<float> dist (-2.0f, 2.0f);
-        const int frames = 1000;
-        std::vector<float> in ((size_t) frames * 2);
-        for (auto& v : in)
-            v = dist (rng);
-        for (int i = 0; i < frames; ++i)
-        {
-            float frame[2] = { in[2 * (size_t) i], in[2 * (size_t) i + 1] };
-            limiter.processFrame (frame, channels);
-        }
-
-        for (int back = 0; back < 60; ++back)
-        {
-            const int centre = frames - 1 - 32 - back; // frame index at the detector's centre
-            float expected = 0.0f;
-            for (int ch = 0; ch < channels; ++ch)
-            {
-                float w[64];
-                for (int k = 0; k < 64; ++k)
-                    w[k] = in[2 * (size_t) (centre - 31 + k) + (size_t) ch];
-                float peak = std::max (std::fabs (w[30]), std::max (std::fabs (w[31]), std::fabs (w[32])));
-                for (int p = 0; p < TruePeakLimiter::numPhases; ++p)
-                {
-                    float sum = 0.0f;
-                    for (int k = 0; k < 64; ++k)
-                        sum += limiter.interpolationTaps[p][k] * w[k];
-                    peak = std::max (peak, std::fabs (sum));
-                }
-                expected = std::max (expected, peak);
-            }
-            ASSERT_EQ (limiter.detectTruePeak (centre % limiter.ringSize, channels), expected)
-                << channels << " channels, centre " << centre;
-        }
+        const float sum = w[k] + w[63 - k], difference = w[k] - w[63 - k];
+        for (int p = 0; p < 4; ++p)
+            s[p] += taps.symmetric[p][k] * sum;
+        for (int p = 0; p < 3; ++p)
+            d[p] += taps.antisymmetric[p][k] * difference;
     }
+    float peak = std::max (std::fabs (w[30]), std::max (std::fabs (w[31]), std::fabs (w[32])));
+    for (int p = 0; p < 3; ++p)
+        peak = std::max (peak, std::fabs (s[p]) + std::fabs (d[p]));
+    return std::max (peak, std::fabs (s[3]));
+}
+
+std::vector<float> loudNoise (size_t samples, float amplitude, unsigned seed)
+{
+    std::mt19937 rng (seed);
+    std::uniform_real_distribution<float> dist (-amplitude, amplitude);
+    std::vector<float> x (samples);
+    for (auto& v : x)
+        v = dist (rng);
+    return x;
+}
+
+const SimdWidth allWidths[] = { SimdWidth::one, SimdWidth::four, SimdWidth::eight };
+
+// Every lane width must give exactly the plain definition, and the folded sums must be the
+// interpolators they stand for: each phase's full 64-tap sum, up to single-precision rounding.
+TEST (TruePeakLimiter, DetectorMatchesThePlainFoldedSumsAtEveryWidth)
+{
+    for (const SimdWidth width : allWidths)
+        for (const int channels : { 1, 2 })
+        {
+            if (! simdWidthAvailable (width))
+                continue;
+            SCOPED_TRACE (testing::Message() << (int) width << " lanes, " << channels << " channels");
+            TruePeakLimiter limiter;
+            limiter.setMaximumSimdWidth (width);
+            limiter.prepare (48000.0, channels);
+            const int frames = 1000;
+            const auto in = loudNoise ((size_t) frames * 2, 2.0f, 11);
+            for (int i = 0; i < frames; ++i)
+            {
+                float frame[2] = { in[2 * (size_t) i], in[2 * (size_t) i + 1] };
+                limiter.processFrame (frame, channels);
+            }
+
+            for (int back = 0; back < 60; ++back)
+            {
+                const int centre = frames - 1 - 32 - back; // frame index at the detector's centre
+                float expected = 0.0f;
+                double unfolded = 0.0;
+                for (int ch = 0; ch < channels; ++ch)
+                {
+                    float w[64];
+                    for (int k = 0; k < 64; ++k)
+                        w[k] = in[2 * (size_t) (centre - 31 + k) + (size_t) ch];
+                    expected = std::max (expected, plainFoldedPeak (limiter, w));
+                    unfolded = std::max (unfolded, (double) std::max (std::fabs (w[30]), std::max (std::fabs (w[31]), std::fabs (w[32]))));
+                    for (int p = 0; p < TruePeakLimiter::numPhases; ++p)
+                    {
+                        double sum = 0.0;
+                        for (int k = 0; k < 64; ++k)
+                            sum += (double) limiter.interpolationTaps[p][k] * w[k];
+                        unfolded = std::max (unfolded, std::fabs (sum));
+                    }
+                }
+                const float detected = limiter.detectTruePeak (centre % limiter.ringSize, channels);
+                ASSERT_EQ (detected, expected) << "centre " << centre;
+                ASSERT_NEAR (detected, unfolded, 1e-5 * unfolded) << "centre " << centre;
+            }
+        }
+}
+
+// The block path (frames written and detected 32 at a time, quiet stretches skipped, an idle gain
+// stage short-cut) must be the frame-by-frame limiter bit for bit, at every lane width, through
+// silence, quiet passages, limiting and release.
+TEST (TruePeakLimiter, BlocksAndWidthsMatchFrameByFrameExactly)
+{
+    for (const double rate : { 44100.0, 96000.0 })
+        for (const int channels : { 1, 2 })
+        {
+            std::vector<float> in = loudNoise (40000 * 2, 0.2f, 5);
+            for (size_t i = 20000; i < 26000; ++i) // a loud burst in the middle
+                in[i] *= 12.0f;
+            for (size_t i = 60000; i < 62000; ++i) // and a stretch of silence
+                in[i] = 0.0f;
+
+            TruePeakLimiter reference;
+            reference.setMaximumSimdWidth (SimdWidth::one);
+            reference.prepare (rate, channels);
+            std::vector<float> expected (in);
+            for (size_t i = 0; i < expected.size(); i += 2)
+                reference.processFrame (&expected[i], channels);
+
+            for (const SimdWidth width : allWidths)
+            {
+                if (! simdWidthAvailable (width))
+                    continue;
+                SCOPED_TRACE (testing::Message() << rate << " Hz, " << (int) width << " lanes, " << channels << " channels");
+                TruePeakLimiter limiter;
+                limiter.setMaximumSimdWidth (width);
+                limiter.prepare (rate, channels);
+                std::vector<float> left ((size_t) in.size() / 2), right (left.size());
+                for (size_t i = 0; i < left.size(); ++i)
+                {
+                    left[i] = in[2 * i];
+                    right[i] = in[2 * i + 1];
+                }
+                const int blockLengths[] = { 1, 7, 32, 33, 100, 512 };
+                for (size_t done = 0, b = 0; done < left.size(); ++b)
+                {
+                    const int length = (int) std::min ((size_t) blockLengths[b % 6], left.size() - done);
+                    float* block[2] = { left.data() + done, right.data() + done };
+                    limiter.processBlock (block, channels, length);
+                    done += (size_t) length;
+                }
+                for (size_t i = 0; i < left.size(); ++i)
+                {
+                    ASSERT_EQ (left[i], expected[2 * i]) << "frame " << i;
+                    if (channels == 2)
+                        ASSERT_EQ (right[i], expected[2 * i + 1]) << "frame " << i;
+                }
+                EXPECT_EQ (limiter.blockMaxReductionDb, reference.blockMaxReductionDb);
+                EXPECT_EQ (limiter.safetyClampCount, reference.safetyClampCount);
+                EXPECT_GT (limiter.blockMaxReductionDb, 10.0f);
+            }
+        }
+}
+
+// Least-squares interpolators fitted up to 0.498 of the rate: a tone high in the band reads at
+// about its own level. The fit spreads its error over the band as a ripple: at most +0.2 dB up to
+// 0.3 of the rate (a slight over-read, never an under-read there) and within 0.75 dB from 0.45 to
+// 0.49 (19.8 to 21.6 kHz at 44.1 kHz, where a saturator's upper harmonics sit), where the previous
+// Hann-windowed design read up to 4.6 dB low.
+TEST (TruePeakLimiter, InterpolatorsAreFlatHighInTheBand)
+{
+    TruePeakLimiter limiter;
+    limiter.buildInterpolationTaps();
+    const double pi = 3.14159265358979323846;
+    for (const double f : { 0.1, 0.3, 0.45, 0.47, 0.49 })
+        for (int p = 0; p < TruePeakLimiter::numPhases; ++p)
+        {
+            double re = 0.0, im = 0.0;
+            for (int k = 0; k < 64; ++k)
+            {
+                re += limiter.interpolationTaps[p][k] * std::cos (2.0 * pi * f * (k - 31));
+                im += limiter.interpolationTaps[p][k] * std::sin (2.0 * pi * f * (k - 31));
+            }
+            const double gainDb = 10.0 * std::log10 (re * re + im * im);
+            const double allowedDb = f <= 0.3 ? 0.2 : 0.75;
+            EXPECT_NEAR (gainDb, 0.0, allowedDb) << "phase " << p + 1 << "/8 at " << f << " of the rate";
+            if (f <= 0.3)
+                EXPECT_GE (gainDb, 0.0) << "phase " << p + 1 << "/8 at " << f << " of the rate";
+        }
 }
 
 TEST (TruePeakLimiter, DetectorFindsTheCrestBetweenSamples)

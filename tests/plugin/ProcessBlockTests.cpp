@@ -49,8 +49,9 @@ TEST_P (ProcessBlockLatency, ReportedLatencyIsTheHeardLatency)
 
         const int latency = processor.getLatencySamples();
         EXPECT_EQ (latency, processor.engine.totalLatency);
+        // Limiter lookahead, oversampler, and the 40-sample linear-phase low-pass after it.
         EXPECT_EQ (latency, std::max (33, (int) std::ceil (0.0015 * processor.engine.currentSampleRate))
-                                + processor.engine.oversamplerLatency);
+                                + processor.engine.oversamplerLatency + 40);
 
         auto buffer = impulseBuffer (2, latency + 600, 100, 0.5f);
         juce::MidiBuffer midi;

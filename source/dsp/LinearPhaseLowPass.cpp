@@ -1,0 +1,85 @@
+#include "dsp/LinearPhaseLowPass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace brasswick
+{
+namespace
+{
+double besselI0 (double x)
+{
+    double sum = 1.0, term = 1.0;
+    for (int k = 1; k < 50; ++k)
+    {
+        term *= (x / (2.0 * k)) * (x / (2.0 * k));
+        sum += term;
+    }
+    return sum;
+}
+} // namespace
+
+void LinearPhaseLowPass::prepare (int numChannels)
+{
+    channelCount = std::clamp (numChannels, 1, 2);
+    work.assign (static_cast<size_t> (channelCount) * (history + piece), 0.0f);
+
+    if (! tapsReady)
+    {
+        constexpr double pi = 3.14159265358979323846, beta = 7.0;
+        double h[delaySamples + 1];
+        double sum = 0.0;
+        for (int k = 0; k <= delaySamples; ++k)
+        {
+            const double sinc = k == 0 ? 2.0 * cutoff : std::sin (2.0 * pi * cutoff * k) / (pi * k);
+            const double r = static_cast<double> (k) / delaySamples;
+            h[k] = sinc * besselI0 (beta * std::sqrt (1.0 - r * r)) / besselI0 (beta);
+            sum += k == 0 ? h[k] : 2.0 * h[k];
+        }
+        for (int k = 0; k <= delaySamples; ++k) // unity gain at DC
+            taps[k] = static_cast<float> (h[k] / sum);
+        tapsReady = true;
+    }
+    reset();
+}
+
+void LinearPhaseLowPass::reset() noexcept
+{
+    std::fill (work.begin(), work.end(), 0.0f);
+}
+
+void LinearPhaseLowPass::process (float* const* channels, int numChannels, int numSamples) noexcept
+{
+    if (channels == nullptr || work.empty())
+        return;
+    const int n = std::min (numChannels, channelCount);
+    for (int ch = 0; ch < n; ++ch)
+    {
+        float* w = work.data() + static_cast<size_t> (ch) * (history + piece);
+        float* data = channels[ch];
+        for (int done = 0; done < numSamples; done += piece)
+        {
+            const int count = std::min (piece, numSamples - done);
+            std::memcpy (w + history, data + done, sizeof (float) * static_cast<size_t> (count));
+
+            // Output i is centred on w[i + delaySamples]; the pairs either side are added first,
+            // outermost pair last. Samples side by side, each sum in the same order, so the loop
+            // vectorises without changing a result.
+            float acc[piece];
+            for (int i = 0; i < count; ++i)
+                acc[i] = taps[0] * w[i + delaySamples];
+            for (int k = 1; k <= delaySamples; ++k)
+            {
+                const float tap = taps[k];
+                const float* before = w + delaySamples - k;
+                const float* after = w + delaySamples + k;
+                for (int i = 0; i < count; ++i)
+                    acc[i] += tap * (before[i] + after[i]);
+            }
+            std::memcpy (data + done, acc, sizeof (float) * static_cast<size_t> (count));
+            std::memmove (w, w + count, sizeof (float) * history);
+        }
+    }
+}
+} // namespace brasswick
