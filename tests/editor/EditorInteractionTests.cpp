@@ -1,0 +1,424 @@
+// The editor as a host drives it: construction, the seven mouse handlers with their host gestures
+// (recorded by a parameter listener), the tick, the language switch and closing mid-drag.
+
+#include <editor/ControlHitTest.h>
+#include <editor/LanguageChoice.h>
+#include <editor/PluginEditor.h>
+#include <editor/drawing/PictureCache.h>
+#include <plugin/PluginProcessor.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace
+{
+using namespace brasswick;
+
+// Records what the host would hear from each parameter: gesture begins and ends and value changes.
+struct GestureRecorder : juce::AudioProcessorParameter::Listener
+{
+    struct Event
+    {
+        int parameter;
+        char kind; // 'b' begin, 'e' end, 'v' value
+        float value;
+    };
+    std::vector<Event> events;
+    std::vector<juce::AudioProcessorParameter*> watched;
+
+    explicit GestureRecorder (BrasswickAudioProcessor& p)
+    {
+        for (auto* parameter : p.getParameters())
+        {
+            parameter->addListener (this);
+            watched.push_back (parameter);
+        }
+    }
+    ~GestureRecorder() override
+    {
+        for (auto* parameter : watched)
+            parameter->removeListener (this);
+    }
+
+    bool paused = false; // while the test itself sets values, as host automation would
+
+    void parameterValueChanged (int index, float v) override
+    {
+        if (! paused)
+            events.push_back ({ index, 'v', v });
+    }
+    void parameterGestureChanged (int index, bool starting) override { events.push_back ({ index, starting ? 'b' : 'e', 0.0f }); }
+
+    int count (char kind, int parameter = -1) const
+    {
+        int n = 0;
+        for (const auto& e : events)
+            n += (e.kind == kind && (parameter < 0 || e.parameter == parameter)) ? 1 : 0;
+        return n;
+    }
+
+    // Every gesture begun is ended exactly once, never nested, and values move only inside one.
+    void expectStrictlyPaired() const
+    {
+        std::map<int, bool> open;
+        for (const auto& e : events)
+        {
+            if (e.kind == 'b')
+            {
+                EXPECT_FALSE (open[e.parameter]) << "begin while open, parameter " << e.parameter;
+                open[e.parameter] = true;
+            }
+            else if (e.kind == 'e')
+            {
+                EXPECT_TRUE (open[e.parameter]) << "end without begin, parameter " << e.parameter;
+                open[e.parameter] = false;
+            }
+            else
+            {
+                EXPECT_TRUE (open[e.parameter]) << "value outside a gesture, parameter " << e.parameter;
+            }
+        }
+        for (const auto& [parameter, isOpen] : open)
+            EXPECT_FALSE (isOpen) << "gesture left open, parameter " << parameter;
+    }
+};
+
+class EditorInteraction : public ::testing::Test
+{
+protected:
+    enum Index
+    {
+        driveIndex = 0,
+        inputIndex = 1,
+        outputIndex = 2
+    };
+
+    BrasswickAudioProcessor processor;
+    std::unique_ptr<BrasswickAudioProcessorEditor> editor;
+    std::unique_ptr<GestureRecorder> recorder;
+
+    void SetUp() override
+    {
+        setPlain ("drive", 50.0f);
+        open();
+    }
+    void TearDown() override
+    {
+        editor.reset();
+        if (recorder != nullptr)
+            recorder->expectStrictlyPaired();
+        recorder.reset();
+    }
+
+    void open (std::shared_ptr<const PictureSet> pictures = sharedPictureSet())
+    {
+        editor = std::make_unique<BrasswickAudioProcessorEditor> (processor, std::move (pictures));
+        editor->stopTimer(); // the tests tick by hand
+        recorder = std::make_unique<GestureRecorder> (processor);
+    }
+
+    juce::AudioParameterFloat& parameter (const char* id)
+    {
+        return *dynamic_cast<juce::AudioParameterFloat*> (processor.apvts.getParameter (id));
+    }
+    void setPlain (const char* id, float value)
+    {
+        auto& p = parameter (id);
+        if (recorder != nullptr)
+            recorder->paused = true;
+        p.setValueNotifyingHost (p.convertTo0to1 (value));
+        if (recorder != nullptr)
+            recorder->paused = false;
+    }
+
+    juce::MouseEvent event (juce::Point<float> pos, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier,
+                            int clicks = 1)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos, mods, 1.0f, 0.0f, 0.0f, 0.0f,
+                                 0.0f, editor.get(), editor.get(), now, pos, now, clicks, false);
+    }
+    void press (juce::Point<float> p, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier) { editor->mouseDown (event (p, mods)); }
+    void dragTo (juce::Point<float> p, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier) { editor->mouseDrag (event (p, mods)); }
+    void release (juce::Point<float> p) { editor->mouseUp (event (p, {})); }
+    void wheel (juce::Point<float> p, float deltaY)
+    {
+        juce::MouseWheelDetails d {};
+        d.deltaY = deltaY;
+        editor->mouseWheelMove (event (p, {}), d);
+    }
+};
+
+const juce::Point<float> balloonPoint { 420.0f, 220.0f };
+const juce::Point<float> inputDial { 658.0f, 228.0f };
+const juce::Point<float> outputDial { 658.0f, 486.0f };
+const juce::Point<float> mascotOpaque { 245.0f, 420.0f };
+
+TEST_F (EditorInteraction, OpensAtTheCurrentDriveWithItsSizeRules)
+{
+    EXPECT_FLOAT_EQ (editor->getAnimationState().smoothedDrive, 0.5f);
+    EXPECT_EQ (editor->getWidth(), 860);
+    EXPECT_EQ (editor->getHeight(), 620);
+    EXPECT_TRUE (editor->isOpaque());
+    EXPECT_EQ (editor->getPageCacheBuildCount(), 1);
+    EXPECT_EQ (editor->getPageCache().image.getWidth(), 860);
+
+    auto* rules = editor->getConstrainer();
+    ASSERT_NE (rules, nullptr);
+    struct Case
+    {
+        juce::Rectangle<int> asked, accepted;
+    };
+    const Case cases[] = { { { 0, 0, 1000, 620 }, { 0, 0, 860, 620 } },
+                           { { 0, 0, 300, 200 }, { 0, 0, 516, 372 } },
+                           { { 0, 0, 516, 372 }, { 0, 0, 516, 372 } } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.asked.toString());
+        rules->setBoundsForComponent (editor.get(), c.asked, false, false, true, true);
+        EXPECT_EQ (editor->getLocalBounds(), c.accepted);
+    }
+    EXPECT_NEAR (editor->toDesignSpace ({ 309.6f, 223.2f }).x, 516.0f, 0.01f); // scale 0.6
+}
+
+TEST_F (EditorInteraction, LanguageAtConstructionFollowsPreferenceThenSystem)
+{
+    struct Case
+    {
+        int preference;
+        bool english;
+    };
+    const bool systemEnglish = systemLanguagePrefersEnglish (juce::SystemStats::getUserLanguage());
+    const Case cases[] = { { 0, false }, { 1, true }, { -1, systemEnglish } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.preference);
+        editor.reset();
+        processor.setUiLanguagePreference (c.preference);
+        open();
+        EXPECT_EQ (editor->getAnimationState().showEnglish, c.english);
+    }
+
+    struct Locale
+    {
+        const char* language;
+        bool english;
+    };
+    const Locale locales[] = { { "ja", false }, { "JA", false }, { "ja_JP", false }, { "jav", false },
+                               { "en", true }, { "de", true }, { "", true } };
+    for (const auto& l : locales)
+        EXPECT_EQ (systemLanguagePrefersEnglish (l.language), l.english) << l.language;
+}
+
+TEST_F (EditorInteraction, ClipsFromBeforeOpeningDoNotLight)
+{
+    editor.reset();
+    processor.inputClipCounter.store (12);
+    processor.outputClipCounter.store (3);
+    open();
+    editor->timerCallback();
+    EXPECT_FALSE (editor->getAnimationState().clipFlags[0]);
+    EXPECT_FALSE (editor->getAnimationState().clipFlags[1]);
+    processor.outputClipCounter.store (4);
+    editor->timerCallback();
+    EXPECT_TRUE (editor->getAnimationState().clipFlags[1]);
+}
+
+TEST_F (EditorInteraction, DragsMoveTheirParameterAbsolutelyFromThePress)
+{
+    struct Case
+    {
+        const char* what;
+        juce::Point<float> at;
+        const char* id;
+        float startPlain;
+        float upBy;
+        bool shift;
+        float expectedPlain;
+    };
+    const Case cases[] = {
+        { "balloon 110 up", balloonPoint, "drive", 50.0f, 110.0f, false, 100.0f },
+        { "balloon 200 up", balloonPoint, "drive", 50.0f, 200.0f, false, 100.0f },
+        { "balloon with Shift", balloonPoint, "drive", 50.0f, 110.0f, true, 60.0f },
+        { "mascot 44 down", mascotOpaque, "drive", 50.0f, -44.0f, false, 30.0f },
+        { "IN 30 down", inputDial, "input", 0.0f, -30.0f, false, -9.6f },
+        { "OUT 30 up with Shift", outputDial, "output", 0.0f, 30.0f, true, 1.92f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        setPlain (c.id, c.startPlain);
+        recorder->events.clear();
+        const juce::ModifierKeys mods (juce::ModifierKeys::leftButtonModifier | (c.shift ? juce::ModifierKeys::shiftModifier : 0));
+        press (c.at, mods);
+        dragTo (c.at.translated (25.0f, -c.upBy), mods);
+        EXPECT_NEAR (parameter (c.id).get(), c.expectedPlain, 0.011f);
+        dragTo (c.at.translated (-5.0f, 0.0f), mods); // back at the press height
+        EXPECT_NEAR (parameter (c.id).get(), c.startPlain, 0.011f);
+        release (c.at);
+        EXPECT_EQ (editor->getActiveControl(), 0);
+        EXPECT_EQ (recorder->count ('b'), 1);
+        EXPECT_EQ (recorder->count ('e'), 1);
+        EXPECT_EQ (recorder->count ('v'), 2); // every drag event is sent
+    }
+}
+
+TEST_F (EditorInteraction, PressingMarksTheControlHeldUntilRelease)
+{
+    struct Case
+    {
+        juce::Point<float> at;
+        int code;
+    };
+    const Case cases[] = { { balloonPoint, control::balloon }, { mascotOpaque, control::mascot }, { inputDial, control::inputDial },
+                           { outputDial, control::outputDial }, { { 100.0f, 150.0f }, control::none }, { { 14.0f, 300.0f }, control::none } };
+    for (const auto& c : cases)
+    {
+        press (c.at);
+        EXPECT_EQ (editor->getActiveControl(), c.code) << c.at.toString();
+        EXPECT_EQ (editor->currentPageView().activeControl, c.code);
+        release (c.at);
+        EXPECT_EQ (editor->getActiveControl(), 0);
+    }
+}
+
+TEST_F (EditorInteraction, DoubleClickResetsControlsButNotTheMascot)
+{
+    setPlain ("output", 12.0f);
+    setPlain ("drive", 80.0f);
+    recorder->events.clear();
+
+    // What the framework sends for a double-click: down, up, down, double-click, up.
+    press (outputDial);
+    release (outputDial);
+    press (outputDial);
+    editor->mouseDoubleClick (event (outputDial, juce::ModifierKeys::leftButtonModifier, 2));
+    release (outputDial);
+    EXPECT_NEAR (parameter ("output").get(), 0.0f, 1e-4f);
+    EXPECT_EQ (recorder->count ('b', outputIndex), 3);
+    EXPECT_EQ (recorder->count ('e', outputIndex), 3);
+
+    setPlain ("drive", 10.0f); // stage 0: the mascot's opaque body is not under the balloon
+    recorder->events.clear();
+    editor->mouseDoubleClick (event (mascotOpaque, juce::ModifierKeys::leftButtonModifier, 2));
+    EXPECT_NEAR (parameter ("drive").get(), 10.0f, 1e-4f);
+    EXPECT_EQ (recorder->count ('v'), 0);
+
+    editor->mouseDoubleClick (event (balloonPoint, juce::ModifierKeys::leftButtonModifier, 2));
+    EXPECT_NEAR (parameter ("drive").get(), 25.0f, 1e-4f);
+}
+
+TEST_F (EditorInteraction, WheelStepsTheControlUnderTheMouseOnce)
+{
+    setPlain ("output", 0.0f);
+    recorder->events.clear();
+    wheel (outputDial, 0.02f);
+    EXPECT_NEAR (parameter ("output").get(), 1.44f, 0.011f);
+    wheel (outputDial, -7.0f);
+    EXPECT_NEAR (parameter ("output").get(), 0.0f, 0.011f);
+    EXPECT_EQ (recorder->count ('b', outputIndex), 2);
+
+    recorder->events.clear();
+    wheel (mascotOpaque, 1.0f);
+    wheel ({ 100.0f, 150.0f }, 1.0f);
+    EXPECT_TRUE (recorder->events.empty());
+
+    // A wheel turn during a drag ends the drag first, then steps the dial under the mouse.
+    setPlain ("input", 0.0f);
+    press (balloonPoint);
+    wheel (inputDial, 1.0f);
+    EXPECT_EQ (editor->getActiveControl(), 0);
+    EXPECT_NEAR (parameter ("input").get(), 1.44f, 0.011f);
+    release (balloonPoint);
+}
+
+TEST_F (EditorInteraction, LanguageClickEndsTheDragStoresTheChoiceAndRebuildsOnce)
+{
+    processor.setUiLanguagePreference (-1);
+    press (inputDial);
+    const int builds = editor->getPageCacheBuildCount();
+    press ({ 80.0f, 60.0f }); // EN half
+    EXPECT_EQ (editor->getActiveControl(), 0);
+    EXPECT_EQ (recorder->count ('e', inputIndex), 1);
+    EXPECT_EQ (processor.getUiLanguagePreference(), 1);
+    EXPECT_TRUE (editor->getAnimationState().showEnglish);
+    EXPECT_EQ (editor->getPageCacheBuildCount(), builds + 1);
+
+    // The half already chosen still stores the choice and rebuilds.
+    press ({ 100.0f, 60.0f });
+    EXPECT_EQ (editor->getPageCacheBuildCount(), builds + 2);
+    press ({ 20.0f, 42.0f }); // JP
+    EXPECT_EQ (processor.getUiLanguagePreference(), 0);
+    EXPECT_FALSE (editor->getAnimationState().showEnglish);
+    press ({ 60.0f, 80.0f }); // outside the click area: no change
+    EXPECT_EQ (processor.getUiLanguagePreference(), 0);
+    release ({ 60.0f, 80.0f });
+}
+
+TEST_F (EditorInteraction, PreferenceLoadedWhileOpenSwitchesOnTheNextTick)
+{
+    processor.setUiLanguagePreference (0);
+    editor->timerCallback();
+    ASSERT_FALSE (editor->getAnimationState().showEnglish);
+    const int builds = editor->getPageCacheBuildCount();
+
+    processor.setUiLanguagePreference (1); // as a state load would
+    editor->timerCallback();
+    EXPECT_TRUE (editor->getAnimationState().showEnglish);
+    editor->timerCallback();
+    EXPECT_EQ (editor->getPageCacheBuildCount(), builds + 1);
+}
+
+TEST_F (EditorInteraction, LostReleaseIsCaughtByTheTick)
+{
+    // No real button is down in a test process, so the tick sees the release the editor missed.
+    ASSERT_FALSE (juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown());
+    press (inputDial);
+    ASSERT_EQ (editor->getActiveControl(), control::inputDial);
+    editor->timerCallback();
+    EXPECT_EQ (editor->getActiveControl(), 0);
+    EXPECT_EQ (recorder->count ('e', inputIndex), 1);
+}
+
+TEST_F (EditorInteraction, ClosingMidDragEndsTheGesture)
+{
+    press (outputDial);
+    dragTo (outputDial.translated (0.0f, -20.0f));
+    editor.reset();
+    EXPECT_EQ (recorder->count ('b', outputIndex), 1);
+    EXPECT_EQ (recorder->count ('e', outputIndex), 1);
+}
+
+TEST_F (EditorInteraction, CursorShowsWhatCanBeDragged)
+{
+    const juce::MouseCursor resize (juce::MouseCursor::UpDownResizeCursor), normal (juce::MouseCursor::NormalCursor);
+    struct Case
+    {
+        juce::Point<float> at;
+        bool draggable;
+    };
+    const Case cases[] = { { balloonPoint, true }, { inputDial, true }, { mascotOpaque, true }, { { 100.0f, 150.0f }, false } };
+    for (const auto& c : cases)
+    {
+        editor->mouseMove (event (c.at, {}));
+        EXPECT_TRUE (editor->getMouseCursor() == (c.draggable ? resize : normal)) << c.at.toString();
+    }
+    editor->mouseMove (event (inputDial, {}));
+    editor->mouseExit (event ({ -5.0f, -5.0f }, {}));
+    EXPECT_TRUE (editor->getMouseCursor() == normal);
+}
+
+TEST_F (EditorInteraction, WithoutPicturesTheMascotIsItsRectangle)
+{
+    editor.reset();
+    open (nullptr);
+    setPlain ("drive", 0.0f);
+    press ({ 130.0f, 500.0f });
+    EXPECT_EQ (editor->getActiveControl(), control::mascot);
+    release ({ 130.0f, 500.0f });
+    press ({ 100.0f, 500.0f });
+    EXPECT_EQ (editor->getActiveControl(), control::none);
+    release ({ 100.0f, 500.0f });
+}
+} // namespace
