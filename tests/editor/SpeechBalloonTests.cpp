@@ -1,0 +1,205 @@
+#include "LayerTestSupport.h"
+
+#include <editor/drawing/PageLayout.h>
+#include <editor/drawing/SpeechBalloon.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace brasswick;
+using namespace brasswick::layertest;
+
+juce::Image balloon (const PageView& view)
+{
+    return renderDesign ([&] (juce::Graphics& g) { drawSpeechBalloon (g, view); });
+}
+
+PictureSet withBalloon (size_t missing)
+{
+    auto set = allPictures();
+    set.balloonPictures[missing] = {};
+    return set;
+}
+
+// The vector balloon's tail reaches down to the mascot's mouth at (245, 385.6), far outside both
+// balloon rectangles: paint there means the vector form was drawn.
+bool drewTail (const juce::Image& image)
+{
+    return countChanged (image, { 240, 360, 40, 30 }, palette::paper) > 20;
+}
+} // namespace
+
+TEST (SpeechBalloon, EachBalloonPictureIsTestedOnItsOwn)
+{
+    const auto roundMissing = withBalloon (0);
+    const auto spikyMissing = withBalloon (1);
+    struct Case
+    {
+        const char* name;
+        const PictureSet* pictures;
+        float x;
+        bool vector;
+    };
+    const Case cases[] = {
+        { "all pictures, stage 0", &allPictures(), 0.05f, false },
+        { "all pictures, stage 5", &allPictures(), 0.9f, false },
+        { "none, stage 0", &noPictures(), 0.05f, true },
+        { "none, stage 4", &noPictures(), 0.75f, true },
+        { "round missing, stage 3", &roundMissing, 0.6f, true },
+        { "round missing, stage 4", &roundMissing, 0.7f, false },
+        { "spiky missing, stage 3", &spikyMissing, 0.6f, false },
+        { "spiky missing, stage 5", &spikyMissing, 1.0f, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto image = balloon (viewAt (c.x, *c.pictures));
+        EXPECT_EQ (drewTail (image), c.vector);
+        if (! c.vector)
+        {
+            // The picture form stays inside its rectangle (plus the pulse at stage 5).
+            const auto r = layout::balloonBoundsForStage (layout::stageFor (c.x)).expanded (4.0f).toNearestInt();
+            EXPECT_TRUE (r.contains (filledBounds (image, palette::paper)));
+        }
+    }
+}
+
+TEST (SpeechBalloon, PressGrowsThePictureBalloonThreeUnitsEachSide)
+{
+    for (float x : { 0.3f, 0.75f, 0.9f })
+    {
+        SCOPED_TRACE (x);
+        // At t = 0 the stage-5 pulse is exactly 1, so only the press changes the size.
+        auto view = viewAt (x);
+        const auto resting = filledBounds (balloon (view), palette::paper);
+        view.activeControl = 1;
+        const auto pressed = filledBounds (balloon (view), palette::paper);
+        EXPECT_NEAR (pressed.getX(), resting.getX() - 3, 1);
+        EXPECT_NEAR (pressed.getRight(), resting.getRight() + 3, 1);
+        EXPECT_NEAR (pressed.getY(), resting.getY() - 3, 1);
+        EXPECT_NEAR (pressed.getBottom(), resting.getBottom() + 3, 1);
+
+        // Pressing the mascot or a dial leaves the balloon's size alone.
+        for (int other : { 2, 3 })
+        {
+            view.activeControl = other;
+            EXPECT_EQ (filledBounds (balloon (view), palette::paper), resting);
+        }
+    }
+}
+
+TEST (SpeechBalloon, StageFiveBalloonPulsesUnlessPressed)
+{
+    // sin (2 pi 5 t) is 1 at t = 0.05: the balloon is 1.2 % (3 % at full power) larger.
+    struct Case
+    {
+        float x;
+        float pulse;
+    };
+    for (const auto& c : { Case { 0.9f, 0.012f }, Case { 0.996f, 0.03f } })
+    {
+        SCOPED_TRACE (c.x);
+        auto view = viewAt (c.x);
+        view.animationTime = 0.0;
+        const auto still = filledBounds (balloon (view), palette::paper);
+        view.animationTime = 0.05;
+        const auto swollen = filledBounds (balloon (view), palette::paper);
+        const float grow = layout::spikyBalloonBounds.getWidth() * c.pulse / 2.0f;
+        EXPECT_NEAR (static_cast<float> (still.getX() - swollen.getX()), grow, 1.0f);
+        EXPECT_NEAR (static_cast<float> (swollen.getRight() - still.getRight()), grow, 1.0f);
+
+        view.activeControl = 1;
+        const auto pressed = filledBounds (balloon (view), palette::paper);
+        EXPECT_NEAR (pressed.getX(), still.getX() - 3, 1) << "pressing stops the pulse";
+    }
+
+    // Below stage 5 there is no pulse.
+    auto view = viewAt (0.75f);
+    const auto at0 = balloon (view);
+    view.animationTime = 0.05;
+    EXPECT_TRUE (identical (at0, balloon (view)));
+}
+
+TEST (SpeechBalloon, LetteringStyleFollowsTheCaption)
+{
+    const auto r = [] (float x) { return layout::balloonBoundsForStage (layout::stageFor (x)).toNearestInt(); };
+    struct Case
+    {
+        float x;
+        bool english;
+        bool red, yellow;
+    };
+    const Case cases[] = {
+        { 0.3f, false, false, false }, // calm: ink only
+        { 0.3f, true, false, false },
+        { 0.6f, false, true, false },  // shouted: red with an ink outline
+        { 0.9f, true, true, false },
+        { 0.997f, false, true, true }, // full power: yellow halo too
+        { 0.997f, true, true, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.x) + (c.english ? " EN" : " JP"));
+        auto view = viewAt (c.x);
+        view.showEnglish = c.english;
+        const auto image = balloon (view);
+        EXPECT_EQ (countPixels (image, r (c.x), isReddish) > 50, c.red);
+        EXPECT_EQ (countPixels (image, r (c.x), isYellowish) > 50, c.yellow);
+    }
+}
+
+TEST (SpeechBalloon, ReadoutTurnsRedWhileTheDriveIsDragged)
+{
+    // Stage 1, calm caption in ink: the only red can come from the readout.
+    const auto readoutArea = [] (const PageView& view)
+    {
+        auto r = layout::roundBalloonBounds;
+        if (view.activeControl == 1)
+            r = r.expanded (3.0f);
+        return juce::Rectangle<float> (r.getX() + 62.0f, r.getY() + 108.0f, r.getWidth() - 124.0f, 18.0f).toNearestInt();
+    };
+    for (int control : { 0, 1, 2, 3, 4 })
+    {
+        SCOPED_TRACE (control);
+        auto view = viewAt (0.25f);
+        view.activeControl = control;
+        const auto image = balloon (view);
+        const bool red = control == 1 || control == 2;
+        const auto area = readoutArea (view);
+        EXPECT_EQ (countPixels (image, area, [] (juce::Colour c) { return c.getRed() > c.getGreen() + 40; }) > 10, red);
+        EXPECT_GT (countPixels (image, area, [] (juce::Colour c) { return c.getGreen() < 150; }), 10)
+            << "the readout is lettered";
+    }
+}
+
+TEST (SpeechBalloon, SameFrameTwiceGivesIdenticalPixels)
+{
+    for (const auto* pictures : { &allPictures(), &noPictures() })
+        for (float x : { 0.1f, 0.45f, 0.75f, 0.92f, 1.0f })
+        {
+            SCOPED_TRACE (x);
+            auto view = viewAt (x, *pictures);
+            view.animationTime = 2.345;
+            EXPECT_TRUE (identical (balloon (view), balloon (view)));
+        }
+}
+
+TEST (SpeechBalloon, VectorBalloonGrowsAndGetsItsStarAboveNinetyPercent)
+{
+    const juce::Colour background = palette::paper;
+    for (float x : { 0.0f, 0.5f, 0.9f, 0.95f })
+    {
+        SCOPED_TRACE (x);
+        const auto image = balloon (viewAt (x, noPictures()));
+        const auto bounds = filledBounds (image, background);
+        const float e = 78.0f + 40.0f * x;
+        // The star behind the balloon reaches 1.25 e (times up to 1.1) instead of e.
+        const float reach = x > 0.9f ? 1.25f * e : e;
+        EXPECT_NEAR (static_cast<float> (bounds.getRight()) - 418.0f, reach, 0.12f * reach + 3.0f);
+        EXPECT_GE (static_cast<float> (bounds.getRight()) - 418.0f, 0.88f * reach);
+        // The tail tip sits at the mascot's mouth.
+        EXPECT_NEAR (bounds.getX(), 245, 4);
+        EXPECT_NEAR (bounds.getBottom(), 386, 4);
+    }
+}
