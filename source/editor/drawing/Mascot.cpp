@@ -309,7 +309,7 @@ void drawSleep (juce::Graphics& g, const Figure& f, const PageView& view)
     style.liftJitter = 1.0f;
     style.seed = 601;
     style.fill = palette::ink;
-    drawComicText (g, "zzz", displayFontOf (view, 16.0f), f.at (90.25f, -90.25f), style);
+    drawComicText (g, sleepLettering, displayFontOf (view, 16.0f), f.at (90.25f, -90.25f), style);
 }
 
 void drawSweatDrop (juce::Graphics& g, juce::Point<float> centre, float size)

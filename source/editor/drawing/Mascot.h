@@ -9,6 +9,9 @@ namespace brasswick
 // outside the mascot panel.
 void drawMascot (juce::Graphics& g, const PageView& view);
 
+// What the dozing vector figure mutters at stage 0.
+inline const char* const sleepLettering = "zzz";
+
 // Where the vector figure stands: it breathes (bobs by up to 3 units) below 70 % drive and stands
 // still from there on.
 juce::Point<float> mascotCentre (const PageView& view);

@@ -42,7 +42,7 @@ void drawLettering (juce::Graphics& g, const PageView& view, float x)
     column.scaleJitter = 0.12f;
     column.liftJitter = 2.0f;
     column.fill = palette::ink.withAlpha (lettering.goAlpha);
-    const auto goText = juce::String::fromUTF8 ("\xe3\x82\xb4");
+    const auto goText = juce::String::fromUTF8 (rumbleColumnLetter);
     const auto goFont = displayFontOf (view, 46.0f);
     for (int i = 0; i < lettering.goCount; ++i)
     {
@@ -55,7 +55,7 @@ void drawLettering (juce::Graphics& g, const PageView& view, float x)
     row.scaleJitter = 0.1f;
     row.liftJitter = 1.5f;
     row.fill = palette::ink.withAlpha (lettering.doAlpha);
-    const auto doText = juce::String::fromUTF8 ("\xe3\x83\x89");
+    const auto doText = juce::String::fromUTF8 (rumbleRowLetter);
     const auto doFont = displayFontOf (view, 34.0f);
     for (int i = 0; i < lettering.doCount; ++i)
     {

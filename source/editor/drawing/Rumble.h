@@ -12,7 +12,10 @@ void drawRumble (juce::Graphics& g, const PageView& view);
 // The rumble picture's opacity at drive x: about 0.17 where stage 4 begins, 0.8 from x = 0.763 on.
 float rumbleOpacity (float x) noexcept;
 
-// The lettering drawn when the rumble picture is missing: a column of "ゴ" and a row of "ド".
+// The lettering drawn when the rumble picture is missing: a column of "ゴ" and a row of "ド" (UTF-8).
+inline const char* const rumbleColumnLetter = "\xe3\x82\xb4";
+inline const char* const rumbleRowLetter = "\xe3\x83\x89";
+
 struct RumbleLettering
 {
     int goCount = 0;
