@@ -1,6 +1,8 @@
 #include "LayerTestSupport.h"
 
+#include <editor/drawing/Mascot.h>
 #include <editor/drawing/PageLayout.h>
+#include <editor/drawing/PaintPage.h>
 #include <editor/drawing/Rumble.h>
 #include <editor/drawing/SpeedLines.h>
 
@@ -236,4 +238,55 @@ TEST (Rumble, SameFrameTwiceGivesIdenticalPixels)
             EXPECT_TRUE (identical (rumble (view), rumble (view)));
             EXPECT_FALSE (touchesOutsidePanel (rumble (view)));
         }
+}
+
+TEST (Rumble, BehindTheMascotAtStageFourInFrontAtStageFive)
+{
+    // The whole frame, compared inside the rumble's rectangle with the panel's layers stacked by hand
+    // in either order. The vector figure's aura overlaps the rumble picture, so the orders differ.
+    auto set = allPictures();
+    for (auto& stagePicture : set.stagePictures)
+        stagePicture = {};
+
+    const auto frame = [] (const PageView& view)
+    {
+        juce::Image image (juce::Image::ARGB, 860, 620, true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        paintPage (g, view, PageCacheImage {}, nullptr, nullptr);
+        return image;
+    };
+    const auto stacked = [] (const PageView& view, bool rumbleFirst)
+    {
+        return renderDesign ([&] (juce::Graphics& g)
+                             {
+                                 g.reduceClipRegion (layout::mascotPanel.toNearestInt());
+                                 drawSpeedLines (g, view);
+                                 if (rumbleFirst)
+                                     drawRumble (g, view);
+                                 drawMascot (g, view);
+                                 if (! rumbleFirst)
+                                     drawRumble (g, view);
+                             });
+    };
+    const auto sameInRumbleArea = [] (const juce::Image& a, const juce::Image& b)
+    {
+        const auto r = layout::rumbleBounds.toNearestInt().expanded (2);
+        for (int py = r.getY(); py < r.getBottom(); ++py)
+            for (int px = r.getX(); px < r.getRight(); ++px)
+                if (a.getPixelAt (px, py) != b.getPixelAt (px, py))
+                    return false;
+        return true;
+    };
+
+    for (float x : { 0.8f, 0.9f })
+    {
+        SCOPED_TRACE (x);
+        auto view = viewAt (x, set);
+        view.animationTime = 0.4;
+        const auto page = frame (view);
+        const auto behind = stacked (view, true), inFront = stacked (view, false);
+        ASSERT_FALSE (sameInRumbleArea (behind, inFront)) << "the two orders must differ for this check to mean anything";
+        EXPECT_EQ (sameInRumbleArea (page, behind), layout::stageFor (x) == 4);
+        EXPECT_EQ (sameInRumbleArea (page, inFront), layout::stageFor (x) == 5);
+    }
 }
