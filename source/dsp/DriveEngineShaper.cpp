@@ -40,6 +40,45 @@ void shapeChannel (SimdWidth width, ChannelRun& run) noexcept
     }
 }
 
+// The squared mid signal through both DC blockers, exactly as DcBlocker::process does it, with
+// the blockers' state held in locals for the run: their recursions are the one serial chain left
+// in the shaper, and a round trip through memory on every frame would lengthen it.
+void evenTerm (SaturationCore& core, const float* left, const float* right, int count, float evenAmount, float* even) noexcept
+{
+    DcBlocker& first = core.evenDcBlockers[0];
+    DcBlocker& second = core.evenDcBlockers[1];
+    const double r0 = first.R, r1 = second.R;
+    double x0 = first.x1, y0 = first.y1, x1 = second.x1, y1 = second.y1;
+    for (int k = 0; k < count; ++k)
+    {
+        const float m = right != nullptr ? (left[k] + right[k]) * 0.5f : left[k];
+        float sq = m * m;
+        if (! std::isfinite (sq))
+            sq = 0.0f;
+
+        const double in0 = sq;
+        double out0 = r0 * y0 + (in0 - x0);
+        if (! std::isfinite (out0) || std::fabs (out0) < 1e-24)
+            out0 = 0.0;
+        x0 = in0;
+        y0 = out0;
+
+        const float between = static_cast<float> (out0); // finite, so DcBlocker's own check passes it
+        const double in1 = between;
+        double out1 = r1 * y1 + (in1 - x1);
+        if (! std::isfinite (out1) || std::fabs (out1) < 1e-24)
+            out1 = 0.0;
+        x1 = in1;
+        y1 = out1;
+
+        even[k] = static_cast<float> (out1) * evenAmount;
+    }
+    first.x1 = x0;
+    first.y1 = y0;
+    second.x1 = x1;
+    second.y1 = y1;
+}
+
 void blend (SimdWidth width, const float* u, const float* e, const float* even, float mix, float* out, int numFrames) noexcept
 {
     switch (width)
@@ -86,14 +125,7 @@ void shapeFrameRun (SaturationCore& core, float* const* channels, int numChannel
 
         // The even term is recursive (DC blockers), so it runs frame by frame.
         alignas (32) float even[scratch];
-        for (int k = 0; k < count; ++k)
-        {
-            const float m = n == 2 ? (e[0][k] + e[1][k]) * 0.5f : e[0][k];
-            float sq = m * m;
-            if (! std::isfinite (sq))
-                sq = 0.0f;
-            even[k] = core.evenDcBlockers[1].process (core.evenDcBlockers[0].process (sq)) * voicing.evenAmount;
-        }
+        evenTerm (core, e[0], n == 2 ? e[1] : nullptr, count, voicing.evenAmount, even);
 
         for (int ch = 0; ch < n; ++ch)
             blend (width, u[ch], e[ch], even, voicing.shapeMix, channels[ch] + done, count);

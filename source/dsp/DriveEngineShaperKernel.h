@@ -144,14 +144,39 @@ struct ShaperKernel
         for (int k = paddedFrames + 1; k < paddedFrames + width; ++k)
             s[k] = s[paddedFrames];
 
-        for (int k = 0; k < paddedFrames + width; k += width)
-            L::store (integral + k, foldIntegral (L::load (s + k)));
         const V foldAmount = L::splat (run.foldAmount);
-        for (int k = 0; k < paddedFrames; k += width)
+        if (run.foldAmount != 0.0f)
         {
-            const V sk = L::load (s + k + 1);
-            const V f = foldAntialiased (L::load (s + k), sk, L::load (integral + k), L::load (integral + k + 1));
-            L::store (e + k, sanitize (L::div (L::add (L::mul (f, foldAmount), sk), preGain)));
+            for (int k = 0; k < paddedFrames + width; k += width)
+                L::store (integral + k, foldIntegral (L::load (s + k)));
+            for (int k = 0; k < paddedFrames; k += width)
+            {
+                const V sk = L::load (s + k + 1);
+                const V f = foldAntialiased (L::load (s + k), sk, L::load (integral + k), L::load (integral + k + 1));
+                L::store (e + k, sanitize (L::div (L::add (L::mul (f, foldAmount), sk), preGain)));
+            }
+        }
+        else
+        {
+            // Below the fold's drive range its weight is 0, and f * 0 + s is s itself whenever f is
+            // finite and s is not a zero (whose sign f * 0 could flip). Both hold if the stage's
+            // inputs stay within +-1000 (the integrals then stay far from overflow), so such
+            // groups skip stage 2; any other group runs it in full.
+            const V limit = L::splat (1000.0f);
+            for (int k = 0; k < paddedFrames; k += width)
+            {
+                const V sq = L::load (s + k);
+                const V sk = L::load (s + k + 1);
+                const M plain = L::both (L::both (L::lessEqual (L::abs (sq), limit), L::lessEqual (L::abs (sk), limit)),
+                                         L::lessThan (L::zero(), L::abs (sk)));
+                if (L::bits (plain) == L::allBits)
+                {
+                    L::store (e + k, sanitize (L::div (sk, preGain)));
+                    continue;
+                }
+                const V f = foldAntialiased (sq, sk, foldIntegral (sq), foldIntegral (sk));
+                L::store (e + k, sanitize (L::div (L::add (L::mul (f, foldAmount), sk), preGain)));
+            }
         }
         L::finish();
 
