@@ -1,6 +1,8 @@
 // Per-frame cost of the two hot paths: the saturation core runs once per oversampled frame (up to
 // 16x the host rate), the limiter once per host-rate frame.
+#include "dsp/DriveEngineShaper.h"
 #include "dsp/DriveVoicing.h"
+#include "dsp/LinearPhaseLowPass.h"
 #include "dsp/SaturationCore.h"
 #include "dsp/TruePeakLimiter.h"
 
@@ -48,6 +50,78 @@ void shapeFrameStereo (benchmark::State& state)
 }
 BENCHMARK (shapeFrameStereo)->Arg (50)->Arg (100);
 
+// One iteration = one stereo oversampled frame, shaped in runs of 512 frames as the engine does
+// (a host block of 32 frames at 16x). Args: drive in percent, kernel width in lanes.
+void shapeFrameRunStereo (benchmark::State& state)
+{
+    const DriveVoicing voicing = computeVoicing (static_cast<float> (state.range (0)) * 0.01f);
+    const auto width = static_cast<SimdWidth> (state.range (1));
+    SaturationCore core;
+    core.setOversampledRate (48000.0 * 16.0);
+    const auto input = stereoNoise (512, 0.8f, 1);
+    std::vector<float> left (512), right (512);
+    for (auto _ : state)
+    {
+        for (size_t i = 0; i < 512; ++i)
+        {
+            left[i] = input[2 * i];
+            right[i] = input[2 * i + 1];
+        }
+        float* channels[2] = { left.data(), right.data() };
+        shapeFrameRun (core, channels, 2, 512, voicing, width);
+        benchmark::DoNotOptimize (left.data());
+    }
+    state.SetItemsProcessed (state.iterations() * 512);
+}
+BENCHMARK (shapeFrameRunStereo)->ArgNames ({ "drive", "lanes" })->Args ({ 25, 4 })->Args ({ 25, 8 })->Args ({ 100, 8 });
+
+// One iteration = 512 stereo host-rate frames through the limiter's block path. Args: level in
+// dB relative to full scale (idle at -20, limiting at +6), detector width in lanes.
+void limiterProcessBlockStereo (benchmark::State& state)
+{
+    const float amplitude = std::pow (10.0f, static_cast<float> (state.range (0)) / 20.0f);
+    TruePeakLimiter limiter;
+    limiter.setMaximumSimdWidth (static_cast<SimdWidth> (state.range (1)));
+    limiter.prepare (48000.0, 2);
+    const auto input = stereoNoise (512, amplitude, 2);
+    std::vector<float> left (512), right (512);
+    for (auto _ : state)
+    {
+        for (size_t i = 0; i < 512; ++i)
+        {
+            left[i] = input[2 * i] * (i < 256 ? 1.0f : 0.5f);
+            right[i] = input[2 * i + 1];
+        }
+        float* channels[2] = { left.data(), right.data() };
+        limiter.processBlock (channels, 2, 512);
+        benchmark::DoNotOptimize (left.data());
+    }
+    state.SetItemsProcessed (state.iterations() * 512);
+}
+BENCHMARK (limiterProcessBlockStereo)->ArgNames ({ "level", "lanes" })->Args ({ -20, 8 })->Args ({ -6, 8 })->Args ({ 6, 4 })->Args ({ 6, 8 });
+
+// One iteration = 512 stereo host-rate frames through the processed path's low-pass.
+void guardLowPassStereo (benchmark::State& state)
+{
+    LinearPhaseLowPass lowPass;
+    lowPass.prepare (2);
+    const auto input = stereoNoise (512, 0.5f, 4);
+    std::vector<float> left (512), right (512);
+    for (auto _ : state)
+    {
+        for (size_t i = 0; i < 512; ++i)
+        {
+            left[i] = input[2 * i];
+            right[i] = input[2 * i + 1];
+        }
+        float* channels[2] = { left.data(), right.data() };
+        lowPass.process (channels, 2, 512);
+        benchmark::DoNotOptimize (left.data());
+    }
+    state.SetItemsProcessed (state.iterations() * 512);
+}
+BENCHMARK (guardLowPassStereo);
+
 // One iteration = one stereo host-rate frame. Arg: level in dB relative to full scale, so that
 // the limiter idles (-20) or works hard (+12).
 void limiterProcessFrameStereo (benchmark::State& state)
@@ -88,8 +162,9 @@ void limiterDetectTruePeakStereo (benchmark::State& state)
 }
 BENCHMARK (limiterDetectTruePeakStereo);
 
-// For comparison: the same detector arithmetic written plainly (copy the window out of the
-// ring, then each phase in turn), which the compiler cannot vectorise without reordering sums.
+// For comparison: a 64-tap, seven-phase detector written plainly (copy the window out of the
+// ring, then each unfolded phase in turn), which the compiler cannot vectorise without reordering
+// sums.
 void plainDetectorStereo (benchmark::State& state)
 {
     TruePeakLimiter limiter;

@@ -4,9 +4,12 @@
 // (seconds of audio per CPU second).
 //
 //   brasswick_plugin_bench --benchmark_counters_tabular=true
+//   brasswick_plugin_bench --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true \
+//                          --benchmark_report_aggregates_only=true     (medians, repetitions interleaved)
 
 #include "dsp/DriveEngine.h"
 #include "plugin/PluginProcessor.h"
+#include "../support/ProcessingBench.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
@@ -15,59 +18,15 @@
 
 namespace
 {
-constexpr int blockSize = 512;
-constexpr int sourceSeconds = 4;
-
-// Plucked bass and a chord pad with slow movement: enough spectral and level change that the
-// shaper's branches and the limiter are exercised as in use.
-juce::AudioBuffer<float> makeMaterial (double rate)
-{
-    const int length = (int) (rate * sourceSeconds);
-    juce::AudioBuffer<float> b (2, length);
-    const double twoPi = 2.0 * 3.14159265358979323846;
-    const double bass[] = { 55.0, 55.0, 65.41, 73.42, 49.0, 49.0, 58.27, 73.42 };
-    const double chord[] = { 220.0, 261.63, 329.63, 392.0 };
-    for (int i = 0; i < length; ++i)
-    {
-        const double t = i / rate;
-        const int step = (int) (t * 4.0) % 8;
-        const double sinceNote = std::fmod (t, 0.25);
-        const double pluck = std::exp (-sinceNote * 9.0);
-        double l = 0.55 * pluck * (std::sin (twoPi * bass[step] * t) + 0.3 * std::sin (twoPi * 2.0 * bass[step] * t));
-        double r = l;
-        const double pad = 0.12 * (0.7 + 0.3 * std::sin (twoPi * 0.5 * t));
-        for (int k = 0; k < 4; ++k)
-        {
-            l += pad * std::sin (twoPi * chord[k] * 1.003 * t + k);
-            r += pad * std::sin (twoPi * chord[k] * 0.997 * t + 2 * k);
-        }
-        b.setSample (0, i, (float) l);
-        b.setSample (1, i, (float) r);
-    }
-    return b;
-}
+using brasswick::bench::blockSize;
+using brasswick::bench::makeMaterial;
+using brasswick::bench::nextBlock;
+using brasswick::bench::reportPerFrame;
 
 void setParameter (BrasswickAudioProcessor& p, const char* id, float value)
 {
     auto* param = p.apvts.getParameter (id);
     param->setValueNotifyingHost (param->convertTo0to1 (value));
-}
-
-void reportPerFrame (benchmark::State& state, double rate)
-{
-    const double frames = (double) state.iterations() * blockSize;
-    state.counters["per_frame"] = benchmark::Counter (frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["realtime_x"] = benchmark::Counter (frames / rate, benchmark::Counter::kIsRate);
-}
-
-// Copies the next block of the looping material into buffer (outside any timing-relevant work).
-void nextBlock (const juce::AudioBuffer<float>& material, juce::AudioBuffer<float>& buffer, int& position)
-{
-    if (position + blockSize > material.getNumSamples())
-        position = 0;
-    for (int ch = 0; ch < 2; ++ch)
-        buffer.copyFrom (ch, 0, material, ch, position, blockSize);
-    position += blockSize;
 }
 
 // Args: rate in Hz, drive in percent.
@@ -92,30 +51,7 @@ void BM_ProcessBlock (benchmark::State& state)
     state.SetLabel ("oversampling " + std::to_string (processor.engine.oversamplingFactor) + "x");
 }
 
-// The same oversampler the engine builds, up and down only.
-void BM_OversamplerFloor (benchmark::State& state)
-{
-    const double rate = (double) state.range (0);
-    const int stages = brasswick::DriveEngine::oversamplingStagesFor (rate);
-    juce::dsp::Oversampling<float> oversampler (2, (size_t) stages,
-                                                juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
-    oversampler.initProcessing (blockSize);
-
-    const auto material = makeMaterial (rate);
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    int position = 0;
-    for (auto _ : state)
-    {
-        nextBlock (material, buffer, position);
-        juce::dsp::AudioBlock<float> block (buffer);
-        auto up = oversampler.processSamplesUp (block);
-        benchmark::DoNotOptimize (up.getChannelPointer (0));
-        oversampler.processSamplesDown (block);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    }
-    reportPerFrame (state, rate);
-    state.SetLabel ("oversampling " + std::to_string (1 << stages) + "x");
-}
+void BM_OversamplerFloor (benchmark::State& state) { brasswick::bench::oversamplerFloor (state); }
 
 BENCHMARK (BM_ProcessBlock)
     ->ArgNames ({ "rate", "drive" })
