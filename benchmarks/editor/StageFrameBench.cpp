@@ -1,0 +1,98 @@
+// One full paint() of the editor at each drive stage (its middle, and full power), at the largest
+// and smallest window, with the pictures and with none (the vector forms), in the software renderer.
+
+#include <editor/PluginEditor.h>
+#include <editor/drawing/Mascot.h>
+#include <editor/drawing/PictureCache.h>
+#include <editor/drawing/Rumble.h>
+#include <editor/drawing/SpeechBalloon.h>
+#include <editor/drawing/SpeedLines.h>
+#include <plugin/PluginProcessor.h>
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+// Stage middles 0..5, then full power.
+constexpr float stageDrives[] = { 1.0f / 12.0f, 3.0f / 12.0f, 5.0f / 12.0f, 7.0f / 12.0f, 9.0f / 12.0f, 11.0f / 12.0f, 1.0f };
+
+void stageFrame (benchmark::State& state)
+{
+    const int width = static_cast<int> (state.range (0)), height = static_cast<int> (state.range (1));
+    const float drive = stageDrives[state.range (2)];
+    const bool pictures = state.range (3) != 0;
+
+    BrasswickAudioProcessor processor;
+    processor.setUiLanguagePreference (0); // two-line Japanese captions: the larger layout
+    processor.apvts.getParameter ("drive")->setValueNotifyingHost (drive);
+    BrasswickAudioProcessorEditor editor (processor, pictures ? brasswick::sharedPictureSet()
+                                                              : std::make_shared<const brasswick::PictureSet>());
+    editor.stopTimer();
+    editor.setSize (width, height);
+    juce::Image frame (juce::Image::RGB, width, height, true, juce::SoftwareImageType());
+    // Two frames and ticks first: the editor prepares its pictures for the window's scale in a tick.
+    for (int i = 0; i < 2; ++i)
+    {
+        juce::Graphics g (frame);
+        editor.paint (g);
+        editor.timerCallback();
+    }
+    for (auto _ : state)
+    {
+        juce::Graphics g (frame);
+        editor.paint (g);
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel ((drive >= 1.0f ? juce::String ("full power") : "stage " + juce::String (state.range (2)))
+                        .toStdString()
+                    + (pictures ? ", pictures" : ", vector"));
+}
+
+void stageArguments (benchmark::internal::Benchmark* b)
+{
+    for (int pictures : { 1, 0 })
+        for (auto size : { std::pair<int, int> { 860, 620 }, std::pair<int, int> { 516, 372 } })
+            for (int stage = 0; stage < 7; ++stage)
+                b->Args ({ size.first, size.second, stage, pictures });
+}
+BENCHMARK (stageFrame)->Apply (stageArguments)->Unit (benchmark::kMillisecond);
+
+// Each drive-reactive layer alone, drawn in design space at one pixel per unit: where a frame's
+// time goes.
+void layerAlone (benchmark::State& state)
+{
+    using Layer = void (*) (juce::Graphics&, const brasswick::PageView&);
+    constexpr Layer layers[] = { brasswick::drawSpeedLines, brasswick::drawMascot, brasswick::drawRumble, brasswick::drawSpeechBalloon };
+    constexpr const char* names[] = { "speed lines", "mascot", "rumble", "balloon" };
+    const auto layer = layers[state.range (0)];
+    const float drive = stageDrives[state.range (1)];
+    const bool pictures = state.range (2) != 0;
+
+    const brasswick::EmbeddedFonts fonts;
+    const auto set = pictures ? brasswick::picturesForScale (brasswick::sharedPictureSet(), 1.0f)
+                              : std::make_shared<const brasswick::PictureSet>();
+    brasswick::PageView view;
+    view.smoothedDrive = drive;
+    view.animationTime = 0.7;
+    view.pictures = set.get();
+    view.fonts = &fonts;
+
+    juce::Image frame (juce::Image::RGB, 860, 620, true, juce::SoftwareImageType());
+    for (auto _ : state)
+    {
+        juce::Graphics g (frame);
+        layer (g, view);
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel (std::string (names[state.range (0)]) + (pictures ? ", pictures" : ", vector"));
+}
+
+void layerArguments (benchmark::internal::Benchmark* b)
+{
+    for (int pictures : { 1, 0 })
+        for (int layer = 0; layer < 4; ++layer)
+            for (int stage : { 0, 3, 5, 6 })
+                b->Args ({ layer, stage, pictures });
+}
+BENCHMARK (layerAlone)->Apply (layerArguments)->Unit (benchmark::kMillisecond);
+} // namespace
