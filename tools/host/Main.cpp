@@ -1,3 +1,4 @@
+#include "EditorCheck.h"
 #include "HostCheck.h"
 #include "Render.h"
 
@@ -9,8 +10,8 @@ int usage()
 {
     std::printf ("usage: brasswick-host COMMAND [options]\n"
                  "  check BUNDLE.vst3      load the bundle as a DAW does and check what a host sees\n"
-                 "%s",
-                 host::renderUsage());
+                 "%s%s",
+                 host::renderUsage(), host::editorUsage());
     return 2;
 }
 } // namespace
@@ -30,6 +31,10 @@ int main (int argc, char** argv)
         return host::runHostCheck (juce::File::getCurrentWorkingDirectory().getChildFile (args[1]));
     if (command == "render")
         return host::runRender (juce::StringArray (args.begin() + 1, args.size() - 1));
+    if (command == "editor")
+        return host::runEditorCheck (juce::StringArray (args.begin() + 1, args.size() - 1));
+    if (command == "pagecheck")
+        return host::runPageCheck (juce::StringArray (args.begin() + 1, args.size() - 1));
 
     return usage();
 }

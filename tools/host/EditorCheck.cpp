@@ -1,0 +1,347 @@
+#include "EditorCheck.h"
+
+#include "DemoSignal.h"
+#include "PluginHost.h"
+#include "WindowCapture.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <cstdio>
+
+namespace host
+{
+namespace
+{
+void print (const juce::String& line)
+{
+    std::printf ("%s\n", line.toRawUTF8());
+    std::fflush (stdout);
+}
+
+int fail (const juce::String& message)
+{
+    std::fprintf (stderr, "editor: %s\n", message.toRawUTF8());
+    return 1;
+}
+
+struct EditorOptions
+{
+    juce::File bundle, screenshot;
+    float drive = 40.0f;
+    int ticks = 30;
+    int reopen = 3;
+};
+
+juce::String parseOptions (const juce::StringArray& args, EditorOptions& o)
+{
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto& a = args[i];
+        if (i + 1 >= args.size())
+            return a + " needs a value";
+        const auto value = args[++i];
+        if (a == "--plugin")
+            o.bundle = cwd.getChildFile (value);
+        else if (a == "--screenshot")
+            o.screenshot = cwd.getChildFile (value);
+        else if (a == "--drive")
+            o.drive = juce::jlimit (0.0f, 100.0f, value.getFloatValue());
+        else if (a == "--ticks")
+            o.ticks = juce::jlimit (1, 3000, value.getIntValue());
+        else if (a == "--reopen")
+            o.reopen = juce::jlimit (0, 50, value.getIntValue());
+        else
+            return "unknown option " + a;
+    }
+    if (o.bundle == juce::File())
+        return "--plugin is required";
+    return {};
+}
+
+// Feeds the plug-in blocks of the demo piece at roughly real-time pace, as a DAW's audio thread.
+class AudioLoop : public juce::Thread
+{
+public:
+    AudioLoop (juce::AudioPluginInstance& p, double rate, int block)
+        : juce::Thread ("brasswick-host audio"), plugin (p), blockSize (block),
+          source (makeDemoSignal (rate, 4.0)), buffer (2, block)
+    {
+        periodMs = juce::jmax (1, juce::roundToInt (1000.0 * block / rate));
+    }
+
+    ~AudioLoop() override { stopThread (5000); }
+
+    void run() override
+    {
+        juce::MidiBuffer midi;
+        int position = 0;
+        while (! threadShouldExit())
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    buffer.setSample (ch, i, source.getSample (ch % source.getNumChannels(), (position + i) % source.getNumSamples()) * 2.0f);
+            position = (position + blockSize) % source.getNumSamples();
+            plugin.processBlock (buffer, midi);
+            blocks.fetch_add (1);
+            wait (periodMs);
+        }
+    }
+
+    std::atomic<int> blocks { 0 };
+
+private:
+    juce::AudioPluginInstance& plugin;
+    int blockSize, periodMs = 10;
+    juce::AudioBuffer<float> source;
+    juce::AudioBuffer<float> buffer;
+};
+
+class EditorWindow : public juce::DocumentWindow
+{
+public:
+    explicit EditorWindow (juce::AudioProcessorEditor& editor)
+        : juce::DocumentWindow ("Brasswick", juce::Colours::black, 0, true)
+    {
+        setUsingNativeTitleBar (true);
+        setContentNonOwned (&editor, true);
+        setTopLeftPosition (40, 40);
+        setVisible (true);
+    }
+    void closeButtonPressed() override {}
+};
+
+void runFor (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name)
+{
+    for (auto* p : plugin.getParameters())
+        if (p->getName (64) == name)
+            return p;
+    return nullptr;
+}
+
+juce::String sizeOf (const juce::Component& c)
+{
+    return juce::String (c.getWidth()) + "x" + juce::String (c.getHeight());
+}
+
+// The page as pixels: design point -> screenshot pixel, for a page letterboxed into the shot.
+struct PageMapping
+{
+    float scale, offsetX, offsetY;
+
+    explicit PageMapping (const juce::Image& shot)
+    {
+        const float w = (float) shot.getWidth(), h = (float) shot.getHeight();
+        scale = juce::jmax (juce::jmin (w / 860.0f, h / 620.0f), 0.000001f);
+        offsetX = (w - 860.0f * scale) * 0.5f;
+        offsetY = (h - 620.0f * scale) * 0.5f;
+    }
+    juce::Colour at (const juce::Image& shot, float x, float y) const
+    {
+        return shot.getPixelAt ((int) (offsetX + x * scale), (int) (offsetY + y * scale));
+    }
+};
+
+int distance (juce::Colour a, juce::Colour b)
+{
+    return juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                       std::abs (a.getBlue() - b.getBlue()));
+}
+
+// Returns the failures, empty when the shot shows the page.
+juce::StringArray checkPage (const juce::Image& shot)
+{
+    juce::StringArray failures;
+    if (! shot.isValid() || shot.getWidth() < 100 || shot.getHeight() < 100)
+        return { "no usable image" };
+
+    const juce::Colour paper (0xfff7f2e7), ink (0xff1a1a1a), white (0xffffffff);
+    const PageMapping page (shot);
+
+    for (auto corner : { juce::Point<float> (3, 3), { 856, 3 }, { 3, 616 }, { 856, 616 } })
+        if (distance (page.at (shot, corner.x, corner.y), paper) > 24)
+            failures.add ("corner " + corner.toString() + " is not paper: " + page.at (shot, corner.x, corner.y).toDisplayString (false));
+
+    // The title panel's hand-drawn frame crosses its left edge (x 14) and its top edge (y 14).
+    auto darkestAlong = [&] (juce::Point<float> from, juce::Point<float> step, int n) {
+        int best = 255;
+        for (int i = 0; i < n; ++i)
+            best = juce::jmin (best, distance (page.at (shot, from.x + step.x * (float) i, from.y + step.y * (float) i), ink));
+        return best;
+    };
+    if (darkestAlong ({ 8.0f, 50.0f }, { 1.0f, 0.0f }, 13) > 60)
+        failures.add ("no ink frame on the title panel's left edge");
+    if (darkestAlong ({ 420.0f, 8.0f }, { 0.0f, 1.0f }, 13) > 60)
+        failures.add ("no ink frame on the title panel's top edge");
+
+    for (auto centre : { juce::Point<float> (658, 228), { 658, 486 } })
+        if (distance (page.at (shot, centre.x, centre.y), white) > 40 || distance (page.at (shot, centre.x - 15.0f, centre.y + 12.0f), white) > 40)
+            failures.add ("dial face at " + centre.toString() + " is not white");
+
+    int black = 0;
+    for (int y = 0; y < shot.getHeight(); y += 4)
+        for (int x = 0; x < shot.getWidth(); x += 4)
+            black += shot.getPixelAt (x, y).getBrightness() < 0.05f ? 1 : 0;
+    const int samples = ((shot.getHeight() + 3) / 4) * ((shot.getWidth() + 3) / 4);
+    if (black * 4 > samples)
+        failures.add ("a quarter of the window or more is black");
+    return failures;
+}
+
+// How far two screenshots of the page are apart: the mean channel difference and the share of
+// pixels more than 64 apart. Font rasterisers differ a little; a missing layer or a blank window
+// differs a lot.
+juce::String comparePages (const juce::Image& a, const juce::Image& b, bool& same)
+{
+    same = false;
+    if (a.getBounds() != b.getBounds())
+        return "sizes differ: " + juce::String (a.getWidth()) + "x" + juce::String (a.getHeight()) + " and "
+               + juce::String (b.getWidth()) + "x" + juce::String (b.getHeight());
+    double sum = 0.0;
+    int far = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const int d = distance (a.getPixelAt (x, y), b.getPixelAt (x, y));
+            sum += d;
+            far += d > 64 ? 1 : 0;
+        }
+    const double pixels = (double) a.getWidth() * a.getHeight();
+    const double mean = sum / pixels, farShare = far / pixels;
+    same = mean < 10.0 && farShare < 0.06;
+    return "mean difference " + juce::String (mean, 2) + ", pixels far apart " + juce::String (farShare * 100.0, 2) + " %";
+}
+} // namespace
+
+const char* editorUsage()
+{
+    return "  editor --plugin BUNDLE.vst3 [--drive PERCENT] [--ticks N] [--screenshot FILE.png] [--reopen N]\n"
+           "                         open the editor in a window while audio runs, screenshot, sizes, reopen\n"
+           "  pagecheck SHOT.png [OTHER.png]  check a screenshot shows the page (and matches another)\n";
+}
+
+int runEditorCheck (const juce::StringArray& args)
+{
+    EditorOptions options;
+    if (const auto error = parseOptions (args, options); error.isNotEmpty())
+        return fail (error);
+
+    constexpr double rate = 48000.0;
+    constexpr int block = 512;
+    juce::String error;
+    auto loaded = loadPlugin (options.bundle, rate, block, error);
+    if (loaded.instance == nullptr)
+        return fail (error.isNotEmpty() ? error : "the bundle did not load");
+    auto& plugin = *loaded.instance;
+
+    plugin.setPlayConfigDetails (2, 2, rate, block);
+    plugin.prepareToPlay (rate, block);
+
+    auto* drive = findParameter (plugin, "Drive");
+    if (drive == nullptr)
+        return fail ("the plug-in has no Drive parameter");
+    drive->beginChangeGesture();
+    drive->setValueNotifyingHost (options.drive / 100.0f);
+    drive->endChangeGesture();
+
+    if (! plugin.hasEditor())
+        return fail ("the plug-in reports no editor");
+
+    AudioLoop audio (plugin, rate, block);
+    audio.startThread (juce::Thread::Priority::high);
+
+    const int tickMs = 1000 / 30 + 1;
+    int failures = 0;
+    for (int opening = 0; opening <= options.reopen; ++opening)
+    {
+        const auto started = juce::Time::getMillisecondCounterHiRes();
+        keepWindowSystemErrorsNonFatal();
+        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditor());
+        if (editor == nullptr)
+            return fail ("createEditor returned nothing");
+        auto window = std::make_unique<EditorWindow> (*editor);
+        keepWindowSystemErrorsNonFatal();
+        const auto openedMs = juce::Time::getMillisecondCounterHiRes() - started;
+        runFor (opening == 0 ? options.ticks * tickMs : 5 * tickMs);
+        print ("opening " + juce::String (opening + 1) + ": editor " + sizeOf (*editor) + " in " + juce::String (openedMs, 1)
+               + " ms, " + juce::String (audio.blocks.load()) + " audio blocks so far");
+
+        if (opening == 0)
+        {
+            if (options.screenshot != juce::File())
+            {
+                const auto shot = captureWindow (*window);
+                if (! shot.isValid())
+                {
+                    print ("screenshot: the window could not be captured");
+                    ++failures;
+                }
+                else
+                {
+                    options.screenshot.deleteFile();
+                    juce::FileOutputStream out (options.screenshot);
+                    juce::PNGImageFormat png;
+                    if (! out.openedOk() || ! png.writeImageToStream (shot, out))
+                        return fail ("cannot write " + options.screenshot.getFullPathName());
+                    print ("screenshot " + options.screenshot.getFullPathName() + " " + juce::String (shot.getWidth()) + "x"
+                           + juce::String (shot.getHeight()));
+                }
+            }
+
+            for (auto asked : { juce::Point<int> (1000, 620), juce::Point<int> (300, 200), juce::Point<int> (860, 620) })
+            {
+                editor->setSize (asked.x, asked.y);
+                runFor (3 * tickMs);
+                print ("resize " + juce::String (asked.x) + "x" + juce::String (asked.y) + " -> " + sizeOf (*editor));
+            }
+        }
+
+        const auto closing = juce::Time::getMillisecondCounterHiRes();
+        window = nullptr;
+        editor = nullptr;
+        print ("closed in " + juce::String (juce::Time::getMillisecondCounterHiRes() - closing, 1) + " ms");
+    }
+
+    audio.stopThread (5000);
+    plugin.releaseResources();
+    if (const int errors = keepWindowSystemErrorsNonFatal(); errors > 0)
+        print ("window system errors ignored: " + juce::String (errors));
+    print ("audio blocks processed while the editor opened and closed: " + juce::String (audio.blocks.load()));
+    return failures == 0 ? 0 : 1;
+}
+
+int runPageCheck (const juce::StringArray& args)
+{
+    if (args.isEmpty() || args.size() > 2)
+        return fail ("pagecheck needs one or two PNG files");
+
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+    const auto shot = juce::ImageFileFormat::loadFrom (cwd.getChildFile (args[0]));
+    auto failures = checkPage (shot);
+    for (const auto& f : failures)
+        print ("pagecheck: " + f);
+
+    if (args.size() == 2)
+    {
+        const auto other = juce::ImageFileFormat::loadFrom (cwd.getChildFile (args[1]));
+        const auto otherFailures = checkPage (other);
+        for (const auto& f : otherFailures)
+            print ("pagecheck (second): " + f);
+        failures.addArray (otherFailures);
+        bool same = false;
+        const auto report = comparePages (shot, other, same);
+        print ("pagecheck: " + report);
+        if (! same)
+            failures.add ("the screenshots differ");
+    }
+
+    print (failures.isEmpty() ? "pagecheck: the page is there" : "pagecheck: FAILED");
+    return failures.isEmpty() ? 0 : 1;
+}
+} // namespace host
