@@ -175,4 +175,41 @@ else
   pass "Windows renders at drive 0 and 100 differ: $result"
 fi
 
+# ==== editor under wine (begin) ====================================================================
+# brasswick-host.exe opens the plug-in's editor in a real window under wine while audio runs: drive
+# set through the hosted parameter, a screenshot after 45 ticks, the two resize requests, three
+# reopenings, each close without hanging. The screenshot must show the page and match the Linux
+# host's screenshot of the same setting (same layout; small font-rasteriser differences allowed).
+has_pagecheck() { [ -x "$LINUX_HOST" ] && { "$LINUX_HOST" 2>&1 || true; } | grep -q '^  pagecheck'; }
+if ! has_pagecheck; then
+  cmake --build "$LINUX_BUILD" --target Brasswick_VST3 brasswick-host -j "$JOBS" >>"$BUILD/linux-build.log" 2>&1 || true
+fi
+SHOTS="$BUILD/editor-check"
+rm -rf "$SHOTS" && mkdir -p "$SHOTS"
+EDITOR_ARGS=(--drive 40 --ticks 45 --reopen 3)
+out=$(timeout 300 xvfb-run -a -s "-screen 0 1280x1024x24" "$HERE/wine-run.sh" "$WINE_PREFIX" "$HOST_EXE" editor \
+        --plugin "$WIN_BUNDLE" "${EDITOR_ARGS[@]}" --screenshot "$(winpath "$SHOTS/editor-windows.png")" 2>&1 | tr -d '\r')
+status=$?
+echo "$out" | sed 's/^/  wine editor: /'
+if [ $status -eq 0 ] && echo "$out" | grep -q '^audio blocks processed while the editor opened and closed: [1-9]'; then
+  pass "brasswick-host.exe editor under wine: opened, captured, reopened 3 times and closed without hanging"
+else
+  fail "brasswick-host.exe editor under wine (exit $status$([ $status -eq 124 ] && echo ', timed out'))"
+fi
+if echo "$out" | grep -q '^resize 1000x620 -> 860x620$' && echo "$out" | grep -q '^resize 300x200 -> 516x372$'; then
+  pass "the editor under wine accepts 860x620 for 1000x620 and 516x372 for 300x200"
+else
+  fail "editor sizes under wine: $(echo "$out" | grep '^resize' | tr '\n' ' ')"
+fi
+result=""
+if has_pagecheck && xvfb-run -a -s "-screen 0 1280x1024x24" "$LINUX_HOST" editor --plugin "$LINUX_BUNDLE" "${EDITOR_ARGS[@]}" \
+     --reopen 0 --screenshot "$SHOTS/editor-linux.png" >"$SHOTS/linux.log" 2>&1 \
+   && result=$("$LINUX_HOST" pagecheck "$SHOTS/editor-windows.png" "$SHOTS/editor-linux.png" 2>&1); then
+  pass "the wine screenshot shows the page and matches Linux: $(echo "$result" | grep 'difference')"
+else
+  echo "${result:-}" | sed 's/^/  pagecheck: /'
+  fail "the wine screenshot ($SHOTS/editor-windows.png) against Linux ($SHOTS/editor-linux.png)"
+fi
+# ==== editor under wine (end) ======================================================================
+
 finish
