@@ -1,6 +1,7 @@
 #include "WindowCapture.h"
 
 #include <atomic>
+#include <vector>
 
 #if JUCE_LINUX || JUCE_BSD
  #include <X11/Xlib.h>
