@@ -31,7 +31,8 @@ bool BrasswickAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts
 int BrasswickAudioProcessor::getNumPrograms() { return 1; }
 int BrasswickAudioProcessor::getCurrentProgram() { return 0; }
 void BrasswickAudioProcessor::setCurrentProgram (int) {}
-const juce::String BrasswickAudioProcessor::getProgramName (int) { return {}; }
+// Hosts and the VST3 validator expect the program list's one entry to carry a name.
+const juce::String BrasswickAudioProcessor::getProgramName (int) { return "Default"; }
 void BrasswickAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 bool BrasswickAudioProcessor::hasEditor() const { return true; }

@@ -76,8 +76,9 @@ TEST (Identity, ProgramCallsAreHarmless)
     p.setCurrentProgram (3);
     EXPECT_EQ (p.getCurrentProgram(), 0);
     p.changeProgramName (0, "renamed");
+    // The single program is always "Default": renaming is ignored and no index reads as unnamed.
     for (int index : { -1, 0, 1, 7 })
-        EXPECT_TRUE (p.getProgramName (index).isEmpty()) << index;
+        EXPECT_EQ (p.getProgramName (index), juce::String ("Default")) << index;
 }
 
 TEST (Identity, EditorIsCreatedAtPageSize)

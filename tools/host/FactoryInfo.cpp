@@ -1,25 +1,9 @@
 #include "FactoryInfo.h"
 
-#include <pluginterfaces/base/ipluginbase.h>
-
-#if JUCE_WINDOWS
- #include <windows.h>
-#else
- #include <dlfcn.h>
-#endif
+#include "RawModule.h"
 
 namespace host
 {
-static juce::File moduleBinary (const juce::File& bundle)
-{
-    const auto name = bundle.getFileNameWithoutExtension();
-   #if JUCE_WINDOWS
-    return bundle.getChildFile ("Contents/x86_64-win/" + name + ".vst3");
-   #else
-    return bundle.getChildFile ("Contents/x86_64-linux/" + name + ".so");
-   #endif
-}
-
 // The four 32-bit words of a VST3 FUID, undoing the platform's byte layout of the TUID.
 static void decodeTuid (const Steinberg::TUID tuid, juce::uint32 (&words)[4])
 {
@@ -39,33 +23,9 @@ static void decodeTuid (const Steinberg::TUID tuid, juce::uint32 (&words)[4])
 FactoryEntry readFactory (const juce::File& bundle)
 {
     FactoryEntry entry;
-    const auto binary = moduleBinary (bundle);
-    using GetFactoryProc = Steinberg::IPluginFactory* (PLUGIN_API*) ();
+    RawModule module (bundle);
 
-   #if JUCE_WINDOWS
-    auto handle = LoadLibraryW (binary.getFullPathName().toWideCharPointer());
-    if (handle == nullptr)
-        return entry;
-    using InitProc = bool (PLUGIN_API*) ();
-    auto init = (InitProc) GetProcAddress (handle, "InitDll");
-    auto exitDll = (InitProc) GetProcAddress (handle, "ExitDll");
-    auto getFactory = (GetFactoryProc) GetProcAddress (handle, "GetPluginFactory");
-    if (init != nullptr)
-        init();
-   #else
-    auto handle = dlopen (binary.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr)
-        return entry;
-    using EntryProc = bool (PLUGIN_API*) (void*);
-    using ExitProc = bool (PLUGIN_API*) ();
-    auto moduleEntry = (EntryProc) dlsym (handle, "ModuleEntry");
-    auto moduleExit = (ExitProc) dlsym (handle, "ModuleExit");
-    auto getFactory = (GetFactoryProc) dlsym (handle, "GetPluginFactory");
-    if (moduleEntry != nullptr)
-        moduleEntry (handle);
-   #endif
-
-    if (auto* factory = getFactory != nullptr ? getFactory() : nullptr)
+    if (auto* factory = module.getFactory())
     {
         Steinberg::PFactoryInfo info {};
         if (factory->getFactoryInfo (&info) == Steinberg::kResultOk)
@@ -110,18 +70,8 @@ FactoryEntry readFactory (const juce::File& bundle)
 
         if (factory2 != nullptr)
             factory2->release();
-        factory->release();
     }
 
-   #if JUCE_WINDOWS
-    if (exitDll != nullptr)
-        exitDll();
-    FreeLibrary (handle);
-   #else
-    if (moduleExit != nullptr)
-        moduleExit();
-    dlclose (handle);
-   #endif
     return entry;
 }
 } // namespace host

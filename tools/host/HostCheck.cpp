@@ -3,6 +3,7 @@
 #include "Checks.h"
 #include "FactoryInfo.h"
 #include "PluginHost.h"
+#include "UnitInfo.h"
 
 namespace host
 {
@@ -64,6 +65,32 @@ void checkFactory (Checks& checks, const juce::File& bundle)
         checks.expect (c.sdkVersion.startsWith ("VST 3."), what + "SDK version", c.sdkVersion);
         checks.expect (c.classFlags == 0, what + "class flags 0", juce::String ((int) c.classFlags));
         checks.expect (c.cardinality == 0x7FFFFFFF, what + "cardinality kManyInstances", juce::String (c.cardinality));
+    }
+}
+
+// Programs as a VST3 host lists them: read through the controller's unit interface, where an
+// unnamed program is rejected by Steinberg's validator.
+void checkPrograms (Checks& checks, const juce::File& bundle)
+{
+    const auto info = readUnitInfo (bundle);
+    checks.expect (info.controllerCreated, "edit controller created from the factory");
+    checks.expect (info.hasUnitInfo, "edit controller offers IUnitInfo");
+    if (! info.hasUnitInfo)
+        return;
+
+    checks.expect (info.unitCount == 1, "one unit", juce::String (info.unitCount));
+    checks.expectEqual (info.rootUnitName, "Root Unit", "unit 0 name");
+    checks.expect (info.programLists.size() == 1, "one program list", juce::String ((int) info.programLists.size()));
+    for (const auto& list : info.programLists)
+    {
+        const auto what = "program list \"" + list.name + "\" ";
+        checks.expectEqual (list.name, "Factory Presets", "program list name");
+        checks.expect (list.id == info.rootProgramListId, what + "is the root unit's", juce::String (list.id));
+        checks.expect (list.programCount == 1, what + "holds one program", juce::String (list.programCount));
+        for (int p = 0; p < list.programNames.size(); ++p)
+            checks.expect (list.programNames[p].isNotEmpty(), what + "program " + juce::String (p) + " has a name");
+        if (! list.programNames.isEmpty())
+            checks.expectEqual (list.programNames[0], "Default", what + "program 0 name");
     }
 }
 
@@ -191,6 +218,7 @@ int runHostCheck (const juce::File& bundle)
 {
     Checks checks;
     checkFactory (checks, bundle);
+    checkPrograms (checks, bundle);
 
     juce::String error;
     auto loaded = loadPlugin (bundle, 48000.0, 512, error);
