@@ -8,6 +8,8 @@
 #include <editor/drawing/Palette.h>
 #include <editor/drawing/Pictures.h>
 
+#include <cmath>
+#include <cstring>
 #include <functional>
 
 namespace brasswick::layertest
