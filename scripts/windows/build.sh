@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds Brasswick.vst3 for 64-bit Windows (and brasswick-host.exe to check it with) and packages
-# Brasswick-<version>-windows-x64.zip. Works from a fresh clone on Debian 12: installs what it needs.
-# Build tree: $BRASSWICK_WIN_BUILD_DIR (default build-win). Prints the zip's path last.
+# Brasswick-<version>-windows-x64.zip and the installer Brasswick-<version>-windows-x64-setup.exe.
+# Works from a fresh clone on Debian 12: installs what it needs.
+# Build tree: $BRASSWICK_WIN_BUILD_DIR (default build-win). Prints the zip's and the installer's paths last.
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 BUILD=${BRASSWICK_WIN_BUILD_DIR:-$ROOT/build-win}
@@ -59,4 +60,29 @@ cp -r "$BUNDLE" "$STAGE/"
 sed "s/@VERSION@/$VERSION/g; s/\$/\r/" "$ROOT/scripts/windows/INSTALL.txt.in" > "$STAGE/INSTALL.txt"
 rm -f "$BUILD/$NAME.zip"
 (cd "$BUILD/package" && cmake -E tar cf "$BUILD/$NAME.zip" --format=zip "$NAME")
+
+step "installer"
+# makensis gets the bundle's files listed one by one, so the uninstaller removes exactly those.
+INSTALLER_STAGE="$BUILD/installer"
+SETUP="$BUILD/$NAME-setup.exe"
+rm -rf "$INSTALLER_STAGE" "$SETUP"
+mkdir -p "$INSTALLER_STAGE"
+python3 "$ROOT/scripts/windows/installer-files.py" "$BUNDLE" "$INSTALLER_STAGE"
+# The fonts' licences as the licence page shows them: UTF-8 with a byte-order mark, CRLF lines.
+{
+  printf '\xef\xbb\xbf'
+  for f in "$ROOT"/assets/fonts/*LICENSE* "$ROOT"/assets/fonts/*OFL*; do
+    [ -f "$f" ] || continue
+    printf '%s\n\n' "----- $(basename "$f") -----"
+    cat "$f"
+    printf '\n\n'
+  done
+} | sed 's/$/\r/' > "$INSTALLER_STAGE/licences.txt"
+SIZE_KB=$(du -sk "$BUNDLE" | cut -f1)
+if ! makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$VERSION" -DOUTFILE="$SETUP" -DSTAGE="$INSTALLER_STAGE" \
+       -DSIZE_KB="$SIZE_KB" "$ROOT/scripts/windows/installer.nsi" >"$INSTALLER_STAGE/makensis.log" 2>&1; then
+  cat "$INSTALLER_STAGE/makensis.log"
+  exit 1
+fi
 echo "$BUILD/$NAME.zip"
+echo "$SETUP"

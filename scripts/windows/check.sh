@@ -124,6 +124,59 @@ else
   fail "brasswick-host.exe check under wine (exit $status): ${summary:-no summary}"
 fi
 
+# ---- the installer: silent install, check, silent uninstall ---------------------------------------
+# Runs in the check's wine prefix, which then holds no other Brasswick: what is in the Program Files
+# folders before the install must be exactly what is there after the uninstall.
+inst_start=$(date +%s)
+SETUP="$BUILD/Brasswick-$VERSION-windows-x64-setup.exe"
+UNINSTALL_KEY='Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tobrelle Brasswick'
+run_wine() { "$HERE/wine-run.sh" "$WINE_PREFIX" "$@" >/dev/null 2>&1; }
+program_files() { (cd "$WINE_PREFIX/drive_c" && find "Program Files" "Program Files (x86)" 2>/dev/null | sort); }
+# The uninstall key as wine stores it (system.reg is written out when wineserver exits).
+uninstall_entry() { KEY="[$UNINSTALL_KEY]" awk 'index($0, ENVIRON["KEY"]) == 1 {on = 1; next} /^\[/ {on = 0} on' "$WINE_PREFIX/system.reg"; }
+if [ ! -f "$SETUP" ]; then
+  fail "installer $(basename "$SETUP") was not built"
+else
+  before=$(program_files)
+  run_wine "$SETUP" /S; status=$?
+  INSTALLED="$WINE_PREFIX/drive_c/Program Files/Common Files/VST3/Brasswick.vst3"
+  if [ $status -eq 0 ] && diff -r "$BUNDLE" "$INSTALLED" >/dev/null 2>&1; then
+    pass "installer /S puts Brasswick.vst3 in C:\\Program Files\\Common Files\\VST3, identical to the zip's"
+  else
+    fail "silent install (exit $status): $(ls "$WINE_PREFIX/drive_c/Program Files/Common Files/VST3" 2>&1 | tr '\n' ' ')"
+  fi
+  entry=$(uninstall_entry)
+  size_kb=$(du -sk "$BUNDLE" | cut -f1)
+  missing=()
+  for value in '"Publisher"="Tobrelle"' '"DisplayVersion"="1.0.0"' "\"EstimatedSize\"=dword:$(printf '%08x' "$size_kb")" \
+               '"UninstallString"="\"C:\\Program Files\\Tobrelle\\Brasswick\\Uninstall.exe\""' \
+               '"QuietUninstallString"="\"C:\\Program Files\\Tobrelle\\Brasswick\\Uninstall.exe\" /S"'; do
+    grep -qxF "$value" <<< "$entry" || missing+=("$value")
+  done
+  if [ -n "$entry" ] && [ ${#missing[@]} -eq 0 ] && grep -q '^"DisplayName"="Brasswick' <<< "$entry"; then
+    pass "uninstaller registered in Add/Remove Programs: Tobrelle, 1.0.0, ${size_kb} KB"
+  else
+    fail "uninstall entry lacks: ${missing[*]:-the key}"
+  fi
+  out=$(run_win check 'C:\Program Files\Common Files\VST3\Brasswick.vst3' 2>&1 | tr -d '\r'); status=$?
+  summary=$(echo "$out" | grep -E '^[0-9]+ passed, [0-9]+ failed' | tail -n 1)
+  if [ $status -eq 0 ] && echo "$summary" | grep -qE '^[1-9][0-9]* passed, 0 failed'; then
+    pass "brasswick-host.exe check on the installed copy: $summary"
+  else
+    echo "$out" | grep '^FAIL' | sed 's/^/  wine host: /'
+    fail "brasswick-host.exe check on the installed copy (exit $status): ${summary:-no summary}"
+  fi
+  run_wine 'C:\Program Files\Tobrelle\Brasswick\Uninstall.exe' /S; status=$?
+  after=$(program_files)
+  if [ $status -eq 0 ] && [ "$before" = "$after" ] && [ -z "$(uninstall_entry)" ] \
+     && ! grep -qF 'Tobrelle Brasswick]' "$WINE_PREFIX/system.reg"; then
+    pass "uninstaller /S leaves nothing behind: files and uninstall key gone"
+  else
+    fail "after the silent uninstall (exit $status): $(diff <(echo "$before") <(echo "$after") | grep '^[<>]' | tr '\n' ' ')$(uninstall_entry | head -n 3 | tr '\n' ' ')"
+  fi
+  echo "  (installer checks: $(( $(date +%s) - inst_start )) s)"
+fi
+
 # ---- same audio as the Linux build ----------------------------------------------------------------
 LINUX_HOST="$LINUX_BUILD/tools/brasswick-host_artefacts/Release/brasswick-host"
 LINUX_BUNDLE="$LINUX_BUILD/source/plugin/Brasswick_artefacts/Release/VST3/Brasswick.vst3"
