@@ -91,7 +91,8 @@ void BrasswickAudioProcessorEditor::parentHierarchyChanged()
 void BrasswickAudioProcessorEditor::rebuildPageCache()
 {
     const auto& logo = pictures != nullptr ? pictures->logoPicture : juce::Image();
-    pageCache = { buildPageCache (animation.showEnglish, logo, &fonts, wantedPageCacheScale), wantedPageCacheScale };
+    // Every editor of the process shares the page of a language, so reopening costs nothing here.
+    pageCache = { sharedPageCache (animation.showEnglish, logo, wantedPageCacheScale), wantedPageCacheScale };
     ++pageCacheBuilds;
 }
 

@@ -160,7 +160,8 @@ float pageCacheScaleFor (float displayScale) noexcept
 juce::Image buildPageCache (bool english, const juce::Image& logoPicture, const EmbeddedFonts* fonts, float pixelsPerUnit)
 {
     const float scale = juce::jlimit (0.1f, 4.0f, pixelsPerUnit);
-    juce::Image cache (juce::Image::ARGB, juce::roundToInt (layout::pageWidth * scale),
+    // Opaque (the paper covers every pixel), so a frame copies it instead of blending it.
+    juce::Image cache (juce::Image::RGB, juce::roundToInt (layout::pageWidth * scale),
                        juce::roundToInt (layout::pageHeight * scale), true, juce::SoftwareImageType());
     juce::Graphics g (cache);
     if (! juce::exactlyEqual (scale, 1.0f))

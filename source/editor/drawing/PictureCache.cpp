@@ -1,5 +1,6 @@
 #include "editor/drawing/PictureCache.h"
 
+#include "editor/drawing/PageBackground.h"
 #include "editor/drawing/PageLayout.h"
 
 #include <cmath>
@@ -26,12 +27,23 @@ public:
     };
     std::vector<Scaled> scaled; // most recent last
 
+    struct Page
+    {
+        bool english;
+        float scale;
+        juce::Image logo; // kept, so its pixel data cannot be replaced by another's at the same address
+        juce::Image page;
+    };
+    std::vector<Page> pages; // most recent last
+    std::unique_ptr<EmbeddedFonts> fonts;
+
     JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (PictureStore)
 };
 
 JUCE_IMPLEMENT_SINGLETON (PictureStore)
 
 constexpr size_t maxScaledSets = 4;
+constexpr size_t maxPages = 6;
 
 juce::Image resampled (const juce::Image& picture, juce::Rectangle<float> destination, float pixelsPerUnit)
 {
@@ -73,6 +85,29 @@ void releaseSharedPictures()
     auto* store = PictureStore::getInstance();
     store->base.reset();
     store->scaled.clear();
+    store->pages.clear();
+}
+
+juce::Image sharedPageCache (bool english, const juce::Image& logoPicture, float pixelsPerUnit)
+{
+    auto* store = PictureStore::getInstance();
+    for (auto it = store->pages.begin(); it != store->pages.end(); ++it)
+        if (it->english == english && juce::exactlyEqual (it->scale, pixelsPerUnit)
+            && it->logo.getPixelData() == logoPicture.getPixelData())
+        {
+            auto hit = *it;
+            store->pages.erase (it);
+            store->pages.push_back (hit);
+            return hit.page;
+        }
+
+    if (store->fonts == nullptr)
+        store->fonts = std::make_unique<EmbeddedFonts>();
+    auto page = buildPageCache (english, logoPicture, store->fonts.get(), pixelsPerUnit);
+    store->pages.push_back ({ english, pixelsPerUnit, logoPicture, page });
+    if (store->pages.size() > maxPages)
+        store->pages.erase (store->pages.begin());
+    return page;
 }
 
 PictureSet resamplePictureSet (const PictureSet& source, float pixelsPerUnit)

@@ -19,6 +19,10 @@ void releaseSharedPictures();
 // for the few scales last asked for; asking again for the same set and scale costs nothing.
 std::shared_ptr<const PictureSet> picturesForScale (const std::shared_ptr<const PictureSet>& source, float pixelsPerUnit);
 
+// The page background of one language at one scale, built once per process with the compiled-in
+// fonts and shared by every editor: nobody draws into it once it is built.
+juce::Image sharedPageCache (bool english, const juce::Image& logoPicture, float pixelsPerUnit);
+
 // The resampling itself, uncached.
 PictureSet resamplePictureSet (const PictureSet& source, float pixelsPerUnit);
 } // namespace brasswick

@@ -3,8 +3,10 @@
 #include <BrasswickAssets.h>
 #include <png.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 namespace brasswick
@@ -35,10 +37,21 @@ juce::Rectangle<int> grownCrop (juce::Rectangle<int> r)
 }
 } // namespace
 
-juce::Image decodePicture (const void* pngData, size_t pngSize)
+namespace
 {
+// A PNG decoded to straight RGBA bytes.
+struct DecodedPng
+{
+    int width = 0, height = 0;
+    std::vector<png_byte> rgba;
+    bool isValid() const { return width > 0 && height > 0; }
+};
+
+DecodedPng decodePng (const void* pngData, size_t pngSize)
+{
+    DecodedPng result;
     if (pngData == nullptr || pngSize == 0)
-        return {};
+        return result;
 
     // libpng's simplified reader, not juce::PNGImageFormat: with the system libpng, JUCE's error
     // callback returns instead of jumping out, so a damaged PNG crashes the decoder. The simplified
@@ -46,7 +59,7 @@ juce::Image decodePicture (const void* pngData, size_t pngSize)
     png_image image {};
     image.version = PNG_IMAGE_VERSION;
     if (png_image_begin_read_from_memory (&image, pngData, pngSize) == 0)
-        return {};
+        return result;
 
     // Refuse sizes no picture of ours has before allocating for them (a damaged header).
     constexpr png_uint_32 maxSide = 16384, maxPixels = 16u * 1024u * 1024u;
@@ -54,49 +67,73 @@ juce::Image decodePicture (const void* pngData, size_t pngSize)
         || (std::uint64_t) image.width * image.height > maxPixels)
     {
         png_image_free (&image);
-        return {};
+        return result;
     }
 
     image.format = PNG_FORMAT_RGBA;
-    std::vector<png_byte> rgba (PNG_IMAGE_SIZE (image));
-    if (png_image_finish_read (&image, nullptr, rgba.data(), 0, nullptr) == 0)
+    result.rgba.resize (PNG_IMAGE_SIZE (image));
+    if (png_image_finish_read (&image, nullptr, result.rgba.data(), 0, nullptr) == 0)
         return {};
 
-    const int width = (int) image.width, height = (int) image.height;
-    juce::Image decoded (juce::Image::ARGB, width, height, false);
-    juce::Image::BitmapData bits (decoded, juce::Image::BitmapData::writeOnly);
-    const png_byte* src = rgba.data();
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x, src += 4)
+    result.width = (int) image.width;
+    result.height = (int) image.height;
+    return result;
+}
+
+// The region of a decoded PNG as a premultiplied ARGB image; only the region is converted.
+juce::Image toImage (const DecodedPng& png, juce::Rectangle<int> region)
+{
+    juce::Image image (juce::Image::ARGB, region.getWidth(), region.getHeight(), false, juce::SoftwareImageType());
+    juce::Image::BitmapData bits (image, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < region.getHeight(); ++y)
+    {
+        const png_byte* src = png.rgba.data() + ((size_t) (region.getY() + y) * (size_t) png.width + (size_t) region.getX()) * 4;
+        auto* dest = bits.getLinePointer (y);
+        for (int x = 0; x < region.getWidth(); ++x, src += 4, dest += bits.pixelStride)
         {
             juce::PixelARGB pixel (src[3], src[0], src[1], src[2]);
             pixel.premultiply();
-            *reinterpret_cast<juce::PixelARGB*> (bits.getPixelPointer (x, y)) = pixel;
+            *reinterpret_cast<juce::PixelARGB*> (dest) = pixel;
         }
-    return decoded;
+    }
+    return image;
+}
+} // namespace
+
+juce::Image decodePicture (const void* pngData, size_t pngSize)
+{
+    const auto png = decodePng (pngData, pngSize);
+    if (! png.isValid())
+        return {};
+    return toImage (png, { 0, 0, png.width, png.height });
 }
 
 juce::Image preparePicture (const void* pngData, size_t pngSize, juce::Rectangle<int> crop, int maxHeight)
 {
-    const auto source = decodePicture (pngData, pngSize);
+    const auto png = decodePng (pngData, pngSize);
 
-    if (! source.isValid())
+    if (! png.isValid())
         return {};
 
-    const auto region = grownCrop (crop).getIntersection (source.getBounds());
+    const auto region = grownCrop (crop).getIntersection ({ 0, 0, png.width, png.height });
 
     if (region.getWidth() <= 0 || region.getHeight() <= 0)
         return {};
 
+    // Only the region is converted; a region that needs no scaling is the picture itself, the same
+    // pixels an unscaled high-quality draw would copy.
+    auto cut = toImage (png, region);
     const int targetHeight = (maxHeight > 0 && region.getHeight() > maxHeight) ? maxHeight : region.getHeight();
+    if (targetHeight == region.getHeight())
+        return cut;
+
     const int targetWidth = juce::jmax (1, juce::roundToInt ((double) region.getWidth() * targetHeight
                                                              / (double) region.getHeight()));
 
-    juce::Image picture (juce::Image::ARGB, targetWidth, targetHeight, true);
+    juce::Image picture (juce::Image::ARGB, targetWidth, targetHeight, true, juce::SoftwareImageType());
     juce::Graphics g (picture);
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-    g.drawImage (source, 0, 0, targetWidth, targetHeight,
-                 region.getX(), region.getY(), region.getWidth(), region.getHeight());
+    g.drawImage (cut, 0, 0, targetWidth, targetHeight, 0, 0, region.getWidth(), region.getHeight());
     return picture;
 }
 
@@ -129,29 +166,43 @@ PictureSet loadPictureSet()
 {
     using namespace BrasswickAssets;
 
-    struct Source
+    struct Job
     {
         const char* data;
         int size;
+        juce::Rectangle<int> crop;
+        int maxHeight;
+        juce::Image* result;
     };
-    const std::array<Source, 6> stages { { { stage0_png, stage0_pngSize },
-                                           { stage1_png, stage1_pngSize },
-                                           { stage2_png, stage2_pngSize },
-                                           { stage3_png, stage3_pngSize },
-                                           { stage4_png, stage4_pngSize },
-                                           { stage5_png, stage5_pngSize } } };
 
     PictureSet set;
-    for (size_t i = 0; i < stages.size(); ++i)
-        set.stagePictures[i] = preparePicture (stages[i].data, (size_t) stages[i].size, stageCropRects[i],
-                                               i == 5 ? stage5PictureMaxHeight : stagePictureMaxHeight);
+    const Job jobs[] = {
+        { stage5_png, stage5_pngSize, stageCropRects[5], stage5PictureMaxHeight, &set.stagePictures[5] },
+        { balloonRound_png, balloonRound_pngSize, roundBalloonCropRect, balloonPictureMaxHeight, &set.balloonPictures[0] },
+        { balloonSpiky_png, balloonSpiky_pngSize, spikyBalloonCropRect, balloonPictureMaxHeight, &set.balloonPictures[1] },
+        { stage0_png, stage0_pngSize, stageCropRects[0], stagePictureMaxHeight, &set.stagePictures[0] },
+        { stage1_png, stage1_pngSize, stageCropRects[1], stagePictureMaxHeight, &set.stagePictures[1] },
+        { stage2_png, stage2_pngSize, stageCropRects[2], stagePictureMaxHeight, &set.stagePictures[2] },
+        { stage3_png, stage3_pngSize, stageCropRects[3], stagePictureMaxHeight, &set.stagePictures[3] },
+        { stage4_png, stage4_pngSize, stageCropRects[4], stagePictureMaxHeight, &set.stagePictures[4] },
+        { rumble_png, rumble_pngSize, rumbleCropRect, rumblePictureMaxHeight, &set.rumblePicture },
+        { logo_png, logo_pngSize, {}, 0, &set.logoPicture },
+    };
 
-    set.balloonPictures[0] = preparePicture (balloonRound_png, (size_t) balloonRound_pngSize,
-                                             roundBalloonCropRect, balloonPictureMaxHeight);
-    set.balloonPictures[1] = preparePicture (balloonSpiky_png, (size_t) balloonSpiky_pngSize,
-                                             spikyBalloonCropRect, balloonPictureMaxHeight);
-    set.rumblePicture = preparePicture (rumble_png, (size_t) rumble_pngSize, rumbleCropRect, rumblePictureMaxHeight);
-    set.logoPicture = decodePicture (logo_png, (size_t) logo_pngSize);
+    // Decoding dominates the first opening; the pictures are independent, so two threads share them.
+    std::atomic<size_t> next { 0 };
+    auto work = [&]
+    {
+        for (size_t i = next++; i < std::size (jobs); i = next++)
+        {
+            const auto& job = jobs[i];
+            *job.result = job.crop.isEmpty() ? decodePicture (job.data, (size_t) job.size)
+                                             : preparePicture (job.data, (size_t) job.size, job.crop, job.maxHeight);
+        }
+    };
+    std::thread helper (work);
+    work();
+    helper.join();
     return set;
 }
 
