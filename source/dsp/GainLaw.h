@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/ParameterRanges.h"
+
 #include <cmath>
 
 namespace brasswick
@@ -9,17 +11,18 @@ inline float clampDriveFraction (float percent) noexcept
 {
     if (! std::isfinite (percent) || percent < 0.0f)
         percent = 0.0f;
-    if (percent > 100.0f)
-        percent = 100.0f;
+    if (percent > ranges::drivePercent.end)
+        percent = ranges::drivePercent.end;
     return percent * 0.01f;
 }
 
-// Gain in dB (any float) limited to [-24, 24]; NaN and infinities read as 0 dB.
+// Gain in dB (any float) limited to the gain range, -24..24; NaN and infinities read as 0 dB.
 inline float clampGainDecibels (float dB) noexcept
 {
     if (! std::isfinite (dB))
         return 0.0f;
-    return dB < -24.0f ? -24.0f : (dB > 24.0f ? 24.0f : dB);
+    constexpr float low = ranges::gainDecibels.start, high = ranges::gainDecibels.end;
+    return dB < low ? low : (dB > high ? high : dB);
 }
 
 // The engine's single dB -> linear law, with the -100 dB floor of juce::Decibels.

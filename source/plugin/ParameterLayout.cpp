@@ -1,5 +1,6 @@
 #include "plugin/PluginProcessor.h"
 
+#include "dsp/ParameterRanges.h"
 #include "plugin/ParameterIds.h"
 
 juce::AudioProcessorValueTreeState::ParameterLayout BrasswickAudioProcessor::createParameterLayout()
@@ -8,13 +9,13 @@ juce::AudioProcessorValueTreeState::ParameterLayout BrasswickAudioProcessor::cre
     {
         const char* id;
         const char* name;
-        float start, end, defaultValue;
+        brasswick::ranges::ParameterRange range;
         const char* label;
     };
     static constexpr Row rows[] = {
-        { brasswick::ids::drive, "Drive", 0.0f, 100.0f, 25.0f, "%" },
-        { brasswick::ids::input, "Input", -24.0f, 24.0f, 0.0f, "dB" },
-        { brasswick::ids::output, "Output", -24.0f, 24.0f, 0.0f, "dB" },
+        { brasswick::ids::drive, "Drive", brasswick::ranges::drivePercent, "%" },
+        { brasswick::ids::input, "Input", brasswick::ranges::inputDecibels, "dB" },
+        { brasswick::ids::output, "Output", brasswick::ranges::outputDecibels, "dB" },
     };
 
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
@@ -22,8 +23,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout BrasswickAudioProcessor::cre
         layout.add (std::make_unique<juce::AudioParameterFloat> (
             juce::ParameterID { row.id, 1 },
             row.name,
-            juce::NormalisableRange<float> (row.start, row.end, 0.01f, 1.0f),
-            row.defaultValue,
+            juce::NormalisableRange<float> (row.range.start, row.range.end, brasswick::ranges::parameterInterval, 1.0f),
+            row.range.defaultValue,
             juce::AudioParameterFloatAttributes().withLabel (row.label)));
     return layout;
 }

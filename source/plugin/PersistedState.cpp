@@ -1,5 +1,6 @@
 #include "plugin/PluginProcessor.h"
 
+#include "dsp/ParameterRanges.h"
 #include "plugin/ParameterIds.h"
 
 namespace
@@ -13,9 +14,9 @@ struct ParameterBounds
 // A stored value outside its bounds is replaced by the fallback, not clamped: an out-of-range value
 // means the blob is damaged, and the nearest bound would be a guess. Drive falls back to 0 (no effect).
 constexpr ParameterBounds parameterBounds[] = {
-    { brasswick::ids::drive, 0.0, 100.0, 0.0 },
-    { brasswick::ids::input, -24.0, 24.0, 0.0 },
-    { brasswick::ids::output, -24.0, 24.0, 0.0 },
+    { brasswick::ids::drive, brasswick::ranges::drivePercent.start, brasswick::ranges::drivePercent.end, 0.0 },
+    { brasswick::ids::input, brasswick::ranges::inputDecibels.start, brasswick::ranges::inputDecibels.end, 0.0 },
+    { brasswick::ids::output, brasswick::ranges::outputDecibels.start, brasswick::ranges::outputDecibels.end, 0.0 },
 };
 
 constexpr int maxStateBytes = 1024 * 1024;
