@@ -1,3 +1,4 @@
+#include <editor/drawing/PageLayout.h>
 #include <editor/drawing/Pictures.h>
 
 #include <BrasswickAssets.h>
@@ -57,7 +58,7 @@ TEST (PictureBounds, StagesLandWhereThePageExpectsThem)
         const auto r = pictureBounds (stage);
         expectRect (r, expected[stage]);
         // Every stage picture ends 3 units below the mascot panel (606) so the panel clip cuts it.
-        EXPECT_NEAR (r.getBottom(), 609.0f, 0.01f);
+        EXPECT_NEAR (r.getBottom(), brasswick::layout::mascotPanel.getBottom() + 3.0f, 0.01f);
     }
 }
 
@@ -330,10 +331,10 @@ TEST (EmbeddedArt, BalloonsLeaveTheLetteringAreaClear)
         juce::Rectangle<float> lettering; // relative to the balloon rectangle
     };
     const Case cases[] = {
-        { 0, { 288.0f, 140.0f, 262.0f, 158.0f }, { 28.0f, 36.0f, 206.0f, 72.0f } },
-        { 0, { 288.0f, 140.0f, 262.0f, 158.0f }, { 88.0f, 108.0f, 86.0f, 20.0f } },
-        { 1, { 270.0f, 124.0f, 282.0f, 170.0f }, { 48.0f, 40.0f, 186.0f, 66.0f } },
-        { 1, { 270.0f, 124.0f, 282.0f, 170.0f }, { 96.0f, 108.0f, 90.0f, 20.0f } },
+        { 0, brasswick::layout::roundBalloonBounds, { 28.0f, 36.0f, 206.0f, 72.0f } },
+        { 0, brasswick::layout::roundBalloonBounds, { 88.0f, 108.0f, 86.0f, 20.0f } },
+        { 1, brasswick::layout::spikyBalloonBounds, { 48.0f, 40.0f, 186.0f, 66.0f } },
+        { 1, brasswick::layout::spikyBalloonBounds, { 96.0f, 108.0f, 90.0f, 20.0f } },
     };
     for (const auto& c : cases)
     {
