@@ -14,7 +14,8 @@
 namespace
 {
 // Stage middles 0..5, then full power.
-constexpr float stageDrives[] = { 1.0f / 12.0f, 3.0f / 12.0f, 5.0f / 12.0f, 7.0f / 12.0f, 9.0f / 12.0f, 11.0f / 12.0f, 1.0f };
+constexpr float stageDrives[] = { 1.0f / 12.0f, 3.0f / 12.0f,  5.0f / 12.0f, 7.0f / 12.0f,
+                                  9.0f / 12.0f, 11.0f / 12.0f, 1.0f };
 
 void stageFrame (benchmark::State& state)
 {
@@ -43,9 +44,9 @@ void stageFrame (benchmark::State& state)
         editor.paint (g);
         benchmark::ClobberMemory();
     }
-    state.SetLabel ((drive >= 1.0f ? juce::String ("full power") : "stage " + juce::String (state.range (2)))
-                        .toStdString()
-                    + (pictures ? ", pictures" : ", vector"));
+    state.SetLabel (
+        (drive >= 1.0f ? juce::String ("full power") : "stage " + juce::String (state.range (2))).toStdString()
+        + (pictures ? ", pictures" : ", vector"));
 }
 
 void stageArguments (benchmark::internal::Benchmark* b)
@@ -62,7 +63,8 @@ BENCHMARK (stageFrame)->Apply (stageArguments)->Unit (benchmark::kMillisecond);
 void layerAlone (benchmark::State& state)
 {
     using Layer = void (*) (juce::Graphics&, const brasswick::PageView&);
-    constexpr Layer layers[] = { brasswick::drawSpeedLines, brasswick::drawMascot, brasswick::drawRumble, brasswick::drawSpeechBalloon };
+    constexpr Layer layers[] = { brasswick::drawSpeedLines, brasswick::drawMascot, brasswick::drawRumble,
+                                 brasswick::drawSpeechBalloon };
     constexpr const char* names[] = { "speed lines", "mascot", "rumble", "balloon" };
     const auto layer = layers[state.range (0)];
     const float drive = stageDrives[state.range (1)];

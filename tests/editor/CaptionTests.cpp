@@ -22,16 +22,18 @@ juce::StringArray utf8Lines (std::initializer_list<const char*> lines)
 
 // The texts as the user reads them.
 const char* const ellipsis = "\xe2\x80\xa6";
-const char* const kitaQuestion = "\xe3\x82\xad\xe3\x82\xbf\xe2\x80\xa6\xef\xbc\x9f";         // キタ…？
+const char* const kitaQuestion = "\xe3\x82\xad\xe3\x82\xbf\xe2\x80\xa6\xef\xbc\x9f";             // キタ…？
 const char* const kitaKitaDots = "\xe3\x82\xad\xe3\x82\xbf\xe3\x82\xad\xe3\x82\xbf\xe2\x80\xa6"; // キタキタ…
-const char* const kita2 = "\xe3\x82\xad\xe3\x82\xbf\xe3\x82\xad\xe3\x82\xbf";                   // キタキタ
+const char* const kita2 = "\xe3\x82\xad\xe3\x82\xbf\xe3\x82\xad\xe3\x82\xbf";                    // キタキタ
 const char* const kita3 = "\xe3\x82\xad\xe3\x82\xbf\xe3\x82\xad\xe3\x82\xbf\xe3\x82\xad\xe3\x82\xbf";
 const char* const kita2Bang = "\xe3\x82\xad\xe3\x82\xbf\xe3\x82\xad\xe3\x82\xbf\xef\xbc\x81";
 const char* const kita2Bang2 = "\xe3\x82\xad\xe3\x82\xbf\xe3\x82\xad\xe3\x82\xbf\xef\xbc\x81\xef\xbc\x81";
-const char* const kita3Bang3 = "\xe3\x82\xad\xe3\x82\xbf\xe3\x82\xad\xe3\x82\xbf\xe3\x82\xad\xe3\x82\xbf\xef\xbc\x81\xef\xbc\x81\xef\xbc\x81";
+const char* const kita3Bang3 =
+    "\xe3\x82\xad\xe3\x82\xbf\xe3\x82\xad\xe3\x82\xbf\xe3\x82\xad\xe3\x82\xbf\xef\xbc\x81\xef\xbc\x81\xef\xbc\x81";
 const char* const fullPower = "\xe3\x83\x95\xe3\x83\xab\xe3\x83\x91\xe3\x83\xaf\xe3\x83\xbc\xef\xbc\x81\xef\xbc\x81";
 const char* const finalForm = "\xe6\x9c\x80\xe7\xb5\x82\xe5\xbd\xa2\xe6\x85\x8b\xef\xbc\x81\xef\xbc\x81";
-const char* const mindBlown = "\xe8\x84\xb3\xe6\xb1\x81\xe3\x83\x96\xe3\x82\xb7\xe3\x83\xa3\xe3\x83\xbc\xef\xbc\x81\xef\xbc\x81\xef\xbc\x81";
+const char* const mindBlown =
+    "\xe8\x84\xb3\xe6\xb1\x81\xe3\x83\x96\xe3\x82\xb7\xe3\x83\xa3\xe3\x83\xbc\xef\xbc\x81\xef\xbc\x81\xef\xbc\x81";
 const char* const limitBreak = "\xe9\x99\x90\xe7\x95\x8c\xe7\xaa\x81\xe7\xa0\xb4\xef\xbc\x81\xef\xbc\x81\xef\xbc\x81";
 } // namespace
 
@@ -127,8 +129,10 @@ TEST (Captions, ReadoutRoundsHalvesAwayFromZero)
         const char* text;
     };
     const Case cases[] = {
-        { 0.0f, "DRIVE 0%" },   { 0.124f, "DRIVE 12%" }, { 0.125f, "DRIVE 13%" }, { 0.375f, "DRIVE 38%" },
-        { 0.625f, "DRIVE 63%" }, { 0.25f, "DRIVE 25%" }, { 1.0f, "DRIVE 100%" }, { 1.2f, "DRIVE 100%" },
+        { 0.0f, "DRIVE 0%" },    { 0.124f, "DRIVE 12%" },
+        { 0.125f, "DRIVE 13%" }, { 0.375f, "DRIVE 38%" },
+        { 0.625f, "DRIVE 63%" }, { 0.25f, "DRIVE 25%" },
+        { 1.0f, "DRIVE 100%" },  { 1.2f, "DRIVE 100%" },
         { -0.2f, "DRIVE 0%" },   { std::numeric_limits<float>::quiet_NaN(), "DRIVE 0%" },
     };
     for (const auto& c : cases)
@@ -148,15 +152,14 @@ TEST (Captions, FitSqueezesToEightyPercentBeforeShrinkingAndNeverBelowEight)
     struct Case
     {
         float available;
-        float expectedScale;  // horizontal scale of the fitted font
-        bool expectShrunk;    // height below 40
+        float expectedScale; // horizontal scale of the fitted font
+        bool expectShrunk;   // height below 40
     };
     const Case cases[] = {
-        { natural + 1.0f, 1.0f, false },  // fits: untouched
-        { natural / 1.1f, 1.0f / 1.1f, false }, // squeezed only
-        { natural * 0.81f, 0.81f, false },
-        { natural * 0.6f, 0.8f, true },   // squeezed to the limit, then smaller
-        { natural * 0.05f, 0.8f, true },  // the height stops at 8
+        { natural + 1.0f, 1.0f, false },                                        // fits: untouched
+        { natural / 1.1f, 1.0f / 1.1f, false },                                 // squeezed only
+        { natural * 0.81f, 0.81f, false },      { natural * 0.6f, 0.8f, true }, // squeezed to the limit, then smaller
+        { natural * 0.05f, 0.8f, true },                                        // the height stops at 8
     };
     for (const auto& c : cases)
     {

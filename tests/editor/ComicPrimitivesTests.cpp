@@ -148,13 +148,39 @@ TEST (ComicPrimitives, RoughenPathKeepsEverySubPathAndDropsDegenerateOnes)
         size_t subPaths;
     };
     const Case cases[] = {
-        { "single line", [] (juce::Path& p) { p.startNewSubPath (10, 10); p.lineTo (100, 40); }, 0 },
+        { "single line",
+          [] (juce::Path& p)
+          {
+              p.startNewSubPath (10, 10);
+              p.lineTo (100, 40);
+          },
+          0 },
         { "open polyline comes out closed",
-          [] (juce::Path& p) { p.startNewSubPath (10, 10); p.lineTo (100, 10); p.lineTo (100, 80); p.lineTo (20, 90); }, 1 },
+          [] (juce::Path& p)
+          {
+              p.startNewSubPath (10, 10);
+              p.lineTo (100, 10);
+              p.lineTo (100, 80);
+              p.lineTo (20, 90);
+          },
+          1 },
         { "rectangle", [] (juce::Path& p) { p.addRectangle (10, 10, 100, 50); }, 1 },
         { "rounded rectangle", [] (juce::Path& p) { p.addRoundedRectangle (10.0f, 10.0f, 92.0f, 22.0f, 3.0f); }, 1 },
-        { "two ellipses", [] (juce::Path& p) { p.addEllipse (0, 0, 80, 80); p.addEllipse (200, 0, 80, 80); }, 2 },
-        { "ellipse then a line", [] (juce::Path& p) { p.addEllipse (0, 0, 80, 80); p.startNewSubPath (200, 0); p.lineTo (260, 0); }, 1 },
+        { "two ellipses",
+          [] (juce::Path& p)
+          {
+              p.addEllipse (0, 0, 80, 80);
+              p.addEllipse (200, 0, 80, 80);
+          },
+          2 },
+        { "ellipse then a line",
+          [] (juce::Path& p)
+          {
+              p.addEllipse (0, 0, 80, 80);
+              p.startNewSubPath (200, 0);
+              p.lineTo (260, 0);
+          },
+          1 },
         { "empty", [] (juce::Path&) {}, 0 },
     };
     for (const auto& c : cases)
@@ -188,11 +214,12 @@ TEST (ComicPrimitives, RoughenedEllipseFillsOnThePage)
     // What the figure's head and the dial faces rely on: the roughened outline encloses the shape.
     juce::Path ellipse;
     ellipse.addEllipse (100.0f, 100.0f, 200.0f, 200.0f);
-    const auto image = renderDesign ([&] (juce::Graphics& g)
-                                     {
-                                         g.setColour (palette::ink);
-                                         g.fillPath (roughenPath (ellipse, 1.0f, 2.0f));
-                                     });
+    const auto image = renderDesign (
+        [&] (juce::Graphics& g)
+        {
+            g.setColour (palette::ink);
+            g.fillPath (roughenPath (ellipse, 1.0f, 2.0f));
+        });
     EXPECT_TRUE (isDark (image.getPixelAt (200, 200)));
     EXPECT_TRUE (sameColour (image.getPixelAt (50, 50), palette::paper));
     const auto bounds = filledBounds (image, palette::paper);

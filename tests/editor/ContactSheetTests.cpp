@@ -108,14 +108,19 @@ TEST (ContactSheet, RendersTheEditorAtEveryStageInBothLanguagesAndForms)
                     // The page: paper in the corner, the title panel's ink frame at its design place.
                     const float s = static_cast<float> (size.x) / 860.0f;
                     EXPECT_TRUE (sameColour (image.getPixelAt (2, 2), palette::paper, 8));
-                    EXPECT_GT (countPixels (image, juce::Rectangle<float> (10.0f, 40.0f, 10.0f, 10.0f).transformedBy (juce::AffineTransform::scale (s)).toNearestInt(),
-                                            isDark), 0);
+                    EXPECT_GT (countPixels (image,
+                                            juce::Rectangle<float> (10.0f, 40.0f, 10.0f, 10.0f)
+                                                .transformedBy (juce::AffineTransform::scale (s))
+                                                .toNearestInt(),
+                                            isDark),
+                               0);
                     writePng (image, dir.getChildFile (shot.fileName()));
                     if (size.x == 860)
                         frames.push_back (image);
                 }
 
-            const auto title = juce::String (english ? "English" : "Japanese") + (pictures ? ", pictures" : ", vector forms (no pictures)");
+            const auto title = juce::String (english ? "English" : "Japanese")
+                               + (pictures ? ", pictures" : ", vector forms (no pictures)");
             label (g, { 20, 40 + row * (cellH + 30), 800, 24 }, title);
             for (size_t i = 0; i < frames.size(); ++i)
                 g.drawImage (frames[i], 20 + static_cast<int> (i) * (cellW + 10), 64 + row * (cellH + 30), cellW, cellH,
@@ -127,7 +132,8 @@ TEST (ContactSheet, RendersTheEditorAtEveryStageInBothLanguagesAndForms)
     for (float x : drives)
     {
         SCOPED_TRACE (x);
-        EXPECT_FALSE (identical (snapshotOfEditor ({ x, false, true, 516, 372 }), snapshotOfEditor ({ x, false, false, 516, 372 })));
+        EXPECT_FALSE (identical (snapshotOfEditor ({ x, false, true, 516, 372 }),
+                                 snapshotOfEditor ({ x, false, false, 516, 372 })));
     }
 
     writePng (sheet, outputDir().getChildFile ("contact-stages.png"));
@@ -157,10 +163,12 @@ TEST (ContactSheet, EveryCaptionInItsBalloonInBothForms)
     // The balloon's region of the page in both forms.
     const juce::Rectangle<int> region { 236, 60, 370, 340 };
     const int columns = static_cast<int> (entries.size());
-    juce::Image sheet (juce::Image::RGB, 20 + columns * (region.getWidth() + 6), 40 + 4 * (region.getHeight() + 30), true);
+    juce::Image sheet (juce::Image::RGB, 20 + columns * (region.getWidth() + 6), 40 + 4 * (region.getHeight() + 30),
+                       true);
     juce::Graphics g (sheet);
     g.fillAll (juce::Colours::white);
-    label (g, { 20, 8, 1400, 24 }, "Every caption in its balloon at page size: pictures (JP, EN), then vector forms (JP, EN)");
+    label (g, { 20, 8, 1400, 24 },
+           "Every caption in its balloon at page size: pictures (JP, EN), then vector forms (JP, EN)");
 
     int rowIndex = 0;
     for (const bool pictures : { true, false })
@@ -172,14 +180,17 @@ TEST (ContactSheet, EveryCaptionInItsBalloonInBothForms)
                 view.showEnglish = english;
                 view.animationTime = entries[(size_t) i].t;
                 const auto page = renderDesign ([&] (juce::Graphics& pg) { drawSpeechBalloon (pg, view); });
-                const auto area = juce::Rectangle<int> (20 + i * (region.getWidth() + 6), 40 + rowIndex * (region.getHeight() + 30),
-                                                        region.getWidth(), region.getHeight());
+                const auto area =
+                    juce::Rectangle<int> (20 + i * (region.getWidth() + 6), 40 + rowIndex * (region.getHeight() + 30),
+                                          region.getWidth(), region.getHeight());
                 g.drawImage (page.getClippedImage (region), area.getX(), area.getY(), area.getWidth(), area.getHeight(),
                              0, 0, region.getWidth(), region.getHeight());
                 label (g, { area.getX(), area.getBottom() + 2, area.getWidth(), 20 },
-                       "x = " + juce::String (entries[(size_t) i].x, 3) + ", t = " + juce::String (entries[(size_t) i].t, 1));
+                       "x = " + juce::String (entries[(size_t) i].x, 3)
+                           + ", t = " + juce::String (entries[(size_t) i].t, 1));
                 // Nothing of the balloon leaves its region.
-                EXPECT_EQ (countChanged (page, page.getBounds().withTrimmedTop (region.getBottom()), palette::paper), 0);
+                EXPECT_EQ (countChanged (page, page.getBounds().withTrimmedTop (region.getBottom()), palette::paper),
+                           0);
             }
             ++rowIndex;
         }
@@ -211,7 +222,8 @@ TEST (ContactSheet, PreparedPicturesWithTheirSizes)
         g.fillCheckerBoard (cell.toFloat(), 10.0f, 10.0f, juce::Colour (0xffdddddd), juce::Colours::white);
         const auto& image = all[i].second;
         ASSERT_TRUE (image.isValid()) << all[i].first;
-        g.drawImageWithin (image, cell.getX(), cell.getY(), cell.getWidth(), cell.getHeight(), juce::RectanglePlacement::centred);
+        g.drawImageWithin (image, cell.getX(), cell.getY(), cell.getWidth(), cell.getHeight(),
+                           juce::RectanglePlacement::centred);
         label (g, { cell.getX(), cell.getBottom() + 2, cell.getWidth(), 20 },
                all[i].first + " " + juce::String (image.getWidth()) + "x" + juce::String (image.getHeight()));
     }

@@ -21,7 +21,9 @@ juce::Image frame (const PageView& view)
     return image;
 }
 
-const float stageMiddles[] = { 1.0f / 12.0f, 3.0f / 12.0f, 5.0f / 12.0f, 7.0f / 12.0f, 9.0f / 12.0f, 11.0f / 12.0f, 1.0f };
+const float stageMiddles[] = {
+    1.0f / 12.0f, 3.0f / 12.0f, 5.0f / 12.0f, 7.0f / 12.0f, 9.0f / 12.0f, 11.0f / 12.0f, 1.0f
+};
 } // namespace
 
 TEST (DriveFrame, SameStateDrawsIdenticalPixels)
@@ -30,7 +32,8 @@ TEST (DriveFrame, SameStateDrawsIdenticalPixels)
         for (float x : stageMiddles)
             for (bool english : { false, true })
             {
-                SCOPED_TRACE (juce::String (x) + (english ? " EN" : " JP") + (pictures == &noPictures() ? " vector" : " pictures"));
+                SCOPED_TRACE (juce::String (x) + (english ? " EN" : " JP")
+                              + (pictures == &noPictures() ? " vector" : " pictures"));
                 auto view = viewAt (x, *pictures);
                 view.showEnglish = english;
                 view.animationTime = 4.71;

@@ -55,7 +55,8 @@ inline juce::StringArray labelTexts()
         const auto page = pageTexts (english);
         texts.addArray ({ page.subtitle, page.smallInputLabel, page.smallOutputLabel });
     }
-    texts.addArray ({ "JP", "EN", driveReadout (0.0f), driveReadout (1.0f), "-24.0 dB", "0.0 dB", "24.0 dB", "-3.5 dB" });
+    texts.addArray (
+        { "JP", "EN", driveReadout (0.0f), driveReadout (1.0f), "-24.0 dB", "0.0 dB", "24.0 dB", "-3.5 dB" });
     texts.removeEmptyStrings();
     return texts;
 }

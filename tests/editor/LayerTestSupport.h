@@ -93,7 +93,8 @@ inline juce::Rectangle<int> filledBounds (const juce::Image& image, juce::Colour
                 top = juce::jmin (top, y);
                 bottom = juce::jmax (bottom, y);
             }
-    return right < 0 ? juce::Rectangle<int>() : juce::Rectangle<int>::leftTopRightBottom (left, top, right + 1, bottom + 1);
+    return right < 0 ? juce::Rectangle<int>()
+                     : juce::Rectangle<int>::leftTopRightBottom (left, top, right + 1, bottom + 1);
 }
 
 inline bool identical (const juce::Image& a, const juce::Image& b)

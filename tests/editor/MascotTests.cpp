@@ -40,7 +40,8 @@ TEST (Mascot, NothingIsDrawnOutsideTheMascotPanel)
         for (float x : { 0.05f, 0.25f, 0.45f, 0.6f, 0.75f, 0.92f, 1.0f })
             for (double t : { 0.0, 0.37, 1.1 })
             {
-                SCOPED_TRACE (juce::String (x) + (pictures == &noPictures() ? " vector" : " picture") + " t " + juce::String (t));
+                SCOPED_TRACE (juce::String (x) + (pictures == &noPictures() ? " vector" : " picture") + " t "
+                              + juce::String (t));
                 auto view = viewAt (x, *pictures);
                 view.animationTime = t;
                 view.frameCounter = 17;
@@ -122,7 +123,7 @@ TEST (Mascot, BreathesBelowSeventyPercentAndStandsStillFromThere)
         float cy;
     };
     const Case cases[] = {
-        { 0.0f, 0.0, 340.0f }, { 0.0f, 0.5, 343.0f }, { 0.3f, 1.5, 337.0f },
+        { 0.0f, 0.0, 340.0f },  { 0.0f, 0.5, 343.0f }, { 0.3f, 1.5, 337.0f },
         { 0.69f, 0.5, 343.0f }, { 0.7f, 0.5, 340.0f }, { 1.0f, 1.5, 340.0f },
     };
     for (const auto& c : cases)

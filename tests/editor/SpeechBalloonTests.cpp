@@ -131,11 +131,9 @@ TEST (SpeechBalloon, LetteringStyleFollowsTheCaption)
         bool red, yellow;
     };
     const Case cases[] = {
-        { 0.3f, false, false, false }, // calm: ink only
-        { 0.3f, true, false, false },
-        { 0.6f, false, true, false },  // shouted: red with an ink outline
-        { 0.9f, true, true, false },
-        { 0.997f, false, true, true }, // full power: yellow halo too
+        { 0.3f, false, false, false },                                // calm: ink only
+        { 0.3f, true, false, false },  { 0.6f, false, true, false },  // shouted: red with an ink outline
+        { 0.9f, true, true, false },   { 0.997f, false, true, true }, // full power: yellow halo too
         { 0.997f, true, true, true },
     };
     for (const auto& c : cases)
@@ -157,7 +155,8 @@ TEST (SpeechBalloon, ReadoutTurnsRedWhileTheDriveIsDragged)
         auto r = layout::roundBalloonBounds;
         if (view.activeControl == 1)
             r = r.expanded (3.0f);
-        return juce::Rectangle<float> (r.getX() + 62.0f, r.getY() + 108.0f, r.getWidth() - 124.0f, 18.0f).toNearestInt();
+        return juce::Rectangle<float> (r.getX() + 62.0f, r.getY() + 108.0f, r.getWidth() - 124.0f, 18.0f)
+            .toNearestInt();
     };
     for (int control : { 0, 1, 2, 3, 4 })
     {

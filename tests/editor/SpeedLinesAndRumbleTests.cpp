@@ -47,8 +47,9 @@ TEST (SpeedLines, CountFollowsTheDriveAboveSeventyPercent)
         int lines;
     };
     const Case cases[] = {
-        { 0.0f, 0 }, { 0.7f, 0 }, { 0.708f, 0 }, { 0.709f, 1 }, { 0.7167f, 2 }, { 0.86f, 19 }, { 1.0f, 36 },
-        { std::numeric_limits<float>::quiet_NaN(), 0 }, { 3.0f, 36 },
+        { 0.0f, 0 },    { 0.7f, 0 },   { 0.708f, 0 }, { 0.709f, 1 },
+        { 0.7167f, 2 }, { 0.86f, 19 }, { 1.0f, 36 },  { std::numeric_limits<float>::quiet_NaN(), 0 },
+        { 3.0f, 36 },
     };
     for (const auto& c : cases)
     {
@@ -58,20 +59,23 @@ TEST (SpeedLines, CountFollowsTheDriveAboveSeventyPercent)
 
     // On the page: one line starts on the top edge, the second on the bottom edge.
     const auto p = layout::mascotPanel.toNearestInt();
-    const juce::Rectangle<int> topEdge { p.getX(), p.getY(), p.getWidth(), 3 }, bottomEdge { p.getX(), p.getBottom() - 3, p.getWidth(), 3 };
+    const juce::Rectangle<int> topEdge { p.getX(), p.getY(), p.getWidth(), 3 },
+        bottomEdge { p.getX(), p.getBottom() - 3, p.getWidth(), 3 };
     struct Probe
     {
         float x;
         bool top, bottom;
     };
-    for (const auto& probe : { Probe { 0.7f, false, false }, Probe { 0.709f, true, false }, Probe { 0.7167f, true, true } })
+    for (const auto& probe :
+         { Probe { 0.7f, false, false }, Probe { 0.709f, true, false }, Probe { 0.7167f, true, true } })
     {
         SCOPED_TRACE (probe.x);
         const auto image = speedLines (viewAt (probe.x));
         EXPECT_EQ (countChanged (image, topEdge, background) > 0, probe.top);
         EXPECT_EQ (countChanged (image, bottomEdge, background) > 0, probe.bottom);
         // The wedges stop 170 to 230 units short of the mascot's centre.
-        EXPECT_EQ (countChanged (image, juce::Rectangle<int> (245 - 160, 340 - 160, 320, 320).reduced (50), background), 0);
+        EXPECT_EQ (countChanged (image, juce::Rectangle<int> (245 - 160, 340 - 160, 320, 320).reduced (50), background),
+                   0);
     }
 }
 
@@ -84,8 +88,8 @@ TEST (SpeedLines, PatternFlickersEveryThreeFramesAboveEightyFivePercent)
         int seed;
     };
     const Case cases[] = {
-        { 0.86f, 0, 21 }, { 0.86f, 2, 21 }, { 0.86f, 3, 22 }, { 0.86f, 5, 22 }, { 0.86f, 6, 21 }, { 0.86f, 9, 22 },
-        { 0.86f, 215999, 22 }, { 0.86f, 0, 21 }, { 0.85f, 3, 21 }, { 0.8f, 9, 21 }, { 1.0f, 4, 22 },
+        { 0.86f, 0, 21 },      { 0.86f, 2, 21 }, { 0.86f, 3, 22 }, { 0.86f, 5, 22 }, { 0.86f, 6, 21 }, { 0.86f, 9, 22 },
+        { 0.86f, 215999, 22 }, { 0.86f, 0, 21 }, { 0.85f, 3, 21 }, { 0.8f, 9, 21 },  { 1.0f, 4, 22 },
     };
     for (const auto& c : cases)
     {
@@ -128,7 +132,8 @@ TEST (Rumble, PictureFadesInAtStageFourAndShakesAtStageFive)
         float x;
         float opacity;
     };
-    for (const auto& c : { Case { 0.6667f, 0.173355f }, Case { 0.7f, 0.39f }, Case { 0.763f, 0.7995f }, Case { 0.8f, 0.8f }, Case { 1.0f, 0.8f } })
+    for (const auto& c : { Case { 0.6667f, 0.173355f }, Case { 0.7f, 0.39f }, Case { 0.763f, 0.7995f },
+                           Case { 0.8f, 0.8f }, Case { 1.0f, 0.8f } })
     {
         SCOPED_TRACE (c.x);
         EXPECT_NEAR (rumbleOpacity (c.x), c.opacity, 1.0e-3f);
@@ -145,8 +150,8 @@ TEST (Rumble, PictureFadesInAtStageFourAndShakesAtStageFive)
                 least = std::fmin (least, image.getPixelAt (x, y).getBrightness());
         return 1.0f - least;
     };
-    const auto opaque = renderDesign ([] (juce::Graphics& g) { drawPicture (g, allPictures().rumblePicture, layout::rumbleBounds); },
-                                      palette::white);
+    const auto opaque = renderDesign (
+        [] (juce::Graphics& g) { drawPicture (g, allPictures().rumblePicture, layout::rumbleBounds); }, palette::white);
     const float full = darkness (opaque);
     ASSERT_GT (full, 0.5f);
     EXPECT_NEAR (darkness (rumble (viewAt (0.6667f), palette::white)), 0.173f * full, 0.02f);
@@ -183,8 +188,8 @@ TEST (Rumble, VectorLetteringCountsAndAlphas)
         float doAlpha;
     };
     const Case cases[] = {
-        { 0.6f, 0, 0.0f, 0, 0.0f },      { 0.7f, 4, 0.1875f, 0, 0.0f }, { 0.75f, 4, 0.28125f, 0, 0.0f },
-        { 0.9f, 5, 0.5625f, 6, 0.3f },   { 0.96f, 6, 0.675f, 6, 0.42f }, { 1.0f, 6, 0.75f, 6, 0.5f },
+        { 0.6f, 0, 0.0f, 0, 0.0f },    { 0.7f, 4, 0.1875f, 0, 0.0f },  { 0.75f, 4, 0.28125f, 0, 0.0f },
+        { 0.9f, 5, 0.5625f, 6, 0.3f }, { 0.96f, 6, 0.675f, 6, 0.42f }, { 1.0f, 6, 0.75f, 6, 0.5f },
     };
     for (const auto& c : cases)
     {
@@ -204,7 +209,8 @@ TEST (Rumble, VectorLetteringCountsAndAlphas)
         float x;
         bool fifth, sixth, row;
     };
-    for (const auto& probe : { Probe { 0.7f, false, false, false }, Probe { 0.9f, true, false, true }, Probe { 0.96f, true, true, true } })
+    for (const auto& probe :
+         { Probe { 0.7f, false, false, false }, Probe { 0.9f, true, false, true }, Probe { 0.96f, true, true, true } })
     {
         SCOPED_TRACE (probe.x);
         auto view = viewAt (probe.x, noPictures());
@@ -257,16 +263,17 @@ TEST (Rumble, BehindTheMascotAtStageFourInFrontAtStageFive)
     };
     const auto stacked = [] (const PageView& view, bool rumbleFirst)
     {
-        return renderDesign ([&] (juce::Graphics& g)
-                             {
-                                 g.reduceClipRegion (layout::mascotPanel.toNearestInt());
-                                 drawSpeedLines (g, view);
-                                 if (rumbleFirst)
-                                     drawRumble (g, view);
-                                 drawMascot (g, view);
-                                 if (! rumbleFirst)
-                                     drawRumble (g, view);
-                             });
+        return renderDesign (
+            [&] (juce::Graphics& g)
+            {
+                g.reduceClipRegion (layout::mascotPanel.toNearestInt());
+                drawSpeedLines (g, view);
+                if (rumbleFirst)
+                    drawRumble (g, view);
+                drawMascot (g, view);
+                if (! rumbleFirst)
+                    drawRumble (g, view);
+            });
     };
     const auto sameInRumbleArea = [] (const juce::Image& a, const juce::Image& b)
     {
@@ -285,7 +292,8 @@ TEST (Rumble, BehindTheMascotAtStageFourInFrontAtStageFive)
         view.animationTime = 0.4;
         const auto page = frame (view);
         const auto behind = stacked (view, true), inFront = stacked (view, false);
-        ASSERT_FALSE (sameInRumbleArea (behind, inFront)) << "the two orders must differ for this check to mean anything";
+        ASSERT_FALSE (sameInRumbleArea (behind, inFront))
+            << "the two orders must differ for this check to mean anything";
         EXPECT_EQ (sameInRumbleArea (page, behind), layout::stageFor (x) == 4);
         EXPECT_EQ (sameInRumbleArea (page, inFront), layout::stageFor (x) == 5);
     }

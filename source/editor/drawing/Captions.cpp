@@ -7,6 +7,7 @@ namespace brasswick
 
 const std::array<CaptionRow, 7>& captionRows()
 {
+    // clang-format off
     static const std::array<CaptionRow, 7> rows { {
         { 0.06f, "\xe2\x80\xa6", "...", false },
         { 0.20f, "\xe3\x82\xad\xe3\x82\xbf\xe2\x80\xa6\xef\xbc\x9f", "Yes...?", false },
@@ -21,11 +22,13 @@ const std::array<CaptionRow, 7>& captionRows()
                 "\xe3\x82\xad\xe3\x82\xbf\xe3\x82\xad\xe3\x82\xbf\xe3\x82\xad\xe3\x82\xbf\xef\xbc\x81\xef\xbc\x81\xef\xbc\x81",
           "YEEEEAAAHHH!!!!", true },
     } };
+    // clang-format on
     return rows;
 }
 
 const std::array<FullPowerCaption, 4>& fullPowerCaptions()
 {
+    // clang-format off
     static const std::array<FullPowerCaption, 4> captions { {
         { "\xe3\x83\x95\xe3\x83\xab\xe3\x83\x91\xe3\x83\xaf\xe3\x83\xbc\xef\xbc\x81\xef\xbc\x81", "FULL POWER!!" },
         { "\xe6\x9c\x80\xe7\xb5\x82\xe5\xbd\xa2\xe6\x85\x8b\xef\xbc\x81\xef\xbc\x81", "FINAL FORM!!" },
@@ -33,6 +36,7 @@ const std::array<FullPowerCaption, 4>& fullPowerCaptions()
           "MIND BLOWN!!!" },
         { "\xe9\x99\x90\xe7\x95\x8c\xe7\xaa\x81\xe7\xa0\xb4\xef\xbc\x81\xef\xbc\x81\xef\xbc\x81", "LIMIT BREAK!!!" },
     } };
+    // clang-format on
     return captions;
 }
 

@@ -48,7 +48,8 @@ void fillCircle (juce::Graphics& g, juce::Point<float> centre, float diameter, j
     g.fillEllipse (juce::Rectangle<float> (diameter, diameter).withCentre (centre));
 }
 
-void drawAura (juce::Graphics& g, const Figure& f, float radius, juce::Colour colour, float alpha, int spikes, float time)
+void drawAura (juce::Graphics& g, const Figure& f, float radius, juce::Colour colour, float alpha, int spikes,
+               float time)
 {
     juce::Path aura;
     const float n = static_cast<float> (spikes);
@@ -346,7 +347,8 @@ void drawFlyingDrops (juce::Graphics& g, const Figure& f)
 
 void drawRaisedFist (juce::Graphics& g, const Figure& f, std::uint32_t frameCounter)
 {
-    const float shake = f.stage >= 4 ? 3.0f * signedNoise (static_cast<float> (frameCounter) * 78.233f + 116.9082f) : 0.0f;
+    const float shake =
+        f.stage >= 4 ? 3.0f * signedNoise (static_cast<float> (frameCounter) * 78.233f + 116.9082f) : 0.0f;
     const auto fist = f.at (142.5f + shake, -57.0f);
 
     juce::Path arm;

@@ -47,7 +47,8 @@ void drawLettering (juce::Graphics& g, const PageView& view, float x)
     for (int i = 0; i < lettering.goCount; ++i)
     {
         column.seed = 400 + i;
-        drawComicText (g, goText, goFont, { 520.0f + (i % 2 == 0 ? -6.0f : 6.0f), 150.0f + 52.0f * static_cast<float> (i) }, column);
+        drawComicText (g, goText, goFont,
+                       { 520.0f + (i % 2 == 0 ? -6.0f : 6.0f), 150.0f + 52.0f * static_cast<float> (i) }, column);
     }
 
     ComicTextStyle row;
@@ -61,7 +62,8 @@ void drawLettering (juce::Graphics& g, const PageView& view, float x)
     {
         row.seed = 500 + i;
         // The row ripples from left to right.
-        const float ripple = 2.0f * std::sin (t * juce::MathConstants<float>::twoPi * 8.0f - 0.6f * static_cast<float> (i));
+        const float ripple =
+            2.0f * std::sin (t * juce::MathConstants<float>::twoPi * 8.0f - 0.6f * static_cast<float> (i));
         drawComicText (g, doText, doFont, { 60.0f + 70.0f * static_cast<float> (i), 585.0f + ripple }, row);
     }
 }

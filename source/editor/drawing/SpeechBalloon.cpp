@@ -108,7 +108,8 @@ void drawPictureBalloon (juce::Graphics& g, const PageView& view, const juce::Im
     g.setColour ((dragging || caption.fullPower ? palette::red : palette::ink).withAlpha (0.78f));
     g.setFont (labelFontOf (view, 11.5f));
     g.drawText (driveReadout (x),
-                juce::Rectangle<float> (r.getX() + 62.0f, r.getY() + (caption.shout ? 112.0f : 108.0f), r.getWidth() - 124.0f, 18.0f),
+                juce::Rectangle<float> (r.getX() + 62.0f, r.getY() + (caption.shout ? 112.0f : 108.0f),
+                                        r.getWidth() - 124.0f, 18.0f),
                 juce::Justification::centred, true);
 }
 
@@ -180,7 +181,8 @@ void drawBurstBalloon (juce::Graphics& g, const PageView& view, float x)
     {
         style.seed = 900 + i;
         drawComicText (g, lines[i], font,
-                       { burstCentre.x, burstCentre.y - pitch * static_cast<float> (n - 1) / 2.0f + pitch * static_cast<float> (i) },
+                       { burstCentre.x,
+                         burstCentre.y - pitch * static_cast<float> (n - 1) / 2.0f + pitch * static_cast<float> (i) },
                        style);
     }
 }
