@@ -1,6 +1,8 @@
 // The editor as a host drives it: construction, the seven mouse handlers with their host gestures
 // (recorded by a parameter listener), the tick, the language switch and closing mid-drag.
 
+#include "GestureRecorder.h"
+
 #include <editor/ControlHitTest.h>
 #include <editor/LanguageChoice.h>
 #include <editor/PluginEditor.h>
@@ -9,80 +11,11 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-
 namespace
 {
 using namespace brasswick;
 
-// Records what the host would hear from each parameter: gesture begins and ends and value changes.
-struct GestureRecorder : juce::AudioProcessorParameter::Listener
-{
-    struct Event
-    {
-        int parameter;
-        char kind; // 'b' begin, 'e' end, 'v' value
-        float value;
-    };
-    std::vector<Event> events;
-    std::vector<juce::AudioProcessorParameter*> watched;
-
-    explicit GestureRecorder (BrasswickAudioProcessor& p)
-    {
-        for (auto* parameter : p.getParameters())
-        {
-            parameter->addListener (this);
-            watched.push_back (parameter);
-        }
-    }
-    ~GestureRecorder() override
-    {
-        for (auto* parameter : watched)
-            parameter->removeListener (this);
-    }
-
-    bool paused = false; // while the test itself sets values, as host automation would
-
-    void parameterValueChanged (int index, float v) override
-    {
-        if (! paused)
-            events.push_back ({ index, 'v', v });
-    }
-    void parameterGestureChanged (int index, bool starting) override { events.push_back ({ index, starting ? 'b' : 'e', 0.0f }); }
-
-    int count (char kind, int parameter = -1) const
-    {
-        int n = 0;
-        for (const auto& e : events)
-            n += (e.kind == kind && (parameter < 0 || e.parameter == parameter)) ? 1 : 0;
-        return n;
-    }
-
-    // Every gesture begun is ended exactly once, never nested, and values move only inside one.
-    void expectStrictlyPaired() const
-    {
-        std::map<int, bool> open;
-        for (const auto& e : events)
-        {
-            if (e.kind == 'b')
-            {
-                EXPECT_FALSE (open[e.parameter]) << "begin while open, parameter " << e.parameter;
-                open[e.parameter] = true;
-            }
-            else if (e.kind == 'e')
-            {
-                EXPECT_TRUE (open[e.parameter]) << "end without begin, parameter " << e.parameter;
-                open[e.parameter] = false;
-            }
-            else
-            {
-                EXPECT_TRUE (open[e.parameter]) << "value outside a gesture, parameter " << e.parameter;
-            }
-        }
-        for (const auto& [parameter, isOpen] : open)
-            EXPECT_FALSE (isOpen) << "gesture left open, parameter " << parameter;
-    }
-};
+using test::GestureRecorder;
 
 class EditorInteraction : public ::testing::Test
 {
