@@ -1,5 +1,6 @@
 #include "LayerTestSupport.h"
 
+#include <editor/drawing/ComicPrimitives.h>
 #include <editor/drawing/PageLayout.h>
 #include <editor/drawing/SpeechBalloon.h>
 
@@ -201,4 +202,41 @@ TEST (SpeechBalloon, VectorBalloonGrowsAndGetsItsStarAboveNinetyPercent)
         EXPECT_NEAR (bounds.getX(), 245, 4);
         EXPECT_NEAR (bounds.getBottom(), 386, 4);
     }
+}
+
+TEST (SpeechBalloon, ShoutedLetteringHasItsSizeAndSitsCentred)
+{
+    // The red lettering of a shouted caption spans its widest line at the layer's size (36 for two
+    // lines, 26 + 22 x for one; none of the captions needs the fit's squeeze with the embedded face),
+    // centred on the balloon, give or take the per-letter jitter and the glyphs' side bearings.
+    const float xs[] = { 0.6f, 0.75f, 0.9f };
+    for (float x : xs)
+        for (bool english : { false, true })
+        {
+            SCOPED_TRACE (juce::String (x) + (english ? " EN" : " JP"));
+            auto view = viewAt (x);
+            view.showEnglish = english;
+            const auto caption = captionFor (x, english, 0.0);
+            ASSERT_TRUE (caption.shout);
+            const auto r = layout::balloonBoundsForStage (layout::stageFor (x));
+            const float height = caption.lines.size() > 1 ? 36.0f : 26.0f + 22.0f * x;
+            const float natural = widestLineWidth (caption.lines, embeddedFonts().displayFont (height));
+            ASSERT_LE (natural, r.getWidth() - 24.0f);
+
+            const auto image = balloon (view);
+            int left = 860, right = -1;
+            for (int py = 0; py < 620; ++py)
+                for (int px = 0; px < 860; ++px)
+                    if (isReddish (image.getPixelAt (px, py)))
+                    {
+                        left = juce::jmin (left, px);
+                        right = juce::jmax (right, px);
+                    }
+            ASSERT_GT (right, left);
+            // Full-width "！" carry wide side bearings that count in the laid-out width but are not inked.
+            const float inked = static_cast<float> (right + 1 - left);
+            EXPECT_LE (inked, natural + 8.0f);
+            EXPECT_GE (inked, natural - 16.0f);
+            EXPECT_NEAR (static_cast<float> (left + right + 1) / 2.0f, r.getCentreX(), 6.0f);
+        }
 }
