@@ -1,6 +1,7 @@
 #include "EditorCheck.h"
 #include "HostCheck.h"
 #include "Render.h"
+#include "Stress.h"
 
 #include <juce_events/juce_events.h>
 
@@ -10,8 +11,8 @@ int usage()
 {
     std::printf ("usage: brasswick-host COMMAND [options]\n"
                  "  check BUNDLE.vst3      load the bundle as a DAW does and check what a host sees\n"
-                 "%s%s",
-                 host::renderUsage(), host::editorUsage());
+                 "%s%s%s",
+                 host::renderUsage(), host::editorUsage(), host::stressUsage());
     return 2;
 }
 } // namespace
@@ -33,6 +34,8 @@ int main (int argc, char** argv)
         return host::runRender (juce::StringArray (args.begin() + 1, args.size() - 1));
     if (command == "editor")
         return host::runEditorCheck (juce::StringArray (args.begin() + 1, args.size() - 1));
+    if (command == "stress")
+        return host::runStress (juce::StringArray (args.begin() + 1, args.size() - 1));
     if (command == "pagecheck")
         return host::runPageCheck (juce::StringArray (args.begin() + 1, args.size() - 1));
 
