@@ -9,7 +9,8 @@ else
         libfreetype-dev libfontconfig-dev libpng-dev libjpeg-dev zlib1g-dev
         libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev
         libgtest-dev libbenchmark-dev xvfb xauth
-        python3-numpy python3-scipy python3-matplotlib)
+        python3-numpy python3-scipy python3-matplotlib
+        dpkg-dev lilv-utils)
 fi
 missing=()
 for p in "${PKGS[@]}"; do

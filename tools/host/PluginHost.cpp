@@ -2,9 +2,21 @@
 
 namespace host
 {
-std::vector<juce::PluginDescription> scanBundle (const juce::File& bundle)
+// A .lv2 bundle is hosted as LV2 where this host is built with LV2 support; anything else as VST3.
+static std::unique_ptr<juce::AudioPluginFormat> formatFor (const juce::File& bundle)
 {
-    juce::VST3PluginFormat format;
+   #if JUCE_PLUGINHOST_LV2
+    if (bundle.hasFileExtension ("lv2"))
+        return std::make_unique<juce::LV2PluginFormat>();
+   #endif
+    juce::ignoreUnused (bundle);
+    return std::make_unique<juce::VST3PluginFormat>();
+}
+
+// The format that scanned a bundle also instantiates it: an LV2 bundle outside the standard folders
+// is known only to the format object that loaded it.
+static std::vector<juce::PluginDescription> scanBundle (juce::AudioPluginFormat& format, const juce::File& bundle)
+{
     juce::OwnedArray<juce::PluginDescription> found;
     format.findAllTypesForFile (found, bundle.getFullPathName());
 
@@ -12,6 +24,11 @@ std::vector<juce::PluginDescription> scanBundle (const juce::File& bundle)
     for (auto* d : found)
         result.push_back (*d);
     return result;
+}
+
+std::vector<juce::PluginDescription> scanBundle (const juce::File& bundle)
+{
+    return scanBundle (*formatFor (bundle), bundle);
 }
 
 LoadedPlugin loadPlugin (const juce::File& bundle, double sampleRate, int blockSize, juce::String& errorMessage)
@@ -23,16 +40,16 @@ LoadedPlugin loadPlugin (const juce::File& bundle, double sampleRate, int blockS
         return loaded;
     }
 
-    auto descriptions = scanBundle (bundle);
+    auto format = formatFor (bundle);
+    auto descriptions = scanBundle (*format, bundle);
     if (descriptions.empty())
     {
-        errorMessage = "no VST3 class found in " + bundle.getFullPathName();
+        errorMessage = "no plug-in found in " + bundle.getFullPathName();
         return loaded;
     }
 
-    juce::VST3PluginFormat format;
     loaded.description = descriptions.front();
-    loaded.instance = format.createInstanceFromDescription (loaded.description, sampleRate, blockSize, errorMessage);
+    loaded.instance = format->createInstanceFromDescription (loaded.description, sampleRate, blockSize, errorMessage);
     return loaded;
 }
 

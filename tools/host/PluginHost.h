@@ -10,7 +10,7 @@ struct LoadedPlugin
     std::unique_ptr<juce::AudioPluginInstance> instance;
 };
 
-// Scans a .vst3 bundle and instantiates its first class, as a DAW would. Empty on failure, with
+// Scans a .vst3 bundle (on Linux also a .lv2 bundle) and instantiates its first class, as a DAW would. Empty on failure, with
 // the reason in errorMessage.
 std::vector<juce::PluginDescription> scanBundle (const juce::File& bundle);
 LoadedPlugin loadPlugin (const juce::File& bundle, double sampleRate, int blockSize, juce::String& errorMessage);

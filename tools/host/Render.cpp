@@ -325,6 +325,8 @@ int runRender (const juce::StringArray& args)
                 rendered.setSample (ch, target, block.getSample (std::min (ch, channels - 1), i));
         }
     }
+    // LV2 plug-ins report their latency through an output port, written only once audio has run.
+    const int latencyAfterRun = plugin.getLatencySamples();
     plugin.releaseResources();
 
     if (! writeWav (options.outFile, rendered, rate, error))
@@ -338,6 +340,8 @@ int runRender (const juce::StringArray& args)
            + describeParameter (plugin, "Output") + (options.bypass ? ", bypassed" : ""));
     print ("latency " + juce::String (latency) + " samples (" + juce::String (1000.0 * latency / rate, 2)
            + " ms), removed from the output");
+    if (latencyAfterRun != latency)
+        print ("latency " + juce::String (latencyAfterRun) + " samples reported once audio ran (not removed)");
     const auto in = measureLevels (input), out = measureLevels (rendered);
     printLevels ("input", in);
     printLevels ("output", out);
