@@ -29,7 +29,15 @@ int main (int argc, char** argv)
 
     const auto command = args[0];
     if (command == "check" && args.size() == 2)
-        return host::runHostCheck (juce::File::getCurrentWorkingDirectory().getChildFile (args[1]));
+    {
+        const auto bundle = juce::File::getCurrentWorkingDirectory().getChildFile (args[1]);
+        if (! bundle.exists())
+        {
+            std::fprintf (stderr, "check: no such bundle: %s\n", bundle.getFullPathName().toRawUTF8());
+            return 1;
+        }
+        return host::runHostCheck (bundle);
+    }
     if (command == "render")
         return host::runRender (juce::StringArray (args.begin() + 1, args.size() - 1));
     if (command == "editor")
@@ -39,5 +47,9 @@ int main (int argc, char** argv)
     if (command == "pagecheck")
         return host::runPageCheck (juce::StringArray (args.begin() + 1, args.size() - 1));
 
+    if (command == "check")
+        std::fprintf (stderr, "brasswick-host: check takes one bundle\n");
+    else
+        std::fprintf (stderr, "brasswick-host: unknown command %s\n", command.toRawUTF8());
     return usage();
 }

@@ -7,6 +7,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 namespace host
@@ -53,8 +54,12 @@ juce::String parseOptions (const juce::StringArray& args, RenderOptions& o)
             o.bypass = true;
             continue;
         }
+        if (! a.startsWith ("--"))
+            return "unexpected argument " + a;
+        if (! juce::StringArray { "--in", "--out", "--plugin", "--drive", "--input", "--output", "--rate", "--block" }.contains (a))
+            return "unknown option " + a;
         if (i + 1 >= args.size())
-            return a.startsWith ("--") ? a + " needs a value" : "unexpected argument " + a;
+            return a + " needs a value";
         const auto value = args[++i];
         double number = 0.0;
         if (a == "--in")
@@ -118,24 +123,84 @@ juce::File findBundle()
     return {};
 }
 
+// Where a RIFF WAV file's sample data starts: the "data" chunk found by walking the chunk list.
+// -1 for anything else (the reader then decides).
+juce::int64 wavDataStart (const juce::File& file)
+{
+    juce::FileInputStream in (file);
+    char id[4];
+    if (! in.openedOk() || in.read (id, 4) != 4 || std::memcmp (id, "RIFF", 4) != 0)
+        return -1;
+    in.setPosition (12);
+    while (in.getPosition() + 8 <= in.getTotalLength())
+    {
+        if (in.read (id, 4) != 4)
+            return -1;
+        const auto size = (juce::int64) (juce::uint32) in.readInt();
+        if (std::memcmp (id, "data", 4) == 0)
+            return in.getPosition();
+        in.setPosition (in.getPosition() + size + (size & 1));
+    }
+    return -1;
+}
+
 std::optional<juce::AudioBuffer<float>> readInput (const juce::File& file, double& rate, juce::String& error)
 {
+    const auto name = file.getFullPathName();
+    if (! file.existsAsFile())
+    {
+        error = (file.isDirectory() ? "not a file: " : "no such file: ") + name;
+        return std::nullopt;
+    }
+    if (! file.hasReadAccess() || ! juce::FileInputStream (file).openedOk())
+    {
+        error = "cannot open " + name + " for reading";
+        return std::nullopt;
+    }
+    if (file.getSize() == 0)
+    {
+        error = name + " is empty";
+        return std::nullopt;
+    }
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
     if (reader == nullptr)
     {
-        error = file.existsAsFile() ? "cannot read " + file.getFullPathName() + " as audio" : "no such file: " + file.getFullPathName();
+        error = name + " is not a WAV or AIFF file this tool can read";
         return std::nullopt;
     }
+
+    // The header's claims are checked before anything is allocated for them.
     if (reader->numChannels < 1 || reader->numChannels > 2)
     {
         error = "the input has " + juce::String (reader->numChannels) + " channels; the plug-in takes mono or stereo";
         return std::nullopt;
     }
-    if (reader->sampleRate <= 0.0 || reader->lengthInSamples <= 0)
+    const int bits = (int) reader->bitsPerSample;
+    if (bits != 8 && bits != 16 && bits != 24 && bits != 32)
+    {
+        error = "the input has " + juce::String (bits) + "-bit samples; 8, 16, 24 and 32-bit files are read";
+        return std::nullopt;
+    }
+    if (! (reader->sampleRate >= 8000.0 && reader->sampleRate <= 768000.0))
+    {
+        error = "the input's sample rate of " + juce::String (reader->sampleRate, 0) + " Hz is outside 8000 to 768000 Hz";
+        return std::nullopt;
+    }
+    if (reader->lengthInSamples <= 0)
     {
         error = "the input holds no audio";
+        return std::nullopt;
+    }
+    // A truncated file would otherwise be read to its claimed length with silence.
+    const auto frameBytes = (juce::int64) reader->numChannels * bits / 8;
+    const auto dataStart = wavDataStart (file);
+    const auto available = (file.getSize() - juce::jmax ((juce::int64) 0, dataStart)) / frameBytes;
+    if (reader->lengthInSamples > available)
+    {
+        error = name + " is cut short: its header promises " + juce::String (reader->lengthInSamples) + " sample frames, the file holds "
+                + juce::String (available);
         return std::nullopt;
     }
     if ((double) reader->lengthInSamples > maxInputSeconds * reader->sampleRate)
@@ -245,6 +310,8 @@ int runRender (const juce::StringArray& args)
     const auto bundle = options.bundle != juce::File() ? options.bundle : findBundle();
     if (bundle == juce::File())
         return fail ("no Brasswick.vst3 found; name one with --plugin");
+    if (! bundle.exists())
+        return fail ("no such bundle: " + bundle.getFullPathName());
 
     // The input decides the rate; the demo is made at the requested one.
     double rate = options.rate.value_or (48000.0);

@@ -1,0 +1,151 @@
+#!/usr/bin/env python3
+"""The console host refuses bad input clearly: for each case a non-zero exit code and a one-line
+message on stderr that says what is wrong. The malformed WAV files are made here, at test time.
+
+Usage: bad_input.py BRASSWICK_HOST BUNDLE.vst3 WORK_DIR
+"""
+import os
+import re
+import resource
+import shutil
+import struct
+import subprocess
+import sys
+
+HOST, BUNDLE, WORK = (os.path.abspath(a) for a in sys.argv[1:4])
+
+# A header that promises gigabytes must be refused before anything is allocated for it: every run
+# gets 4 GiB of address space, far less than such a promise would need.
+ADDRESS_SPACE = 4 << 30
+
+
+def wav(channels=2, rate=48000, bits=16, frames=100, data_size=None, fmt=1):
+    frame_bytes = max(1, bits // 8 * channels)
+    data = bytes(frames * frame_bytes)
+    fmt_chunk = struct.pack('<HHIIHH', fmt, channels, rate, (rate * frame_bytes) & 0xFFFFFFFF,
+                            frame_bytes & 0xFFFF, bits)
+    size = len(data) if data_size is None else data_size
+    body = b'WAVE' + b'fmt ' + struct.pack('<I', len(fmt_chunk)) + fmt_chunk + b'data' + struct.pack('<I', size) + data
+    return b'RIFF' + struct.pack('<I', len(body)) + body
+
+
+def make_files():
+    os.makedirs(WORK, exist_ok=True)
+    good = wav()
+    files = {
+        'good.wav': good,
+        'empty.wav': b'',
+        'text.wav': b'this is a text file, not audio\n',
+        'truncated-header.wav': good[:30],
+        'zero-channels.wav': wav(channels=0),
+        'three-channels.wav': wav(channels=3),
+        'huge-channel-count.wav': wav(channels=65535, frames=1),
+        'cut-short.wav': wav(frames=48000)[:2000],
+        'huge-sample-count.wav': wav(data_size=0xFFFFFFF0),
+        # Under the 20-minute limit, yet 7 GB as floats: only the file's real size gives it away.
+        'nineteen-minutes-promised.wav': wav(rate=768000, data_size=768000 * 60 * 19 * 4),
+        'rate-1-hz.wav': wav(rate=1),
+        '12-bit.wav': wav(bits=12),
+        'no-samples.wav': wav(frames=0),
+        'unreadable.wav': good,
+    }
+    for name, content in files.items():
+        with open(os.path.join(WORK, name), 'wb') as f:
+            f.write(content)
+    os.chmod(os.path.join(WORK, 'unreadable.wav'), 0)
+    os.makedirs(os.path.join(WORK, 'a-directory.wav'), exist_ok=True)
+
+
+def limit_memory():
+    resource.setrlimit(resource.RLIMIT_AS, (ADDRESS_SPACE, ADDRESS_SPACE))
+
+
+def run(args):
+    result = subprocess.run([HOST] + args, capture_output=True, text=True, timeout=120, cwd=WORK,
+                            preexec_fn=limit_memory)
+    return result.returncode, result.stderr
+
+
+def render_in(name):
+    return ['render', '--plugin', BUNDLE, '--in', name, '--out', 'out.wav']
+
+
+def render_with(*options):
+    return ['render', '--plugin', BUNDLE, '--out', 'out.wav'] + list(options)
+
+
+# (what, arguments, exit code, pattern the first stderr line must match, stderr is that one line)
+CASES = [
+    ('missing input file', render_in('missing.wav'), 1, r'no such file: .*missing\.wav$', True),
+    ('a directory as input', render_in('a-directory.wav'), 1, r'not a file: .*a-directory\.wav$', True),
+    ('empty file', render_in('empty.wav'), 1, r'empty\.wav is empty$', True),
+    ('text file named .wav', render_in('text.wav'), 1, r'text\.wav is not a WAV or AIFF file', True),
+    ('truncated header', render_in('truncated-header.wav'), 1, r'truncated-header\.wav is not a WAV or AIFF file', True),
+    ('zero channels', render_in('zero-channels.wav'), 1, r'(is not a WAV or AIFF file|has 0 channels)', True),
+    ('three channels', render_in('three-channels.wav'), 1, r'has 3 channels; the plug-in takes mono or stereo$', True),
+    ('huge channel count', render_in('huge-channel-count.wav'), 1, r'(channels; the plug-in takes mono or stereo|is not a WAV)', True),
+    ('data cut short', render_in('cut-short.wav'), 1, r'cut-short\.wav is cut short: its header promises 48000 sample frames', True),
+    ('huge sample count', render_in('huge-sample-count.wav'), 1, r'huge-sample-count\.wav is cut short', True),
+    ('19 minutes at 768 kHz promised', render_in('nineteen-minutes-promised.wav'), 1,
+     r'nineteen-minutes-promised\.wav is cut short: its header promises 875520000 sample frames', True),
+    ('sample rate of 1 Hz', render_in('rate-1-hz.wav'), 1, r'sample rate of 1 Hz is outside 8000 to 768000 Hz$', True),
+    ('12-bit samples', render_in('12-bit.wav'), 1, r'has 12-bit samples', True),
+    ('no samples', render_in('no-samples.wav'), 1, r'holds no audio$', True),
+    ('unknown option', render_with('--foo'), 2, r'^render: unknown option --foo$', False),
+    ('unknown option with a value', render_with('--foo', '1'), 2, r'^render: unknown option --foo$', False),
+    ('option without its value', ['render', '--out'], 2, r'^render: --out needs a value$', False),
+    ('no output file', ['render', '--drive', '10'], 2, r'^render: --out FILE is required$', False),
+    ('drive above its range', render_with('--drive', '150'), 2, r'--drive takes a percentage from 0 to 100$', False),
+    ('drive not a number', render_with('--drive', 'lots'), 2, r'--drive takes a percentage from 0 to 100$', False),
+    ('input gain below its range', render_with('--input', '-30'), 2, r'--input takes a gain from -24 to 24 dB$', False),
+    ('rate out of range', render_with('--rate', '1e9'), 2, r'--rate takes a sample rate from 8000 to 768000 Hz$', False),
+    ('block of 0', render_with('--block', '0'), 2, r'--block takes a whole number', False),
+    ('block not whole', render_with('--block', '2.5'), 2, r'--block takes a whole number', False),
+    ('missing bundle', ['render', '--plugin', 'nothing.vst3', '--out', 'out.wav'], 1, r'no such bundle: .*nothing\.vst3$', True),
+    ('stress: seconds out of range', ['stress', '--plugin', BUNDLE, '--seconds', '0'], 2, r'^stress: --seconds takes', True),
+    ('stress: negative seed', ['stress', '--plugin', BUNDLE, '--seed', '-1'], 2, r'^stress: --seed takes a whole number', True),
+    ('stress: unknown option', ['stress', '--plugin', BUNDLE, '--fast'], 2, r'^stress: unknown option --fast$', True),
+    ('stress: missing bundle', ['stress', '--plugin', 'nothing.vst3'], 2, r'^stress: no such bundle: ', True),
+    ('unknown command', ['renderr'], 2, r'^brasswick-host: unknown command renderr$', True),
+    ('check: missing bundle', ['check', 'nothing.vst3'], 1, r'^check: no such bundle: .*nothing\.vst3$', True),
+]
+
+
+def main():
+    make_files()
+    passed = failed = 0
+
+    # The control: a good file renders, so a refusal below is the file's doing.
+    code, err = run(render_in('good.wav'))
+    ok = code == 0
+    print(('PASS' if ok else 'FAIL') + '  a good file renders' + ('' if ok else f'  [exit {code}: {err.strip()}]'))
+    passed, failed = passed + ok, failed + (not ok)
+
+    cases = list(CASES)
+    if os.geteuid() != 0:  # root reads any file
+        cases.append(('unreadable file', render_in('unreadable.wav'), 1, r'cannot open .*unreadable\.wav for reading$', True))
+    else:
+        print('note  unreadable file not checked: running as root')
+
+    for what, args, want_code, pattern, single_line in cases:
+        code, err = run(args)
+        lines = err.strip().splitlines()
+        first = lines[0] if lines else ''
+        problems = []
+        if code != want_code:
+            problems.append(f'exit {code}, expected {want_code}')
+        if not re.search(pattern, first):
+            problems.append(f'first stderr line "{first}"')
+        if single_line and len(lines) != 1:
+            problems.append(f'{len(lines)} stderr lines')
+        ok = not problems
+        passed, failed = passed + ok, failed + (not ok)
+        print(('PASS' if ok else 'FAIL') + f'  {what}: {first}' + ('' if ok else '  [' + '; '.join(problems) + ']'))
+
+    shutil.rmtree(os.path.join(WORK, 'a-directory.wav'), ignore_errors=True)
+    print(f'{passed} passed, {failed} failed')
+    return 0 if failed == 0 else 1
+
+
+if __name__ == '__main__':
+    sys.exit(main())
