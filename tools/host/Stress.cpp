@@ -200,7 +200,8 @@ public:
 
     double audioSeconds() const { return seconds.load(); }
     float peak() const { return outputPeak.load(); }
-    void resetPeak() { outputPeak.store (0.0f); }
+    float largestSample() const { return std::max (largestBeforeReset.load(), outputPeak.load()); }
+    void resetPeak() { largestBeforeReset.store (largestSample()); outputPeak.store (0.0f); }
 
     std::atomic<juce::int64> samples { 0 }, calls { 0 }, emptyCalls { 0 }, automationPoints { 0 }, badSamples { 0 };
     std::atomic<int> bypassToggles { 0 }, nonFiniteBursts { 0 }, prepares { 0 };
@@ -217,7 +218,7 @@ private:
     double sampleRate = 0.0, automationDue = 0.0;
     int maxBlockSize = 1, sourcePosition = 0, blocksUntilBypassToggle = 3;
     bool bypassed = false;
-    std::atomic<float> outputPeak { 0.0f };
+    std::atomic<float> outputPeak { 0.0f }, largestBeforeReset { 0.0f };
 
     // About automationPointsPerSecond points of audio time, spread over the three parameters;
     // a host delivers those that fall into a block before it. Now and then the range ends.
@@ -240,11 +241,10 @@ private:
             for (int i = 0; i < n; ++i)
             {
                 const float x = buffer.getSample (ch, i);
-                if (std::isfinite (x) && std::abs (x) <= sampleLimit)
-                {
+                if (std::isfinite (x))
                     peakHere = std::max (peakHere, std::abs (x));
+                if (std::isfinite (x) && std::abs (x) <= sampleLimit)
                     continue;
-                }
                 if (badSamples.fetch_add (1) == 0)
                     firstBadSample = juce::String (x, 9) + " at " + juce::String (sampleRate, 0) + " Hz, channel " + juce::String (ch)
                                      + ", sample " + juce::String (i) + " of a block of " + juce::String (n)
@@ -562,6 +562,11 @@ int runStress (const juce::StringArray& args)
            + " blocks, " + juce::String (feeder.emptyCalls.load()) + " empty calls, " + juce::String (feeder.automationPoints.load())
            + " automation points, " + juce::String (feeder.bypassToggles.load()) + " bypass toggles, "
            + juce::String (feeder.nonFiniteBursts.load()) + " non-finite bursts, " + juce::String (feeder.prepares.load()) + " prepares");
+    char excess[32];
+    const double ratio = (double) feeder.largestSample() / (double) ceiling - 1.0;
+    std::snprintf (excess, sizeof (excess), "%c %.2g", ratio < 0.0 ? '-' : '+', std::abs (ratio));
+    print ("largest output sample " + juce::String (feeder.largestSample(), 9) + " = ceiling " + juce::String (ceiling, 9) + " x (1 "
+           + excess + ")");
     print ("time " + juce::String (total.seconds(), 1) + " s (editor part " + juce::String (editorSeconds, 1) + " s)");
     return checks.finish();
 }
