@@ -18,8 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <functional>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -43,8 +43,11 @@ const juce::Point<int> forcedSizes[] = { { 1000, 620 }, { 860, 700 }, { 1280, 48
 
 class EditorMonkey
 {
+    BrasswickAudioProcessor processor; // first in, last out: the recorder and editor watch it
+
 public:
-    EditorMonkey (juce::int64 seedToUse, int eventsToRun) : seed (seedToUse), eventCount (eventsToRun), random (seedToUse)
+    EditorMonkey (juce::int64 seedToUse, int eventsToRun)
+        : seed (seedToUse), eventCount (eventsToRun), random (seedToUse)
     {
         const char* const idsInOrder[] = { ids::drive, ids::input, ids::output };
         for (int i = 0; i < 3; ++i)
@@ -72,16 +75,30 @@ public:
     juce::String summary() const
     {
         juce::String s;
-        s << "seed " << juce::String (seed) << ": " << eventCount << " events, gestures drive " << recorder.count ('b', controlParameter[0])
-          << " input " << recorder.count ('b', controlParameter[1]) << " output " << recorder.count ('b', controlParameter[2])
-          << ", values sent " << recorder.count ('v') << ", switch presses " << switchPresses << ", editors " << editorsOpened << ", letterboxed " << letterboxedEditors;
+        s << "seed " << juce::String (seed) << ": " << eventCount << " events, gestures drive "
+          << recorder.count ('b', controlParameter[0]) << " input " << recorder.count ('b', controlParameter[1])
+          << " output " << recorder.count ('b', controlParameter[2]) << ", values sent " << recorder.count ('v')
+          << ", switch presses " << switchPresses << ", editors " << editorsOpened << ", letterboxed "
+          << letterboxedEditors;
         return s;
     }
 
-private:
-    BrasswickAudioProcessor processor; // first in, last out: the recorder and editor watch it
+    BrasswickAudioProcessor& getProcessor() { return processor; }
+    BrasswickAudioProcessorEditor& getEditor() { return *editor; }
 
-public:
+    void openEditor()
+    {
+        editor.reset();
+        editor = std::make_unique<BrasswickAudioProcessorEditor> (processor, sharedPictureSet());
+        editor->stopTimer(); // ticks come from the monkey
+        ++editorsOpened;
+        resize();
+        log ("open " + juce::String (editor->getWidth()) + "x" + juce::String (editor->getHeight()));
+    }
+
+    // The rules after an event: the first one broken, or nothing.
+    std::string check();
+
     GestureRecorder recorder { processor };
     int controlParameter[3] = {}; // parameter index of drive, input, output
     int switchPresses = 0, editorsOpened = 0, letterboxedEditors = 0;
@@ -111,29 +128,13 @@ private:
 
     std::string report (const std::string& problem) const
     {
-        std::string s = "seed " + std::to_string (seed) + " (replay with BRASSWICK_MONKEY_SEED=" + std::to_string (seed) + "), event "
-                        + std::to_string (eventIndex) + ": " + problem + "\nlast events:\n";
+        std::string s = "seed " + std::to_string (seed) + " (replay with BRASSWICK_MONKEY_SEED=" + std::to_string (seed)
+                        + "), event " + std::to_string (eventIndex) + ": " + problem + "\nlast events:\n";
         for (const auto& r : recent)
             s += "  " + r + "\n";
         return s;
     }
 
-public:
-    BrasswickAudioProcessor& getProcessor() { return processor; }
-    BrasswickAudioProcessorEditor& getEditor() { return *editor; }
-
-    //==============================================================================
-    void openEditor()
-    {
-        editor.reset();
-        editor = std::make_unique<BrasswickAudioProcessorEditor> (processor, sharedPictureSet());
-        editor->stopTimer(); // ticks come from the monkey
-        ++editorsOpened;
-        resize();
-        log ("open " + juce::String (editor->getWidth()) + "x" + juce::String (editor->getHeight()));
-    }
-
-private:
     void closeEditor()
     {
         editor.reset();
@@ -165,17 +166,20 @@ private:
         if (random.nextBool())
             return { random.nextFloat() * (w + 40.0f) - 20.0f, random.nextFloat() * (h + 40.0f) - 20.0f };
 
-        const juce::Rectangle<float> targets[] = { layout::balloonBoundsForStage (random.nextInt (6)), layout::mascotPanel,
-                                                   layout::inputPanel, layout::outputPanel, layout::languageSwitchBounds };
+        const juce::Rectangle<float> targets[] = { layout::balloonBoundsForStage (random.nextInt (6)),
+                                                   layout::mascotPanel, layout::inputPanel, layout::outputPanel,
+                                                   layout::languageSwitchBounds };
         const auto& area = targets[random.nextInt ((int) std::size (targets))];
-        juce::Point<float> design (area.getX() + random.nextFloat() * area.getWidth(), area.getY() + random.nextFloat() * area.getHeight());
+        juce::Point<float> design (area.getX() + random.nextFloat() * area.getWidth(),
+                                   area.getY() + random.nextFloat() * area.getHeight());
         return design.transformedBy (pageTransform (w, h));
     }
 
     juce::Point<float> switchPoint()
     {
         const auto& area = layout::languageSwitchBounds;
-        const juce::Point<float> design (area.getX() + random.nextFloat() * area.getWidth(), area.getY() + random.nextFloat() * area.getHeight());
+        const juce::Point<float> design (area.getX() + random.nextFloat() * area.getWidth(),
+                                         area.getY() + random.nextFloat() * area.getHeight());
         return design.transformedBy (pageTransform ((float) editor->getWidth(), (float) editor->getHeight()));
     }
 
@@ -183,7 +187,8 @@ private:
     {
         int flags = juce::ModifierKeys::leftButtonModifier;
         if (random.nextInt (10) == 0)
-            flags = random.nextBool() ? juce::ModifierKeys::rightButtonModifier : juce::ModifierKeys::middleButtonModifier;
+            flags =
+                random.nextBool() ? juce::ModifierKeys::rightButtonModifier : juce::ModifierKeys::middleButtonModifier;
         if (random.nextBool())
             flags |= juce::ModifierKeys::shiftModifier;
         if (random.nextInt (8) == 0)
@@ -196,8 +201,8 @@ private:
     juce::MouseEvent event (juce::Point<float> pos, juce::ModifierKeys mods, int clicks = 1, bool dragged = false)
     {
         const auto now = juce::Time::getCurrentTime();
-        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                                 editor.get(), editor.get(), now, pressPosition, now, clicks, dragged);
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos, mods, 1.0f, 0.0f, 0.0f, 0.0f,
+                                 0.0f, editor.get(), editor.get(), now, pressPosition, now, clicks, dragged);
     }
 
     void press (juce::Point<float> p, juce::ModifierKeys mods)
@@ -229,13 +234,17 @@ private:
         else if (dice < 46)
         {
             // Small moves mostly, now and then a jump, and far outside the window as a drag can go.
-            juce::Point<float> p = lastPosition + juce::Point<float> ((random.nextFloat() - 0.5f) * 60.0f, (random.nextFloat() - 0.5f) * 120.0f);
+            juce::Point<float> p =
+                lastPosition
+                + juce::Point<float> ((random.nextFloat() - 0.5f) * 60.0f, (random.nextFloat() - 0.5f) * 120.0f);
             if (random.nextInt (10) == 0)
                 p = randomPoint();
             if (random.nextInt (40) == 0)
                 p = { (random.nextFloat() - 0.5f) * 10000.0f, (random.nextFloat() - 0.5f) * 10000.0f };
-            const auto mods = random.nextBool() ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier)
-                                                : juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+            const auto mods =
+                random.nextBool()
+                    ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier)
+                    : juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
             lastPosition = p;
             log ("drag " + p.toString() + (mods.isShiftDown() ? " shift" : ""));
             editor->mouseDrag (event (p, mods, 1, true));
@@ -313,53 +322,55 @@ private:
         else
             openEditor();
     }
-
-public:
-    //==============================================================================
-    std::string check()
-    {
-        for (auto* p : processor.getParameters())
-        {
-            const float v = p->getValue();
-            if (! std::isfinite (v) || v < 0.0f || v > 1.0f)
-                return "parameter " + std::to_string (p->getParameterIndex()) + " at " + std::to_string (v);
-        }
-
-        const int preference = processor.getUiLanguagePreference();
-        if (! switchPressed && preference != -1)
-            return "language preference " + std::to_string (preference) + " without a switch press";
-        if (switchPressed && preference != expectedPreference)
-            return "language preference " + std::to_string (preference) + " after pressing the switch for " + std::to_string (expectedPreference);
-
-        for (; checkedEvents < recorder.events.size(); ++checkedEvents)
-        {
-            const auto& e = recorder.events[checkedEvents];
-            if (e.kind == 'b' && open[e.parameter])
-                return "gesture begun twice, parameter " + std::to_string (e.parameter);
-            if (e.kind == 'e' && ! open[e.parameter])
-                return "gesture ended without a begin, parameter " + std::to_string (e.parameter);
-            if (e.kind == 'v' && ! open[e.parameter])
-                return "value change outside a gesture, parameter " + std::to_string (e.parameter);
-            if (e.kind == 'v' && (! std::isfinite (e.value) || e.value < 0.0f || e.value > 1.0f))
-                return "value " + std::to_string (e.value) + " sent for parameter " + std::to_string (e.parameter);
-            if (e.kind != 'v')
-                open[e.parameter] = e.kind == 'b';
-        }
-
-        // Between events at most one gesture is open: the one of the control a press holds.
-        if (editor != nullptr)
-        {
-            const int control = editor->getActiveControl();
-            if (control < control::none || control > control::outputDial)
-                return "active control " + std::to_string (control);
-            const int held = control == control::none ? -1 : controlParameter[control <= control::mascot ? 0 : control - 2];
-            for (const auto& [parameter, isOpen] : open)
-                if (isOpen && parameter != held)
-                    return "gesture open on parameter " + std::to_string (parameter) + " while control " + std::to_string (control) + " is held";
-        }
-        return {};
-    }
 };
+
+std::string EditorMonkey::check()
+{
+    for (auto* p : processor.getParameters())
+    {
+        const float v = p->getValue();
+        if (! std::isfinite (v) || v < 0.0f || v > 1.0f)
+            return "parameter " + std::to_string (p->getParameterIndex()) + " at " + std::to_string (v);
+    }
+
+    const int preference = processor.getUiLanguagePreference();
+    if (! switchPressed && preference != -1)
+        return "language preference " + std::to_string (preference) + " without a switch press";
+    if (switchPressed && preference != expectedPreference)
+        return "language preference " + std::to_string (preference) + " after pressing the switch for "
+               + std::to_string (expectedPreference);
+
+    for (; checkedEvents < recorder.events.size(); ++checkedEvents)
+    {
+        const auto& e = recorder.events[checkedEvents];
+        if (e.kind == 'b' && open[e.parameter])
+            return "gesture begun twice, parameter " + std::to_string (e.parameter);
+        if (e.kind == 'e' && ! open[e.parameter])
+            return "gesture ended without a begin, parameter " + std::to_string (e.parameter);
+        if (e.kind == 'v' && ! open[e.parameter])
+            return "value change outside a gesture, parameter " + std::to_string (e.parameter);
+        if (e.kind == 'v' && (! std::isfinite (e.value) || e.value < 0.0f || e.value > 1.0f))
+            return "value " + std::to_string (e.value) + " sent for parameter " + std::to_string (e.parameter);
+        if (e.kind != 'v')
+            open[e.parameter] = e.kind == 'b';
+    }
+
+    // Between events exactly the gesture of the control a press holds is open, or none.
+    if (editor != nullptr)
+    {
+        const int control = editor->getActiveControl();
+        if (control < control::none || control > control::outputDial)
+            return "active control " + std::to_string (control);
+        const int held = control == control::none ? -1 : controlParameter[control <= control::mascot ? 0 : control - 2];
+        if (held >= 0 && ! open[held])
+            return "control " + std::to_string (control) + " held without its gesture";
+        for (const auto& [parameter, isOpen] : open)
+            if (isOpen && parameter != held)
+                return "gesture open on parameter " + std::to_string (parameter) + " while control "
+                       + std::to_string (control) + " is held";
+    }
+    return {};
+}
 
 TEST (EditorMonkey, RandomMouseEventsKeepGesturesValuesAndLanguageSound)
 {
@@ -394,11 +405,20 @@ TEST (EditorMonkey, ItsChecksCatchBrokenRules)
     };
     const auto drive = [] (BrasswickAudioProcessor& p) { return p.apvts.getParameter (ids::drive); };
     const Case cases[] = {
-        { "value outside a gesture", [&] (auto& p, auto&) { drive (p)->setValueNotifyingHost (0.3f); }, "value change outside a gesture" },
-        { "begun twice", [&] (auto& p, auto&) { drive (p)->beginChangeGesture(); drive (p)->beginChangeGesture(); }, "gesture begun twice" },
+        { "value outside a gesture", [&] (auto& p, auto&) { drive (p)->setValueNotifyingHost (0.3f); },
+          "value change outside a gesture" },
+        { "begun twice",
+          [&] (auto& p, auto&)
+          {
+              drive (p)->beginChangeGesture();
+              drive (p)->beginChangeGesture();
+          },
+          "gesture begun twice" },
         { "ended unbegun", [&] (auto& p, auto&) { drive (p)->endChangeGesture(); }, "ended without a begin" },
-        { "open with nothing held", [&] (auto& p, auto&) { drive (p)->beginChangeGesture(); }, "gesture open on parameter" },
-        { "language set without a press", [] (auto& p, auto&) { p.setUiLanguagePreference (1); }, "without a switch press" },
+        { "open with nothing held", [&] (auto& p, auto&) { drive (p)->beginChangeGesture(); },
+          "gesture open on parameter" },
+        { "language set without a press", [] (auto& p, auto&) { p.setUiLanguagePreference (1); },
+          "without a switch press" },
     };
     for (const auto& c : cases)
     {

@@ -43,7 +43,10 @@ struct GestureRecorder : juce::AudioProcessorParameter::Listener
         if (! paused)
             events.push_back ({ index, 'v', v });
     }
-    void parameterGestureChanged (int index, bool starting) override { events.push_back ({ index, starting ? 'b' : 'e', 0.0f }); }
+    void parameterGestureChanged (int index, bool starting) override
+    {
+        events.push_back ({ index, starting ? 'b' : 'e', 0.0f });
+    }
 
     int count (char kind, int parameter = -1) const
     {
@@ -61,7 +64,8 @@ struct GestureRecorder : juce::AudioProcessorParameter::Listener
         std::map<int, bool> open;
         for (const auto& e : events)
         {
-            const auto where = " (event " + std::to_string (&e - events.data()) + ", parameter " + std::to_string (e.parameter) + ")";
+            const auto where =
+                " (event " + std::to_string (&e - events.data()) + ", parameter " + std::to_string (e.parameter) + ")";
             if (e.kind == 'b')
             {
                 if (open[e.parameter])

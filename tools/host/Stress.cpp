@@ -201,12 +201,16 @@ public:
     double audioSeconds() const { return seconds.load(); }
     float peak() const { return outputPeak.load(); }
     float largestSample() const { return std::max (largestBeforeReset.load(), outputPeak.load()); }
-    void resetPeak() { largestBeforeReset.store (largestSample()); outputPeak.store (0.0f); }
+    void resetPeak()
+    {
+        largestBeforeReset.store (largestSample());
+        outputPeak.store (0.0f);
+    }
 
     std::atomic<juce::int64> samples { 0 }, calls { 0 }, emptyCalls { 0 }, automationPoints { 0 }, badSamples { 0 };
     std::atomic<int> bypassToggles { 0 }, nonFiniteBursts { 0 }, prepares { 0 };
     std::atomic<double> seconds { 0.0 }; // audio processed, at the rates it was processed at
-    juce::String firstBadSample; // written by the processing thread, read once it has stopped
+    juce::String firstBadSample;         // written by the processing thread, read once it has stopped
 
 private:
     juce::AudioPluginInstance& plugin;
@@ -246,9 +250,9 @@ private:
                 if (std::isfinite (x) && std::abs (x) <= sampleLimit)
                     continue;
                 if (badSamples.fetch_add (1) == 0)
-                    firstBadSample = juce::String (x, 9) + " at " + juce::String (sampleRate, 0) + " Hz, channel " + juce::String (ch)
-                                     + ", sample " + juce::String (i) + " of a block of " + juce::String (n)
-                                     + (bypassed ? " (bypassed)" : "");
+                    firstBadSample = juce::String (x, 9) + " at " + juce::String (sampleRate, 0) + " Hz, channel "
+                                     + juce::String (ch) + ", sample " + juce::String (i) + " of a block of "
+                                     + juce::String (n) + (bypassed ? " (bypassed)" : "");
             }
         outputPeak.store (peakHere);
     }
@@ -279,7 +283,8 @@ bool sameValues (const juce::Array<float>& a, const juce::Array<float>& b, float
     for (int i = 0; i < a.size(); ++i)
         if (! (std::abs (a[i] - b[i]) <= tolerance))
         {
-            detail = "parameter " + juce::String (i) + ": " + juce::String (a[i], 7) + " saved, " + juce::String (b[i], 7) + " loaded";
+            detail = "parameter " + juce::String (i) + ": " + juce::String (a[i], 7) + " saved, "
+                     + juce::String (b[i], 7) + " loaded";
             return false;
         }
     return true;
@@ -336,7 +341,8 @@ private:
 class EditorWindow : public juce::DocumentWindow
 {
 public:
-    explicit EditorWindow (juce::AudioProcessorEditor& editor) : juce::DocumentWindow ("Brasswick", juce::Colours::black, 0, true)
+    explicit EditorWindow (juce::AudioProcessorEditor& editor)
+        : juce::DocumentWindow ("Brasswick", juce::Colours::black, 0, true)
     {
         setUsingNativeTitleBar (true);
         setContentNonOwned (&editor, true);
@@ -348,7 +354,8 @@ public:
 
 // Runs the message loop for a while; state is saved and restored whenever another second of
 // audio has passed, as a host's autosave would from its UI thread.
-void runMessages (int milliseconds, juce::AudioPluginInstance& plugin, Feeder& feeder, double& nextSave, int& restores, juce::StringArray& problems)
+void runMessages (int milliseconds, juce::AudioPluginInstance& plugin, Feeder& feeder, double& nextSave, int& restores,
+                  juce::StringArray& problems)
 {
     const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
     while (juce::Time::getMillisecondCounterHiRes() < end)
@@ -373,7 +380,8 @@ struct Timer
 
 // Every rate with every block size, processed on this thread; state saved and restored every
 // second of audio with the values compared.
-void sweepRatesAndBlocks (Checks& checks, juce::AudioPluginInstance& plugin, Feeder& feeder, const StressOptions& options)
+void sweepRatesAndBlocks (Checks& checks, juce::AudioPluginInstance& plugin, Feeder& feeder,
+                          const StressOptions& options)
 {
     double nextSave = 1.0;
     int restores = 0;
@@ -403,21 +411,26 @@ void sweepRatesAndBlocks (Checks& checks, juce::AudioPluginInstance& plugin, Fee
             }
             plugin.releaseResources();
         }
-        print ("rate " + juce::String (rate, 0) + " Hz: blocks 1..4096 in " + juce::String ((int) std::size (blockSizes)) + " sizes, "
-               + juce::String (feeder.calls.load() + feeder.emptyCalls.load() - callsBefore) + " calls, latency " + juce::String (latencies.getFirst())
-               + ", output peak " + dB (feeder.peak()) + " dBFS, " + juce::String (timer.seconds(), 2) + " s");
-        checks.expect (latencies.size() == 1 && latencies.getFirst() > 0, "one latency at " + juce::String (rate, 0) + " Hz for every block size",
+        print ("rate " + juce::String (rate, 0) + " Hz: blocks 1..4096 in "
+               + juce::String ((int) std::size (blockSizes)) + " sizes, "
+               + juce::String (feeder.calls.load() + feeder.emptyCalls.load() - callsBefore) + " calls, latency "
+               + juce::String (latencies.getFirst()) + ", output peak " + dB (feeder.peak()) + " dBFS, "
+               + juce::String (timer.seconds(), 2) + " s");
+        checks.expect (latencies.size() == 1 && latencies.getFirst() > 0,
+                       "one latency at " + juce::String (rate, 0) + " Hz for every block size",
                        juce::String (latencies.size()) + " different");
         checks.expect (feeder.peak() <= sampleLimit, "output within the ceiling at " + juce::String (rate, 0) + " Hz",
                        "peak " + dB (feeder.peak()) + " dBFS");
     }
-    checks.expect (restores > 0 && problems.isEmpty(), "state saved and restored every second of audio, values and chunk intact",
-                   juce::String (restores) + " round trips" + (problems.isEmpty() ? "" : "; first problem: " + problems[0]));
+    checks.expect (
+        restores > 0 && problems.isEmpty(), "state saved and restored every second of audio, values and chunk intact",
+        juce::String (restores) + " round trips" + (problems.isEmpty() ? "" : "; first problem: " + problems[0]));
 }
 
 // The editor opened and closed while an audio thread runs; with it open, the host stops audio,
 // re-prepares at another rate and block size, and starts again.
-void openEditorsWhileAudioRuns (Checks& checks, juce::AudioPluginInstance& plugin, Feeder& feeder, const StressOptions& options)
+void openEditorsWhileAudioRuns (Checks& checks, juce::AudioPluginInstance& plugin, Feeder& feeder,
+                                const StressOptions& options)
 {
     if (! plugin.hasEditor())
     {
@@ -466,7 +479,8 @@ void openEditorsWhileAudioRuns (Checks& checks, juce::AudioPluginInstance& plugi
             ++reprepared;
             runMessages (300, plugin, feeder, nextSave, restores, problems);
             if (feeder.calls.load() == blocksBefore)
-                problems.add ("no audio after re-preparing at " + juce::String (reprepares[reprepared - 1].rate, 0) + " Hz");
+                problems.add ("no audio after re-preparing at " + juce::String (reprepares[reprepared - 1].rate, 0)
+                              + " Hz");
         }
         sizes << (sizes.isEmpty() ? "" : " ") << editor->getWidth() << "x" << editor->getHeight();
         window = nullptr;
@@ -480,12 +494,14 @@ void openEditorsWhileAudioRuns (Checks& checks, juce::AudioPluginInstance& plugi
     if (const int errors = keepWindowSystemErrorsNonFatal(); errors > 0)
         print ("window system errors ignored: " + juce::String (errors));
 
-    checks.expect (opened == options.openings, "editor opened and closed " + juce::String (options.openings) + " times while audio ran",
+    checks.expect (opened == options.openings,
+                   "editor opened and closed " + juce::String (options.openings) + " times while audio ran",
                    "sizes " + sizes);
     checks.expect (reprepared == juce::jmin ((int) std::size (reprepares), options.openings / 2),
                    "re-prepared at another rate with the editor open", juce::String (reprepared) + " times");
     checks.expect (problems.isEmpty(), "state round trips from the message thread while audio ran",
-                   juce::String (restores) + " round trips" + (problems.isEmpty() ? "" : "; first problem: " + problems[0]));
+                   juce::String (restores) + " round trips"
+                       + (problems.isEmpty() ? "" : "; first problem: " + problems[0]));
 }
 
 // The end of the session: the state saved now loads into a freshly loaded instance with the same
@@ -505,11 +521,13 @@ void checkFinalState (Checks& checks, juce::AudioPluginInstance& plugin, const j
     }
     fresh.instance->setStateInformation (saved.getData(), (int) saved.getSize());
     juce::String detail;
-    checks.expect (sameValues (values, valuesOf (*fresh.instance), gridTolerance, detail), "final state loads into a new instance with every value", detail);
+    checks.expect (sameValues (values, valuesOf (*fresh.instance), gridTolerance, detail),
+                   "final state loads into a new instance with every value", detail);
     juce::MemoryBlock again;
     fresh.instance->getStateInformation (again);
     const auto chunk = extractComponentChunk (saved);
-    checks.expect (! chunk.isEmpty() && chunk == extractComponentChunk (again), "the new instance saves the same state byte for byte",
+    checks.expect (! chunk.isEmpty() && chunk == extractComponentChunk (again),
+                   "the new instance saves the same state byte for byte",
                    juce::String ((int) chunk.getSize()) + " bytes");
     const auto inPlace = saveAndRestore (plugin, true);
     checks.expect (inPlace.isEmpty(), "final save and load in place keeps values and state", inPlace);
@@ -545,8 +563,9 @@ int runStress (const juce::StringArray& args)
     if (! feeder.hasAllParameters())
         return fail ("the plug-in lacks Drive, Input, Output or its bypass parameter");
 
-    print ("stress: seed " + juce::String (options.seed) + ", " + juce::String (options.seconds, 3) + " s per rate and block size, ceiling "
-           + dB (ceiling) + " dBFS + " + juce::String (ceilingTolerance) + " relative");
+    print ("stress: seed " + juce::String (options.seed) + ", " + juce::String (options.seconds, 3)
+           + " s per rate and block size, ceiling " + dB (ceiling) + " dBFS + " + juce::String (ceilingTolerance)
+           + " relative");
     Checks checks;
     sweepRatesAndBlocks (checks, plugin, feeder, options);
     const Timer editorPart;
@@ -556,17 +575,20 @@ int runStress (const juce::StringArray& args)
     checkFinalState (checks, plugin, options.bundle);
 
     checks.expect (feeder.badSamples.load() == 0, "every output sample finite and within the ceiling",
-                   feeder.badSamples.load() == 0 ? juce::String()
-                                                 : juce::String (feeder.badSamples.load()) + " bad, first " + feeder.firstBadSample);
+                   feeder.badSamples.load() == 0
+                       ? juce::String()
+                       : juce::String (feeder.badSamples.load()) + " bad, first " + feeder.firstBadSample);
     print ("audio " + juce::String (feeder.audioSeconds(), 1) + " s, " + juce::String (feeder.calls.load())
-           + " blocks, " + juce::String (feeder.emptyCalls.load()) + " empty calls, " + juce::String (feeder.automationPoints.load())
-           + " automation points, " + juce::String (feeder.bypassToggles.load()) + " bypass toggles, "
-           + juce::String (feeder.nonFiniteBursts.load()) + " non-finite bursts, " + juce::String (feeder.prepares.load()) + " prepares");
+           + " blocks, " + juce::String (feeder.emptyCalls.load()) + " empty calls, "
+           + juce::String (feeder.automationPoints.load()) + " automation points, "
+           + juce::String (feeder.bypassToggles.load()) + " bypass toggles, "
+           + juce::String (feeder.nonFiniteBursts.load()) + " non-finite bursts, "
+           + juce::String (feeder.prepares.load()) + " prepares");
     char excess[32];
     const double ratio = (double) feeder.largestSample() / (double) ceiling - 1.0;
     std::snprintf (excess, sizeof (excess), "%c %.2g", ratio < 0.0 ? '-' : '+', std::abs (ratio));
-    print ("largest output sample " + juce::String (feeder.largestSample(), 9) + " = ceiling " + juce::String (ceiling, 9) + " x (1 "
-           + excess + ")");
+    print ("largest output sample " + juce::String (feeder.largestSample(), 9) + " = ceiling "
+           + juce::String (ceiling, 9) + " x (1 " + excess + ")");
     print ("time " + juce::String (total.seconds(), 1) + " s (editor part " + juce::String (editorSeconds, 1) + " s)");
     return checks.finish();
 }
