@@ -59,7 +59,11 @@ void editorPaint (benchmark::State& state)
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK (editorPaint)->Args ({ 860, 620, 25 })->Args ({ 516, 372, 25 })->Args ({ 860, 620, 100 })->Args ({ 516, 372, 100 })
+BENCHMARK (editorPaint)
+    ->Args ({ 860, 620, 25 })
+    ->Args ({ 516, 372, 25 })
+    ->Args ({ 860, 620, 100 })
+    ->Args ({ 516, 372, 100 })
     ->Unit (benchmark::kMillisecond);
 
 void pageCacheBuild (benchmark::State& state)

@@ -36,7 +36,8 @@ float currentNormalisedValue (const juce::AudioParameterFloat* parameter) noexce
     if (std::isfinite (v))
         v = juce::jlimit (range.start, range.end, v);
     else
-        v = range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, static_cast<const juce::AudioProcessorParameter*> (parameter)->getValue()));
+        v = range.convertFrom0to1 (
+            juce::jlimit (0.0f, 1.0f, static_cast<const juce::AudioProcessorParameter*> (parameter)->getValue()));
     return juce::jlimit (0.0f, 1.0f, range.convertTo0to1 (v));
 }
 

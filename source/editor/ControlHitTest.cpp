@@ -53,8 +53,10 @@ int hitTestPage (juce::Point<float> p, float driveFraction, float smoothedDrive,
         return control::none;
 
     const int w = stagePictureOnScreen.getWidth(), h = stagePictureOnScreen.getHeight();
-    const int px = juce::jlimit (0, w - 1, static_cast<int> (std::floor ((float) w * ((p.x - r.getX()) / r.getWidth()))));
-    const int py = juce::jlimit (0, h - 1, static_cast<int> (std::floor (((p.y - r.getY()) / r.getHeight()) * (float) h)));
+    const int px =
+        juce::jlimit (0, w - 1, static_cast<int> (std::floor ((float) w * ((p.x - r.getX()) / r.getWidth()))));
+    const int py =
+        juce::jlimit (0, h - 1, static_cast<int> (std::floor (((p.y - r.getY()) / r.getHeight()) * (float) h)));
     return stagePictureOnScreen.getPixelAt (px, py).getAlpha() >= 16 ? control::mascot : control::none;
 }
 

@@ -17,5 +17,6 @@ PageFit fitPage (float componentWidth, float componentHeight) noexcept;
 
 juce::AffineTransform pageTransform (float componentWidth, float componentHeight) noexcept;
 
-juce::Point<float> toDesignSpace (juce::Point<float> componentPoint, float componentWidth, float componentHeight) noexcept;
+juce::Point<float> toDesignSpace (juce::Point<float> componentPoint, float componentWidth,
+                                  float componentHeight) noexcept;
 } // namespace brasswick

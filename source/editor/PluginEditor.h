@@ -14,8 +14,7 @@ class BrasswickAudioProcessor;
 // The plug-in's window: a comic-book page of 860 x 620 design units drawn by paint() and scaled
 // into the window. A thin shell: decisions live in the pure pieces under source/editor/, drawing in
 // source/editor/drawing/.
-class BrasswickAudioProcessorEditor : public juce::AudioProcessorEditor,
-                                      public juce::Timer
+class BrasswickAudioProcessorEditor : public juce::AudioProcessorEditor, public juce::Timer
 {
 public:
     explicit BrasswickAudioProcessorEditor (BrasswickAudioProcessor&);
@@ -73,7 +72,8 @@ private:
     float wantedFramePictureScale = 1.0f;
     float wantedPageCacheScale = 1.0f;
 
-    brasswick::AnimationState animation; // animationTime, frameCounter, smoothedDrive, showEnglish, meters, clips, blinks
+    brasswick::AnimationState
+        animation; // animationTime, frameCounter, smoothedDrive, showEnglish, meters, clips, blinks
     int timerHz = 30;
     int activeControl = 0;
     float dragStartValue = 0.0f;

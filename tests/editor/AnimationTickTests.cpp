@@ -44,8 +44,14 @@ TEST (AnimationTick, MeterPositionsInDecibels)
         float level, position;
     };
     const Case cases[] = {
-        { 1.0f, 1.0f }, { 2.0f, 1.0f }, { 0.5f, 0.8746f }, { 0.00398f, 0.0f }, { 0.0f, 0.0f }, { -1.0f, 0.0f },
-        { std::numeric_limits<float>::quiet_NaN(), 0.0f }, { 0.0630957f, 0.5f } // -24 dBFS: half way
+        { 1.0f, 1.0f },
+        { 2.0f, 1.0f },
+        { 0.5f, 0.8746f },
+        { 0.00398f, 0.0f },
+        { 0.0f, 0.0f },
+        { -1.0f, 0.0f },
+        { std::numeric_limits<float>::quiet_NaN(), 0.0f },
+        { 0.0630957f, 0.5f } // -24 dBFS: half way
     };
     for (const auto& c : cases)
     {

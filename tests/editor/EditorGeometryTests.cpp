@@ -23,8 +23,8 @@ TEST (PageTransform, ScalesCentresAndLetterboxes)
     const Case cases[] = {
         { 860.0f, 620.0f, 1.0f, 0.0f, 0.0f },
         { 516.0f, 372.0f, 0.6f, 0.0f, 0.0f },
-        { 1000.0f, 620.0f, 1.0f, 70.0f, 0.0f },       // wider: paper margins left and right
-        { 860.0f, 800.0f, 1.0f, 0.0f, 90.0f },        // taller: margins above and below
+        { 1000.0f, 620.0f, 1.0f, 70.0f, 0.0f },                                   // wider: paper margins left and right
+        { 860.0f, 800.0f, 1.0f, 0.0f, 90.0f },                                    // taller: margins above and below
         { 0.0f, 620.0f, 1.0f / 860.0f, 0.0f, 0.5f * (620.0f - 620.0f / 860.0f) }, // width 0 counts as 1
         { 1.0f, 620.0f, 1.0f / 860.0f, 0.0f, 0.5f * (620.0f - 620.0f / 860.0f) },
         { 0.0f, 0.0f, 1.0f / 860.0f, 0.0f, 0.5f * (1.0f - 620.0f / 860.0f) },
@@ -130,7 +130,8 @@ TEST (HitTest, MascotByPictureAlphaOrByRectangle)
 
     const float drive = 0.0f; // stage 0 on screen
     const auto r = pictureBounds (0);
-    auto at = [&] (float fx, float fy) { return juce::Point<float> (r.getX() + fx * r.getWidth(), r.getY() + fy * r.getHeight()); };
+    auto at = [&] (float fx, float fy)
+    { return juce::Point<float> (r.getX() + fx * r.getWidth(), r.getY() + fy * r.getHeight()); };
 
     struct Case
     {
@@ -153,10 +154,8 @@ TEST (HitTest, MascotByPictureAlphaOrByRectangle)
 
     // Without a picture: (120, 190) to (390, 606), right and bottom edges excluded.
     const Case noPicture[] = {
-        { { 120.0f, 190.0f }, control::mascot, "corner" },
-        { { 119.99f, 300.0f }, control::none, "left" },
-        { { 389.99f, 605.99f }, control::mascot, "last point" },
-        { { 390.0f, 400.0f }, control::none, "right edge" },
+        { { 120.0f, 190.0f }, control::mascot, "corner" },       { { 119.99f, 300.0f }, control::none, "left" },
+        { { 389.99f, 605.99f }, control::mascot, "last point" }, { { 390.0f, 400.0f }, control::none, "right edge" },
         { { 200.0f, 606.0f }, control::none, "bottom edge" },
     };
     for (const auto& c : noPicture)
@@ -178,14 +177,9 @@ TEST (LanguageSwitch, ClickAreaAndHalves)
         bool english;
     };
     const Case cases[] = {
-        { { 65.9f, 60.0f }, true, false },
-        { { 66.0f, 60.0f }, true, true },
-        { { 18.0f, 40.0f }, true, false },
-        { { 113.99f, 79.99f }, true, true },
-        { { 114.0f, 60.0f }, false, true },
-        { { 60.0f, 80.0f }, false, false },
-        { { 17.99f, 60.0f }, false, false },
-        { { 60.0f, 39.99f }, false, false },
+        { { 65.9f, 60.0f }, true, false },   { { 66.0f, 60.0f }, true, true },    { { 18.0f, 40.0f }, true, false },
+        { { 113.99f, 79.99f }, true, true }, { { 114.0f, 60.0f }, false, true },  { { 60.0f, 80.0f }, false, false },
+        { { 17.99f, 60.0f }, false, false }, { { 60.0f, 39.99f }, false, false },
     };
     for (const auto& c : cases)
     {
@@ -229,7 +223,8 @@ TEST (DragArithmetic, AbsoluteFromThePressWithFineMode)
 
 TEST (WheelArithmetic, OneFixedStepPerEvent)
 {
-    auto wheel = [] (float dx, float dy, bool reversed) {
+    auto wheel = [] (float dx, float dy, bool reversed)
+    {
         juce::MouseWheelDetails d {};
         d.deltaX = dx;
         d.deltaY = dy;

@@ -72,8 +72,14 @@ protected:
         return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos, mods, 1.0f, 0.0f, 0.0f, 0.0f,
                                  0.0f, editor.get(), editor.get(), now, pos, now, clicks, false);
     }
-    void press (juce::Point<float> p, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier) { editor->mouseDown (event (p, mods)); }
-    void dragTo (juce::Point<float> p, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier) { editor->mouseDrag (event (p, mods)); }
+    void press (juce::Point<float> p, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
+    {
+        editor->mouseDown (event (p, mods));
+    }
+    void dragTo (juce::Point<float> p, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
+    {
+        editor->mouseDrag (event (p, mods));
+    }
     void release (juce::Point<float> p) { editor->mouseUp (event (p, {})); }
     void wheel (juce::Point<float> p, float deltaY)
     {
@@ -139,7 +145,7 @@ TEST_F (EditorInteraction, LanguageAtConstructionFollowsPreferenceThenSystem)
         bool english;
     };
     const Locale locales[] = { { "ja", false }, { "JA", false }, { "ja_JP", false }, { "jav", false },
-                               { "en", true }, { "de", true }, { "", true } };
+                               { "en", true },  { "de", true },  { "", true } };
     for (const auto& l : locales)
         EXPECT_EQ (systemLanguagePrefersEnglish (l.language), l.english) << l.language;
 }
@@ -183,7 +189,8 @@ TEST_F (EditorInteraction, DragsMoveTheirParameterAbsolutelyFromThePress)
         SCOPED_TRACE (c.what);
         setPlain (c.id, c.startPlain);
         recorder->events.clear();
-        const juce::ModifierKeys mods (juce::ModifierKeys::leftButtonModifier | (c.shift ? juce::ModifierKeys::shiftModifier : 0));
+        const juce::ModifierKeys mods (juce::ModifierKeys::leftButtonModifier
+                                       | (c.shift ? juce::ModifierKeys::shiftModifier : 0));
         press (c.at, mods);
         dragTo (c.at.translated (25.0f, -c.upBy), mods);
         EXPECT_NEAR (parameter (c.id).get(), c.expectedPlain, 0.011f);
@@ -204,8 +211,9 @@ TEST_F (EditorInteraction, PressingMarksTheControlHeldUntilRelease)
         juce::Point<float> at;
         int code;
     };
-    const Case cases[] = { { balloonPoint, control::balloon }, { mascotOpaque, control::mascot }, { inputDial, control::inputDial },
-                           { outputDial, control::outputDial }, { { 100.0f, 150.0f }, control::none }, { { 14.0f, 300.0f }, control::none } };
+    const Case cases[] = { { balloonPoint, control::balloon },    { mascotOpaque, control::mascot },
+                           { inputDial, control::inputDial },     { outputDial, control::outputDial },
+                           { { 100.0f, 150.0f }, control::none }, { { 14.0f, 300.0f }, control::none } };
     for (const auto& c : cases)
     {
         press (c.at);
@@ -331,7 +339,9 @@ TEST_F (EditorInteraction, CursorShowsWhatCanBeDragged)
         juce::Point<float> at;
         bool draggable;
     };
-    const Case cases[] = { { balloonPoint, true }, { inputDial, true }, { mascotOpaque, true }, { { 100.0f, 150.0f }, false } };
+    const Case cases[] = {
+        { balloonPoint, true }, { inputDial, true }, { mascotOpaque, true }, { { 100.0f, 150.0f }, false }
+    };
     for (const auto& c : cases)
     {
         editor->mouseMove (event (c.at, {}));

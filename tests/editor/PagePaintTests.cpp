@@ -54,7 +54,8 @@ TEST (PageTexts, BothLanguages)
     EXPECT_EQ (en.subtitle, "- SHONEN DRIVE UNIT -");
     EXPECT_EQ (en.inputLabel + "/" + en.outputLabel, "IN/OUT");
     EXPECT_TRUE (en.smallInputLabel.isEmpty() && en.smallOutputLabel.isEmpty());
-    EXPECT_EQ (ja.title, juce::String (juce::CharPointer_UTF8 ("\xe3\x83\x96\xe3\x83\xa9\xe3\x82\xb9\xe3\x82\xa6\xe3\x82\xa3\xe3\x83\x83\xe3\x82\xaf")));
+    EXPECT_EQ (ja.title, juce::String (juce::CharPointer_UTF8 (
+                             "\xe3\x83\x96\xe3\x83\xa9\xe3\x82\xb9\xe3\x82\xa6\xe3\x82\xa3\xe3\x83\x83\xe3\x82\xaf")));
     EXPECT_EQ (ja.subtitle, "BRASSWICK   - shonen drive unit -");
     EXPECT_EQ (ja.inputLabel, juce::String (juce::CharPointer_UTF8 ("\xe5\x85\xa5\xe5\x8a\x9b")));
     EXPECT_EQ (ja.smallInputLabel + "/" + ja.smallOutputLabel, "IN/OUT");
@@ -84,7 +85,8 @@ TEST (PageCache, PaperPanelsAndHighDensityScale)
     EXPECT_TRUE (pixelNear (cache, { 567.0f, 303.0f }, palette::paper, 2)); // between the panels, between the dots
     // Each panel's hand-drawn frame crosses the middle of its left edge within the wobble.
     for (auto panel : { layout::titlePanel, layout::mascotPanel, layout::inputPanel, layout::outputPanel })
-        EXPECT_GT (countNear (cache, { panel.getX() - 4.0f, panel.getCentreY() - 1.0f, 8.0f, 2.0f }, palette::ink, 40), 2)
+        EXPECT_GT (countNear (cache, { panel.getX() - 4.0f, panel.getCentreY() - 1.0f, 8.0f, 2.0f }, palette::ink, 40),
+                   2)
             << panel.toString();
 
     const auto doubled = buildPageCache (true, {}, &fonts(), 2.0f);
@@ -106,8 +108,9 @@ TEST (GainDial, PointerAnglesAndPlateTexts)
         float degrees;
         const char* text;
     };
-    const Case cases[] = { { -24.0f, -135.0f, "-24.0 dB" }, { 0.0f, 0.0f, "0.0 dB" }, { 24.0f, 135.0f, "24.0 dB" },
-                           { -0.04f, -0.225f, "0.0 dB" }, { -3.5f, -19.6875f, "-3.5 dB" }, { 12.0f, 67.5f, "12.0 dB" } };
+    const Case cases[] = { { -24.0f, -135.0f, "-24.0 dB" }, { 0.0f, 0.0f, "0.0 dB" },
+                           { 24.0f, 135.0f, "24.0 dB" },    { -0.04f, -0.225f, "0.0 dB" },
+                           { -3.5f, -19.6875f, "-3.5 dB" }, { 12.0f, 67.5f, "12.0 dB" } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.dB);
@@ -136,7 +139,8 @@ TEST (GainDial, PointerDrawnWhereTheValueSaysAndFaceGrowsWhenHeld)
             juce::Graphics g (image);
             drawGainDial (g, view, c, DialReading { k.normalised, 0.0f }, false);
         }
-        auto along = [&] (float deg, float r) {
+        auto along = [&] (float deg, float r)
+        {
             const float t = juce::degreesToRadians (deg);
             return juce::Point<float> (c.x + r * std::sin (t), c.y - r * std::cos (t));
         };
@@ -173,7 +177,8 @@ TEST (GainDial, PointerDrawnWhereTheValueSaysAndFaceGrowsWhenHeld)
 juce::Point<float> segmentCentre (juce::Rectangle<float> meter, int i)
 {
     const float sh = meterSegmentPitch (meter);
-    return { meter.getX() + meterInset + meterColumnWidth (meter) / 2.0f, meter.getBottom() - meterInset - (float) i * sh - sh / 2.0f };
+    return { meter.getX() + meterInset + meterColumnWidth (meter) / 2.0f,
+             meter.getBottom() - meterInset - (float) i * sh - sh / 2.0f };
 }
 
 TEST (LevelMeter, SegmentsLitByLevelInTheirColours)
@@ -195,8 +200,8 @@ TEST (LevelMeter, SegmentsLitByLevelInTheirColours)
         }
         for (int i = 0; i < 10; ++i)
         {
-            const auto expected = i >= c.lit ? palette::paper
-                                             : (i >= 8 ? palette::red : (i >= 6 ? palette::yellow : segmentInk));
+            const auto expected =
+                i >= c.lit ? palette::paper : (i >= 8 ? palette::red : (i >= 6 ? palette::yellow : segmentInk));
             EXPECT_TRUE (pixelNear (image, segmentCentre (meter, i), expected, 3)) << "segment " << i;
         }
     }
@@ -219,7 +224,8 @@ TEST (LevelMeter, PeakMarkAboveTheThresholdOnly)
             juce::Graphics g (image);
             drawMeterColumn (g, meter, meter.getX() + meterInset, -1.0f, c.peak); // no segment lit
         }
-        const float y = meter.getBottom() - meterInset - (meter.getHeight() - 2.0f * meterInset) * juce::jmax (c.peak, 0.021f);
+        const float y =
+            meter.getBottom() - meterInset - (meter.getHeight() - 2.0f * meterInset) * juce::jmax (c.peak, 0.021f);
         EXPECT_EQ (pixelNear (image, { 20.0f, y }, palette::ink, 3), c.mark);
     }
 }
@@ -238,7 +244,8 @@ TEST (LevelMeter, ClipWarningFrameAndLettering)
             drawLevelMeter (g, view, meter, 0.0f, 0.0f, 0.0f, 0.0f, clip);
         }
         EXPECT_EQ (pixelNear (image, { meter.getX() - 4.0f, meter.getCentreY() }, palette::red, 40), clip) << "frame";
-        const int redLetters = countNear (image, { meter.getCentreX() - 25.0f, meter.getY() - 28.0f, 50.0f, 22.0f }, palette::red, 60);
+        const int redLetters =
+            countNear (image, { meter.getCentreX() - 25.0f, meter.getY() - 28.0f, 50.0f, 22.0f }, palette::red, 60);
         if (clip)
             EXPECT_GT (redLetters, 20);
         else
@@ -290,7 +297,8 @@ TEST (PaintPage, WholeFrameAtDesignAndSmallestSize)
         EXPECT_LE (channelDistance (pixel (2.0f, 2.0f), palette::paper), 3) << "paper corner";
         if (s.offsetX > 0.0f)
         {
-            EXPECT_LE (channelDistance (frame.getPixelAt ((int) (s.offsetX / 2.0f), s.h / 2), palette::paper), 0) << "paper margin";
+            EXPECT_LE (channelDistance (frame.getPixelAt ((int) (s.offsetX / 2.0f), s.h / 2), palette::paper), 0)
+                << "paper margin";
         }
         EXPECT_LE (channelDistance (pixel (658.0f, 228.0f), palette::white), 30) << "IN hub centre";
         EXPECT_LE (channelDistance (pixel (658.0f, 228.0f - 10.0f), palette::ink), 60) << "IN pointer up at 0 dB";

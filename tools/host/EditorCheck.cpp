@@ -65,8 +65,8 @@ class AudioLoop : public juce::Thread
 {
 public:
     AudioLoop (juce::AudioPluginInstance& p, double rate, int block)
-        : juce::Thread ("brasswick-host audio"), plugin (p), blockSize (block),
-          source (makeDemoSignal (rate, 4.0)), buffer (2, block)
+        : juce::Thread ("brasswick-host audio"), plugin (p), blockSize (block), source (makeDemoSignal (rate, 4.0)),
+          buffer (2, block)
     {
         periodMs = juce::jmax (1, juce::roundToInt (1000.0 * block / rate));
     }
@@ -81,7 +81,10 @@ public:
         {
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = 0; i < blockSize; ++i)
-                    buffer.setSample (ch, i, source.getSample (ch % source.getNumChannels(), (position + i) % source.getNumSamples()) * 2.0f);
+                    buffer.setSample (
+                        ch, i,
+                        source.getSample (ch % source.getNumChannels(), (position + i) % source.getNumSamples())
+                            * 2.0f);
             position = (position + blockSize) % source.getNumSamples();
             plugin.processBlock (buffer, midi);
             blocks.fetch_add (1);
@@ -166,13 +169,16 @@ juce::StringArray checkPage (const juce::Image& shot)
 
     for (auto corner : { juce::Point<float> (3, 3), { 856, 3 }, { 3, 616 }, { 856, 616 } })
         if (distance (page.at (shot, corner.x, corner.y), paper) > 24)
-            failures.add ("corner " + corner.toString() + " is not paper: " + page.at (shot, corner.x, corner.y).toDisplayString (false));
+            failures.add ("corner " + corner.toString()
+                          + " is not paper: " + page.at (shot, corner.x, corner.y).toDisplayString (false));
 
     // The title panel's hand-drawn frame crosses its left edge (x 14) and its top edge (y 14).
-    auto darkestAlong = [&] (juce::Point<float> from, juce::Point<float> step, int n) {
+    auto darkestAlong = [&] (juce::Point<float> from, juce::Point<float> step, int n)
+    {
         int best = 255;
         for (int i = 0; i < n; ++i)
-            best = juce::jmin (best, distance (page.at (shot, from.x + step.x * (float) i, from.y + step.y * (float) i), ink));
+            best = juce::jmin (
+                best, distance (page.at (shot, from.x + step.x * (float) i, from.y + step.y * (float) i), ink));
         return best;
     };
     if (darkestAlong ({ 8.0f, 50.0f }, { 1.0f, 0.0f }, 13) > 60)
@@ -181,7 +187,8 @@ juce::StringArray checkPage (const juce::Image& shot)
         failures.add ("no ink frame on the title panel's top edge");
 
     for (auto centre : { juce::Point<float> (658, 228), { 658, 486 } })
-        if (distance (page.at (shot, centre.x, centre.y), white) > 40 || distance (page.at (shot, centre.x - 15.0f, centre.y + 12.0f), white) > 40)
+        if (distance (page.at (shot, centre.x, centre.y), white) > 40
+            || distance (page.at (shot, centre.x - 15.0f, centre.y + 12.0f), white) > 40)
             failures.add ("dial face at " + centre.toString() + " is not white");
 
     int black = 0;
@@ -215,7 +222,8 @@ juce::String comparePages (const juce::Image& a, const juce::Image& b, bool& sam
     const double pixels = (double) a.getWidth() * a.getHeight();
     const double mean = sum / pixels, farShare = far / pixels;
     same = mean < 10.0 && farShare < 0.06;
-    return "mean difference " + juce::String (mean, 2) + ", pixels far apart " + juce::String (farShare * 100.0, 2) + " %";
+    return "mean difference " + juce::String (mean, 2) + ", pixels far apart " + juce::String (farShare * 100.0, 2)
+           + " %";
 }
 } // namespace
 
@@ -269,8 +277,8 @@ int runEditorCheck (const juce::StringArray& args)
         keepWindowSystemErrorsNonFatal();
         const auto openedMs = juce::Time::getMillisecondCounterHiRes() - started;
         runFor (opening == 0 ? options.ticks * tickMs : 5 * tickMs);
-        print ("opening " + juce::String (opening + 1) + ": editor " + sizeOf (*editor) + " in " + juce::String (openedMs, 1)
-               + " ms, " + juce::String (audio.blocks.load()) + " audio blocks so far");
+        print ("opening " + juce::String (opening + 1) + ": editor " + sizeOf (*editor) + " in "
+               + juce::String (openedMs, 1) + " ms, " + juce::String (audio.blocks.load()) + " audio blocks so far");
 
         if (opening == 0)
         {
@@ -289,12 +297,13 @@ int runEditorCheck (const juce::StringArray& args)
                     juce::PNGImageFormat png;
                     if (! out.openedOk() || ! png.writeImageToStream (shot, out))
                         return fail ("cannot write " + options.screenshot.getFullPathName());
-                    print ("screenshot " + options.screenshot.getFullPathName() + " " + juce::String (shot.getWidth()) + "x"
-                           + juce::String (shot.getHeight()));
+                    print ("screenshot " + options.screenshot.getFullPathName() + " " + juce::String (shot.getWidth())
+                           + "x" + juce::String (shot.getHeight()));
                 }
             }
 
-            for (auto asked : { juce::Point<int> (1000, 620), juce::Point<int> (300, 200), juce::Point<int> (860, 620) })
+            for (auto asked :
+                 { juce::Point<int> (1000, 620), juce::Point<int> (300, 200), juce::Point<int> (860, 620) })
             {
                 editor->setSize (asked.x, asked.y);
                 runFor (3 * tickMs);

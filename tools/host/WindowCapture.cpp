@@ -4,10 +4,10 @@
 #include <vector>
 
 #if JUCE_LINUX || JUCE_BSD
- #include <X11/Xlib.h>
- #include <X11/Xutil.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #elif JUCE_WINDOWS
- #include <windows.h>
+#include <windows.h>
 #endif
 
 namespace host
@@ -50,14 +50,16 @@ juce::Image captureWindow (juce::Component& topLevel)
         if (XImage* shot = XGetImage (display, window, 0, 0, (unsigned) attributes.width, (unsigned) attributes.height,
                                       AllPlanes, ZPixmap))
         {
-            result = juce::Image (juce::Image::RGB, attributes.width, attributes.height, false, juce::SoftwareImageType());
+            result =
+                juce::Image (juce::Image::RGB, attributes.width, attributes.height, false, juce::SoftwareImageType());
             for (int y = 0; y < attributes.height; ++y)
                 for (int x = 0; x < attributes.width; ++x)
                 {
                     const auto p = XGetPixel (shot, x, y);
-                    result.setPixelAt (x, y, juce::Colour ((juce::uint8) ((p & shot->red_mask) >> 16),
-                                                           (juce::uint8) ((p & shot->green_mask) >> 8),
-                                                           (juce::uint8) (p & shot->blue_mask)));
+                    result.setPixelAt (x, y,
+                                       juce::Colour ((juce::uint8) ((p & shot->red_mask) >> 16),
+                                                     (juce::uint8) ((p & shot->green_mask) >> 8),
+                                                     (juce::uint8) (p & shot->blue_mask)));
                 }
             XDestroyImage (shot);
         }

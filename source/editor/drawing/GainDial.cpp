@@ -15,7 +15,8 @@ std::optional<DialReading> readDial (const juce::AudioParameterFloat* parameter)
     const auto& range = parameter->getNormalisableRange();
     float value = parameter->get();
     if (! std::isfinite (value))
-        value = range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, static_cast<const juce::AudioProcessorParameter*> (parameter)->getValue()));
+        value = range.convertFrom0to1 (
+            juce::jlimit (0.0f, 1.0f, static_cast<const juce::AudioProcessorParameter*> (parameter)->getValue()));
     value = juce::jlimit (range.start, range.end, value);
     return DialReading { juce::jlimit (0.0f, 1.0f, range.convertTo0to1 (value)), value };
 }

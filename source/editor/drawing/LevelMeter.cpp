@@ -32,7 +32,8 @@ void drawMeterColumn (juce::Graphics& g, juce::Rectangle<float> meter, float col
     if (peak > 0.02f)
     {
         g.setColour (palette::ink);
-        g.fillRect (juce::Rectangle<float> (columnX, bottom - (meter.getHeight() - 2.0f * meterInset) * peak - 1.5f, cw, 3.0f));
+        g.fillRect (
+            juce::Rectangle<float> (columnX, bottom - (meter.getHeight() - 2.0f * meterInset) * peak - 1.5f, cw, 3.0f));
     }
 }
 

@@ -12,8 +12,9 @@ namespace
 {
 juce::Font displayFontFrom (const EmbeddedFonts* fonts, float height)
 {
-    return fonts != nullptr ? fonts->displayFont (height)
-                            : juce::Font (juce::FontOptions (juce::Font::getDefaultSansSerifFontName(), height, juce::Font::bold));
+    return fonts != nullptr
+               ? fonts->displayFont (height)
+               : juce::Font (juce::FontOptions (juce::Font::getDefaultSansSerifFontName(), height, juce::Font::bold));
 }
 
 juce::Font labelFontFrom (const EmbeddedFonts* fonts, float height)
@@ -84,7 +85,8 @@ void drawTitles (juce::Graphics& g, const PageTexts& texts, bool english, const 
 
     g.setColour (palette::ink);
     g.setFont (labelFontFrom (fonts, 10.5f));
-    g.drawText (texts.subtitle, juce::Rectangle<float> (28.0f, 20.0f, 756.0f, 60.0f), juce::Justification::bottomRight, true);
+    g.drawText (texts.subtitle, juce::Rectangle<float> (28.0f, 20.0f, 756.0f, 60.0f), juce::Justification::bottomRight,
+                true);
 }
 
 void drawLogo (juce::Graphics& g, const juce::Image& logo)
@@ -110,18 +112,20 @@ void drawPanelLabels (juce::Graphics& g, const PageTexts& texts, const EmbeddedF
     style.haloWidth = 0.0f;
 
     style.seed = 201;
-    drawComicText (g, texts.inputLabel, font, layout::inputPanel.getPosition() + juce::Point<float> (42.0f, 24.0f), style);
+    drawComicText (g, texts.inputLabel, font, layout::inputPanel.getPosition() + juce::Point<float> (42.0f, 24.0f),
+                   style);
     style.seed = 202;
-    drawComicText (g, texts.outputLabel, font, layout::outputPanel.getPosition() + juce::Point<float> (42.0f, 24.0f), style);
+    drawComicText (g, texts.outputLabel, font, layout::outputPanel.getPosition() + juce::Point<float> (42.0f, 24.0f),
+                   style);
 
     if (texts.smallInputLabel.isNotEmpty() || texts.smallOutputLabel.isNotEmpty())
     {
         g.setColour (palette::ink);
         g.setFont (labelFontFrom (fonts, 11.0f));
-        g.drawText (texts.smallInputLabel, layout::inputPanel.getX() + 70.0f, layout::inputPanel.getY() + 14.0f, 40.0f, 20.0f,
-                    juce::Justification::left, true);
-        g.drawText (texts.smallOutputLabel, layout::outputPanel.getX() + 70.0f, layout::outputPanel.getY() + 14.0f, 40.0f, 20.0f,
-                    juce::Justification::left, true);
+        g.drawText (texts.smallInputLabel, layout::inputPanel.getX() + 70.0f, layout::inputPanel.getY() + 14.0f, 40.0f,
+                    20.0f, juce::Justification::left, true);
+        g.drawText (texts.smallOutputLabel, layout::outputPanel.getX() + 70.0f, layout::outputPanel.getY() + 14.0f,
+                    40.0f, 20.0f, juce::Justification::left, true);
     }
 }
 } // namespace
@@ -131,7 +135,8 @@ PageTexts pageTexts (bool english)
     if (english)
         return { "BRASSWICK", "- SHONEN DRIVE UNIT -", "IN", "OUT", {}, {} };
 
-    return { juce::String::fromUTF8 ("\xe3\x83\x96\xe3\x83\xa9\xe3\x82\xb9\xe3\x82\xa6\xe3\x82\xa3\xe3\x83\x83\xe3\x82\xaf"),
+    return { juce::String::fromUTF8 (
+                 "\xe3\x83\x96\xe3\x83\xa9\xe3\x82\xb9\xe3\x82\xa6\xe3\x82\xa3\xe3\x83\x83\xe3\x82\xaf"),
              "BRASSWICK   - shonen drive unit -",
              juce::String::fromUTF8 ("\xe5\x85\xa5\xe5\x8a\x9b"),
              juce::String::fromUTF8 ("\xe5\x87\xba\xe5\x8a\x9b"),
@@ -157,7 +162,8 @@ float pageCacheScaleFor (float displayScale) noexcept
     return juce::jlimit (1.0f, 2.0f, displayScale);
 }
 
-juce::Image buildPageCache (bool english, const juce::Image& logoPicture, const EmbeddedFonts* fonts, float pixelsPerUnit)
+juce::Image buildPageCache (bool english, const juce::Image& logoPicture, const EmbeddedFonts* fonts,
+                            float pixelsPerUnit)
 {
     const float scale = juce::jlimit (0.1f, 4.0f, pixelsPerUnit);
     // Opaque (the paper covers every pixel), so a frame copies it instead of blending it.

@@ -57,17 +57,18 @@ void paintPage (juce::Graphics& g, const PageView& view, const PageCacheImage& p
     drawGainDial (g, view, layout::inputDialCentre, inputParam, view.activeControl == 3);
     drawGainDial (g, view, layout::outputDialCentre, outputParam, view.activeControl == 4);
 
-    drawLevelMeter (g, view, layout::inputMeterBounds, view.meterLevels[0], view.meterLevels[1],
-                    view.meterPeaks[0], view.meterPeaks[1], view.clipFlags[0]);
-    drawLevelMeter (g, view, layout::outputMeterBounds, view.meterLevels[2], view.meterLevels[3],
-                    view.meterPeaks[2], view.meterPeaks[3], view.clipFlags[1]);
+    drawLevelMeter (g, view, layout::inputMeterBounds, view.meterLevels[0], view.meterLevels[1], view.meterPeaks[0],
+                    view.meterPeaks[1], view.clipFlags[0]);
+    drawLevelMeter (g, view, layout::outputMeterBounds, view.meterLevels[2], view.meterLevels[3], view.meterPeaks[2],
+                    view.meterPeaks[3], view.clipFlags[1]);
 
     drawSpeechBalloon (g, view);
     drawLanguageSwitch (g, view);
 }
 
-void paintScaledPage (juce::Graphics& g, float width, float height, const PageView& view, const PageCacheImage& pageCache,
-                      const juce::AudioParameterFloat* inputParam, const juce::AudioParameterFloat* outputParam)
+void paintScaledPage (juce::Graphics& g, float width, float height, const PageView& view,
+                      const PageCacheImage& pageCache, const juce::AudioParameterFloat* inputParam,
+                      const juce::AudioParameterFloat* outputParam)
 {
     g.fillAll (palette::paper);
     juce::Graphics::ScopedSaveState state (g);
@@ -78,7 +79,8 @@ void paintScaledPage (juce::Graphics& g, float width, float height, const PageVi
 juce::Image renderPage (int width, int height, const PageView& view, const PageCacheImage& pageCache,
                         const juce::AudioParameterFloat* inputParam, const juce::AudioParameterFloat* outputParam)
 {
-    juce::Image image (juce::Image::RGB, juce::jmax (1, width), juce::jmax (1, height), true, juce::SoftwareImageType());
+    juce::Image image (juce::Image::RGB, juce::jmax (1, width), juce::jmax (1, height), true,
+                       juce::SoftwareImageType());
     juce::Graphics g (image);
     paintScaledPage (g, (float) width, (float) height, view, pageCache, inputParam, outputParam);
     return image;

@@ -20,8 +20,9 @@ void paintPage (juce::Graphics& g, const PageView& view, const PageCacheImage& p
                 const juce::AudioParameterFloat* inputParam, const juce::AudioParameterFloat* outputParam);
 
 // paintPage scaled and letterboxed into a component of the given size, margins in paper.
-void paintScaledPage (juce::Graphics& g, float width, float height, const PageView& view, const PageCacheImage& pageCache,
-                      const juce::AudioParameterFloat* inputParam, const juce::AudioParameterFloat* outputParam);
+void paintScaledPage (juce::Graphics& g, float width, float height, const PageView& view,
+                      const PageCacheImage& pageCache, const juce::AudioParameterFloat* inputParam,
+                      const juce::AudioParameterFloat* outputParam);
 
 // A frame rendered into a new software image of the given pixel size (tests, screenshots, benchmarks).
 juce::Image renderPage (int width, int height, const PageView& view, const PageCacheImage& pageCache,

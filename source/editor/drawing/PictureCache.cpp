@@ -58,7 +58,8 @@ juce::Image resampled (const juce::Image& picture, juce::Rectangle<float> destin
     juce::Image result (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
     juce::Graphics g (result);
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-    g.drawImage (picture, juce::Rectangle<float> (0.0f, 0.0f, (float) w, (float) h), juce::RectanglePlacement::stretchToFit);
+    g.drawImage (picture, juce::Rectangle<float> (0.0f, 0.0f, (float) w, (float) h),
+                 juce::RectanglePlacement::stretchToFit);
     return result;
 }
 
@@ -122,7 +123,8 @@ PictureSet resamplePictureSet (const PictureSet& source, float pixelsPerUnit)
     return result;
 }
 
-std::shared_ptr<const PictureSet> picturesForScale (const std::shared_ptr<const PictureSet>& source, float pixelsPerUnit)
+std::shared_ptr<const PictureSet> picturesForScale (const std::shared_ptr<const PictureSet>& source,
+                                                    float pixelsPerUnit)
 {
     if (source == nullptr)
         return {};
@@ -141,7 +143,8 @@ std::shared_ptr<const PictureSet> picturesForScale (const std::shared_ptr<const 
 
     auto pictures = std::make_shared<const PictureSet> (resamplePictureSet (*source, pixelsPerUnit));
     // The entry keeps its source alive, so the pointer used as key cannot be reused meanwhile.
-    auto keepSourceAlive = std::shared_ptr<const PictureSet> (pictures.get(), [pictures, source] (const PictureSet*) {});
+    auto keepSourceAlive =
+        std::shared_ptr<const PictureSet> (pictures.get(), [pictures, source] (const PictureSet*) {});
     scaled.push_back ({ source.get(), pixelsPerUnit, keepSourceAlive });
     if (scaled.size() > maxScaledSets)
         scaled.erase (scaled.begin());

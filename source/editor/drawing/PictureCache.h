@@ -17,7 +17,8 @@ void releaseSharedPictures();
 // Each picture resampled once (high quality) to the pixel size it covers on a page drawn at
 // pixelsPerUnit, so a frame only copies it instead of resampling a large picture. Results are kept
 // for the few scales last asked for; asking again for the same set and scale costs nothing.
-std::shared_ptr<const PictureSet> picturesForScale (const std::shared_ptr<const PictureSet>& source, float pixelsPerUnit);
+std::shared_ptr<const PictureSet> picturesForScale (const std::shared_ptr<const PictureSet>& source,
+                                                    float pixelsPerUnit);
 
 // The page background of one language at one scale, built once per process with the compiled-in
 // fonts and shared by every editor: nobody draws into it once it is built.
