@@ -38,8 +38,9 @@ juce::int64 environmentNumber (const char* name, juce::int64 fallback)
 }
 
 // Sizes a host might force on the window besides the permitted ones: letterboxed both ways and
-// below the minimum.
-const juce::Point<int> forcedSizes[] = { { 1000, 620 }, { 860, 700 }, { 1280, 480 }, { 700, 700 }, { 300, 200 } };
+// below the minimum, down to nothing (some hosts size a hidden view to zero).
+const juce::Point<int> forcedSizes[] = { { 1000, 620 }, { 860, 700 }, { 1280, 480 }, { 700, 700 },
+                                         { 300, 200 },  { 0, 0 },     { 1, 1 } };
 
 class EditorMonkey
 {
