@@ -239,8 +239,11 @@ if ! has_pagecheck; then
 fi
 SHOTS="$BUILD/editor-check"
 rm -rf "$SHOTS" && mkdir -p "$SHOTS"
+# A prefix of its own, first made under the virtual display: in a prefix that wine set up without a
+# display (the build's, made by the manifest helper) windows later fail with "no driver could be loaded".
+EDITOR_PREFIX="$BUILD/wineprefix-editor"
 EDITOR_ARGS=(--drive 40 --ticks 45 --reopen 3)
-out=$(timeout 300 xvfb-run -a -s "-screen 0 1280x1024x24" "$HERE/wine-run.sh" "$WINE_PREFIX" "$HOST_EXE" editor \
+out=$(timeout 300 xvfb-run -a -s "-screen 0 1280x1024x24" "$HERE/wine-run.sh" "$EDITOR_PREFIX" "$HOST_EXE" editor \
         --plugin "$WIN_BUNDLE" "${EDITOR_ARGS[@]}" --screenshot "$(winpath "$SHOTS/editor-windows.png")" 2>&1 | tr -d '\r')
 status=$?
 echo "$out" | sed 's/^/  wine editor: /'
