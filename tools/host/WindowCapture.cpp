@@ -1,6 +1,7 @@
 #include "WindowCapture.h"
 
 #include <atomic>
+#include <cstdio>
 #include <vector>
 
 #if JUCE_LINUX || JUCE_BSD
@@ -82,19 +83,25 @@ juce::Image captureWindow (juce::Component& topLevel)
     auto hwnd = static_cast<HWND> (peer->getNativeHandle());
     RECT client {};
     if (! GetClientRect (hwnd, &client))
+    {
+        std::fprintf (stderr, "capture: GetClientRect failed (%lu)\n", (unsigned long) GetLastError());
         return {};
+    }
     POINT origin { 0, 0 };
     ClientToScreen (hwnd, &origin);
     const int w = client.right - client.left, h = client.bottom - client.top;
     if (w <= 0 || h <= 0)
+    {
+        std::fprintf (stderr, "capture: empty client area %d x %d\n", w, h);
         return {};
+    }
 
     // From the screen, so the plug-in's child window is included.
     HDC screen = GetDC (nullptr);
     HDC memory = CreateCompatibleDC (screen);
     HBITMAP bitmap = CreateCompatibleBitmap (screen, w, h);
     auto old = SelectObject (memory, bitmap);
-    BitBlt (memory, 0, 0, w, h, screen, origin.x, origin.y, SRCCOPY);
+    const bool copied = BitBlt (memory, 0, 0, w, h, screen, origin.x, origin.y, SRCCOPY | CAPTUREBLT) != 0;
     SelectObject (memory, old);
 
     BITMAPINFO info {};
@@ -110,8 +117,12 @@ juce::Image captureWindow (juce::Component& topLevel)
     DeleteObject (bitmap);
     DeleteDC (memory);
     ReleaseDC (nullptr, screen);
-    if (rows != h)
+    if (! copied || rows <= 0)
+    {
+        std::fprintf (stderr, "capture: BitBlt %s, GetDIBits gave %d of %d rows (%lu)\n", copied ? "ok" : "failed", rows,
+                      h, (unsigned long) GetLastError());
         return {};
+    }
 
     juce::Image result (juce::Image::RGB, w, h, false, juce::SoftwareImageType());
     for (int y = 0; y < h; ++y)
