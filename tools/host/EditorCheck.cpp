@@ -4,6 +4,9 @@
 #include "PluginHost.h"
 #include "WindowCapture.h"
 
+#include "editor/drawing/PageLayout.h"
+#include "editor/drawing/Palette.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -141,9 +144,10 @@ struct PageMapping
     explicit PageMapping (const juce::Image& shot)
     {
         const float w = (float) shot.getWidth(), h = (float) shot.getHeight();
-        scale = juce::jmax (juce::jmin (w / 860.0f, h / 620.0f), 0.000001f);
-        offsetX = (w - 860.0f * scale) * 0.5f;
-        offsetY = (h - 620.0f * scale) * 0.5f;
+        namespace layout = brasswick::layout;
+        scale = juce::jmax (juce::jmin (w / layout::pageWidth, h / layout::pageHeight), 0.000001f);
+        offsetX = (w - layout::pageWidth * scale) * 0.5f;
+        offsetY = (h - layout::pageHeight * scale) * 0.5f;
     }
     juce::Colour at (const juce::Image& shot, float x, float y) const
     {
@@ -164,7 +168,9 @@ juce::StringArray checkPage (const juce::Image& shot)
     if (! shot.isValid() || shot.getWidth() < 100 || shot.getHeight() < 100)
         return { "no usable image" };
 
-    const juce::Colour paper (0xfff7f2e7), ink (0xff1a1a1a), white (0xffffffff);
+    namespace palette = brasswick::palette;
+    namespace layout = brasswick::layout;
+    const auto paper = palette::paper, ink = palette::ink, white = palette::white;
     const PageMapping page (shot);
 
     for (auto corner : { juce::Point<float> (3, 3), { 856, 3 }, { 3, 616 }, { 856, 616 } })
@@ -172,7 +178,9 @@ juce::StringArray checkPage (const juce::Image& shot)
             failures.add ("corner " + corner.toString()
                           + " is not paper: " + page.at (shot, corner.x, corner.y).toDisplayString (false));
 
-    // The title panel's hand-drawn frame crosses its left edge (x 14) and its top edge (y 14).
+    // The title panel's hand-drawn frame crosses its left and top edges (within 6 units of its wobble
+    // and stroke).
+    const auto title = layout::titlePanel;
     auto darkestAlong = [&] (juce::Point<float> from, juce::Point<float> step, int n)
     {
         int best = 255;
@@ -181,14 +189,15 @@ juce::StringArray checkPage (const juce::Image& shot)
                 best, distance (page.at (shot, from.x + step.x * (float) i, from.y + step.y * (float) i), ink));
         return best;
     };
-    if (darkestAlong ({ 8.0f, 50.0f }, { 1.0f, 0.0f }, 13) > 60)
+    if (darkestAlong ({ title.getX() - 6.0f, title.getCentreY() }, { 1.0f, 0.0f }, 13) > 60)
         failures.add ("no ink frame on the title panel's left edge");
-    if (darkestAlong ({ 420.0f, 8.0f }, { 0.0f, 1.0f }, 13) > 60)
+    if (darkestAlong ({ title.getCentreX(), title.getY() - 6.0f }, { 0.0f, 1.0f }, 13) > 60)
         failures.add ("no ink frame on the title panel's top edge");
 
-    for (auto centre : { juce::Point<float> (658, 228), { 658, 486 } })
-        if (distance (page.at (shot, centre.x, centre.y), white) > 40
-            || distance (page.at (shot, centre.x - 15.0f, centre.y + 12.0f), white) > 40)
+    // Paper is 24 away from white in blue: a tolerance of 12 tells a dial face from bare paper.
+    for (auto centre : { layout::inputDialCentre, layout::outputDialCentre })
+        if (distance (page.at (shot, centre.x, centre.y), white) > 12
+            || distance (page.at (shot, centre.x - 15.0f, centre.y + 12.0f), white) > 12)
             failures.add ("dial face at " + centre.toString() + " is not white");
 
     int black = 0;

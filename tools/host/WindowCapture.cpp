@@ -119,8 +119,8 @@ juce::Image captureWindow (juce::Component& topLevel)
     ReleaseDC (nullptr, screen);
     if (! copied || rows <= 0)
     {
-        std::fprintf (stderr, "capture: BitBlt %s, GetDIBits gave %d of %d rows (%lu)\n", copied ? "ok" : "failed", rows,
-                      h, (unsigned long) GetLastError());
+        std::fprintf (stderr, "capture: BitBlt %s, GetDIBits gave %d of %d rows (%lu)\n", copied ? "ok" : "failed",
+                      rows, h, (unsigned long) GetLastError());
         return {};
     }
 
