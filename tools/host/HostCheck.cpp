@@ -61,7 +61,7 @@ void checkFactory (Checks& checks, const juce::File& bundle)
         checks.expectEqual (got.trim(), wanted.trim(), what + "class ID");
         checks.expectEqual (c.subCategories, "Fx|Distortion|Filter", what + "sub-categories");
         checks.expectEqual (c.vendor, "Tobrelle", what + "vendor");
-        checks.expectEqual (c.version, "1.0.0", what + "version");
+        checks.expectEqual (c.version, BRASSWICK_VERSION, what + "version");
         checks.expect (c.sdkVersion.startsWith ("VST 3."), what + "SDK version", c.sdkVersion);
         checks.expect (c.classFlags == 0, what + "class flags 0", juce::String ((int) c.classFlags));
         checks.expect (c.cardinality == 0x7FFFFFFF, what + "cardinality kManyInstances", juce::String (c.cardinality));
@@ -229,7 +229,7 @@ int runHostCheck (const juce::File& bundle)
     const auto& d = loaded.description;
     checks.expectEqual (d.name, "Brasswick", "description name");
     checks.expectEqual (d.manufacturerName, "Tobrelle", "description vendor");
-    checks.expectEqual (d.version, "1.0.0", "description version");
+    checks.expectEqual (d.version, BRASSWICK_VERSION, "description version");
     checks.expect (! d.isInstrument, "not an instrument");
     checks.expect (loaded.instance->getTotalNumInputChannels() == 2 && loaded.instance->getTotalNumOutputChannels() == 2,
                    "stereo in and out by default");
