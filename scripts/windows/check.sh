@@ -89,26 +89,26 @@ check_imports "brasswick-host.exe" "$HOST_EXE"
 
 # The version resource, decompiled by windres from the module's .rsrc section (spacing normalised).
 rc=$("$WINDRES" -J coff -O rc -i "$DLL" 2>&1 | tr -d '\r' | sed -E 's/,[[:space:]]+/,/g; s/^[[:space:]]+//')
-for entry in 'FILEVERSION 1,0,0,0' \
+for entry in "FILEVERSION ${VERSION//./,},0" \
              'VALUE "CompanyName","Tobrelle"' 'VALUE "FileDescription","Brasswick"' \
-             'VALUE "ProductName","Brasswick"' 'VALUE "FileVersion","1.0.0"' \
-             'VALUE "ProductVersion","1.0.0"'; do
+             'VALUE "ProductName","Brasswick"' "VALUE \"FileVersion\",\"$VERSION\"" \
+             "VALUE \"ProductVersion\",\"$VERSION\""; do
   if grep -qxF "$entry" <<< "$rc"; then pass "version resource: $entry"; else fail "version resource lacks $entry"; fi
 done
 
 # moduleinfo.json, made by JUCE's manifest helper running under wine during the build.
-if python3 - "$BUNDLE/Contents/Resources/moduleinfo.json" <<'PY'
+if python3 - "$BUNDLE/Contents/Resources/moduleinfo.json" "$VERSION" <<'PY'
 import json, re, sys
 # The VST3 SDK writes JSON5-style trailing commas.
 text = re.sub(r",(\s*[}\]])", r"\1", open(sys.argv[1], encoding="utf-8-sig").read())
 info = json.loads(text)
 classes = info.get("Classes", [])
-ok = (info.get("Name") == "Brasswick" and info.get("Version") == "1.0.0"
+ok = (info.get("Name") == "Brasswick" and info.get("Version") == sys.argv[2]
       and info.get("Factory Info", {}).get("Vendor") == "Tobrelle"
       and any(c.get("Category") == "Audio Module Class" and c.get("Name") == "Brasswick" for c in classes))
 sys.exit(0 if ok else 1)
 PY
-then pass "moduleinfo.json names Brasswick 1.0.0 by Tobrelle with its audio module class"
+then pass "moduleinfo.json names Brasswick $VERSION by Tobrelle with its audio module class"
 else fail "moduleinfo.json: $(head -c 400 "$BUNDLE/Contents/Resources/moduleinfo.json" 2>&1)"; fi
 
 # ---- the Windows host under wine ------------------------------------------------------------------
@@ -148,13 +148,13 @@ else
   entry=$(uninstall_entry)
   size_kb=$(du -sk "$BUNDLE" | cut -f1)
   missing=()
-  for value in '"Publisher"="Tobrelle"' '"DisplayVersion"="1.0.0"' "\"EstimatedSize\"=dword:$(printf '%08x' "$size_kb")" \
+  for value in '"Publisher"="Tobrelle"' "\"DisplayVersion\"=\"$VERSION\"" "\"EstimatedSize\"=dword:$(printf '%08x' "$size_kb")" \
                '"UninstallString"="\"C:\\Program Files\\Tobrelle\\Brasswick\\Uninstall.exe\""' \
                '"QuietUninstallString"="\"C:\\Program Files\\Tobrelle\\Brasswick\\Uninstall.exe\" /S"'; do
     grep -qxF "$value" <<< "$entry" || missing+=("$value")
   done
   if [ -n "$entry" ] && [ ${#missing[@]} -eq 0 ] && grep -q '^"DisplayName"="Brasswick' <<< "$entry"; then
-    pass "uninstaller registered in Add/Remove Programs: Tobrelle, 1.0.0, ${size_kb} KB"
+    pass "uninstaller registered in Add/Remove Programs: Tobrelle, $VERSION, ${size_kb} KB"
   else
     fail "uninstall entry lacks: ${missing[*]:-the key}"
   fi

@@ -3,6 +3,7 @@
 #include "dsp/DriveEngineShaper.h"
 
 #include "dsp/GainLaw.h"
+#include "dsp/ParameterRanges.h"
 #include "dsp/Sanitize.h"
 
 #include <algorithm>
@@ -17,9 +18,9 @@ namespace
 constexpr float clipLevel = 0.999f;
 constexpr float reductionEventDb = 0.05f;
 
-// The gains the clamped parameter range can produce (-24..+24 dB).
-const float minimumGain = gainFromDecibels (-24.0f);
-const float maximumGain = gainFromDecibels (24.0f);
+// The gains the clamped parameter range can produce.
+const float minimumGain = gainFromDecibels (ranges::gainDecibels.start);
+const float maximumGain = gainFromDecibels (ranges::gainDecibels.end);
 
 int factorForStages (int stages) noexcept { return 1 << stages; }
 
