@@ -1,6 +1,7 @@
 #include "EditorCheck.h"
 
 #include "DemoSignal.h"
+#include "EditorWindow.h"
 #include "PluginHost.h"
 #include "WindowCapture.h"
 
@@ -102,20 +103,6 @@ private:
     int blockSize, periodMs = 10;
     juce::AudioBuffer<float> source;
     juce::AudioBuffer<float> buffer;
-};
-
-class EditorWindow : public juce::DocumentWindow
-{
-public:
-    explicit EditorWindow (juce::AudioProcessorEditor& editor)
-        : juce::DocumentWindow ("Brasswick", juce::Colours::black, 0, true)
-    {
-        setUsingNativeTitleBar (true);
-        setContentNonOwned (&editor, true);
-        setTopLeftPosition (40, 40);
-        setVisible (true);
-    }
-    void closeButtonPressed() override {}
 };
 
 void runFor (int milliseconds)

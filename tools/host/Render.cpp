@@ -1,5 +1,6 @@
 #include "Render.h"
 
+#include "CommandLine.h"
 #include "DemoSignal.h"
 #include "PluginHost.h"
 #include "RenderLevels.h"
@@ -31,15 +32,6 @@ int fail (const juce::String& message)
 {
     std::fprintf (stderr, "render: %s\n", message.toRawUTF8());
     return 1;
-}
-
-bool parseNumber (const juce::String& text, double low, double high, double& value)
-{
-    const auto trimmed = text.trim();
-    if (trimmed.isEmpty() || ! trimmed.containsOnly ("+-.0123456789eE"))
-        return false;
-    value = trimmed.getDoubleValue();
-    return std::isfinite (value) && value >= low && value <= high;
 }
 
 // Returns an error message, empty when the options are usable.

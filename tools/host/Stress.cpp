@@ -1,7 +1,9 @@
 #include "Stress.h"
 
 #include "Checks.h"
+#include "CommandLine.h"
 #include "DemoSignal.h"
+#include "EditorWindow.h"
 #include "PluginHost.h"
 #include "WindowCapture.h"
 
@@ -60,15 +62,6 @@ struct StressOptions
     int openings = 6;
     bool editor = true;
 };
-
-bool parseNumber (const juce::String& text, double low, double high, double& value)
-{
-    const auto trimmed = text.trim();
-    if (trimmed.isEmpty() || ! trimmed.containsOnly ("+-.0123456789eE"))
-        return false;
-    value = trimmed.getDoubleValue();
-    return std::isfinite (value) && value >= low && value <= high;
-}
 
 juce::String parseOptions (const juce::StringArray& args, StressOptions& o)
 {
@@ -338,20 +331,6 @@ public:
 
 private:
     Feeder& feeder;
-};
-
-class EditorWindow : public juce::DocumentWindow
-{
-public:
-    explicit EditorWindow (juce::AudioProcessorEditor& editor)
-        : juce::DocumentWindow ("Brasswick", juce::Colours::black, 0, true)
-    {
-        setUsingNativeTitleBar (true);
-        setContentNonOwned (&editor, true);
-        setTopLeftPosition (40, 40);
-        setVisible (true);
-    }
-    void closeButtonPressed() override {}
 };
 
 // Runs the message loop for a while; state is saved and restored whenever another second of
