@@ -1,5 +1,6 @@
 #include "EditorCheck.h"
 
+#include "CommandLine.h"
 #include "DemoSignal.h"
 #include "EditorWindow.h"
 #include "PluginHost.h"
@@ -43,21 +44,34 @@ juce::String parseOptions (const juce::StringArray& args, EditorOptions& o)
     for (int i = 0; i < args.size(); ++i)
     {
         const auto& a = args[i];
+        if (! juce::StringArray { "--plugin", "--screenshot", "--drive", "--ticks", "--reopen" }.contains (a))
+            return a.startsWith ("--") ? "unknown option " + a : "unexpected argument " + a;
         if (i + 1 >= args.size())
             return a + " needs a value";
         const auto value = args[++i];
+        double number = 0.0;
+        // Whole numbers within [low, high] for the counts.
+        const auto whole = [&] (double low, double high) { return parseNumber (value, low, high, number) && number == std::floor (number); };
         if (a == "--plugin")
             o.bundle = cwd.getChildFile (value);
         else if (a == "--screenshot")
             o.screenshot = cwd.getChildFile (value);
         else if (a == "--drive")
-            o.drive = juce::jlimit (0.0f, 100.0f, value.getFloatValue());
+        {
+            if (! parseNumber (value, 0.0, 100.0, number))
+                return "--drive takes a percentage from 0 to 100";
+            o.drive = static_cast<float> (number);
+        }
         else if (a == "--ticks")
-            o.ticks = juce::jlimit (1, 3000, value.getIntValue());
-        else if (a == "--reopen")
-            o.reopen = juce::jlimit (0, 50, value.getIntValue());
+        {
+            if (! whole (1.0, 3000.0))
+                return "--ticks takes a whole number from 1 to 3000";
+            o.ticks = static_cast<int> (number);
+        }
+        else if (! whole (0.0, 50.0))
+            return "--reopen takes a whole number from 0 to 50";
         else
-            return "unknown option " + a;
+            o.reopen = static_cast<int> (number);
     }
     if (o.bundle == juce::File())
         return "--plugin is required";
@@ -234,7 +248,10 @@ int runEditorCheck (const juce::StringArray& args)
 {
     EditorOptions options;
     if (const auto error = parseOptions (args, options); error.isNotEmpty())
-        return fail (error);
+    {
+        fail (error);
+        return 2;
+    }
 
     constexpr double rate = 48000.0;
     constexpr int block = 512;
