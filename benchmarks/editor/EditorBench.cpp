@@ -1,6 +1,8 @@
 // Opening the editor (cold and with the shared pictures ready), one full paint() in the software
 // renderer at the largest and smallest window, and the page cache build.
 
+#include "PaintLoop.h"
+
 #include <editor/PluginEditor.h>
 #include <editor/drawing/PageBackground.h>
 #include <editor/drawing/PictureCache.h>
@@ -45,19 +47,7 @@ void editorPaint (benchmark::State& state)
     BrasswickAudioProcessorEditor editor (processor);
     editor.stopTimer();
     editor.setSize (width, height);
-    juce::Image frame (juce::Image::RGB, width, height, true, juce::SoftwareImageType());
-    for (int i = 0; i < 2; ++i)
-    {
-        juce::Graphics g (frame);
-        editor.paint (g);
-        editor.timerCallback();
-    }
-    for (auto _ : state)
-    {
-        juce::Graphics g (frame);
-        editor.paint (g);
-        benchmark::ClobberMemory();
-    }
+    measurePaint (state, editor);
 }
 BENCHMARK (editorPaint)
     ->Args ({ 860, 620, 25 })

@@ -1,6 +1,8 @@
 // One full paint() of the editor at each drive stage (its middle, and full power), at the largest
 // and smallest window, with the pictures and with none (the vector forms), in the software renderer.
 
+#include "PaintLoop.h"
+
 #include <editor/PluginEditor.h>
 #include <editor/drawing/Mascot.h>
 #include <editor/drawing/PictureCache.h>
@@ -30,20 +32,7 @@ void stageFrame (benchmark::State& state)
                                                               : std::make_shared<const brasswick::PictureSet>());
     editor.stopTimer();
     editor.setSize (width, height);
-    juce::Image frame (juce::Image::RGB, width, height, true, juce::SoftwareImageType());
-    // Two frames and ticks first: the editor prepares its pictures for the window's scale in a tick.
-    for (int i = 0; i < 2; ++i)
-    {
-        juce::Graphics g (frame);
-        editor.paint (g);
-        editor.timerCallback();
-    }
-    for (auto _ : state)
-    {
-        juce::Graphics g (frame);
-        editor.paint (g);
-        benchmark::ClobberMemory();
-    }
+    measurePaint (state, editor);
     state.SetLabel (
         (drive >= 1.0f ? juce::String ("full power") : "stage " + juce::String (state.range (2))).toStdString()
         + (pictures ? ", pictures" : ", vector"));

@@ -2,6 +2,7 @@
 
 #include "editor/drawing/ComicPrimitives.h"
 #include "editor/drawing/PageLayout.h"
+#include "editor/drawing/PageView.h"
 #include "editor/drawing/Palette.h"
 
 #include <cmath>
@@ -10,18 +11,6 @@ namespace brasswick
 {
 namespace
 {
-juce::Font displayFontFrom (const EmbeddedFonts* fonts, float height)
-{
-    return fonts != nullptr
-               ? fonts->displayFont (height)
-               : juce::Font (juce::FontOptions (juce::Font::getDefaultSansSerifFontName(), height, juce::Font::bold));
-}
-
-juce::Font labelFontFrom (const EmbeddedFonts* fonts, float height)
-{
-    return fonts != nullptr ? fonts->labelFont (height) : juce::Font (juce::FontOptions (height));
-}
-
 void drawPaper (juce::Graphics& g)
 {
     g.fillAll (palette::paper);

@@ -27,16 +27,19 @@ struct PageView
     const EmbeddedFonts* fonts = nullptr; // null: the system's default fonts
 };
 
-// The page's two faces, falling back to the system's fonts when the view has none.
-inline juce::Font displayFontOf (const PageView& view, float height)
+// The page's two faces; without fonts, the system's defaults that EmbeddedFonts falls back to as well.
+inline juce::Font displayFontFrom (const EmbeddedFonts* fonts, float height)
 {
-    return view.fonts != nullptr ? view.fonts->displayFont (height)
-                                 : juce::Font (juce::FontOptions (juce::Font::getDefaultSansSerifFontName(), height, juce::Font::bold));
+    return fonts != nullptr ? fonts->displayFont (height)
+                            : juce::Font (juce::FontOptions (juce::Font::getDefaultSansSerifFontName(), height, juce::Font::bold));
 }
 
-inline juce::Font labelFontOf (const PageView& view, float height)
+inline juce::Font labelFontFrom (const EmbeddedFonts* fonts, float height)
 {
-    return view.fonts != nullptr ? view.fonts->labelFont (height) : juce::Font (juce::FontOptions (height));
+    return fonts != nullptr ? fonts->labelFont (height) : juce::Font (juce::FontOptions (height));
 }
+
+inline juce::Font displayFontOf (const PageView& view, float height) { return displayFontFrom (view.fonts, height); }
+inline juce::Font labelFontOf (const PageView& view, float height) { return labelFontFrom (view.fonts, height); }
 
 } // namespace brasswick
