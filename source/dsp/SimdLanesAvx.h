@@ -39,7 +39,10 @@ struct EightLanes
     static Mask both (Mask a, Mask b) noexcept { return _mm256_and_ps (a, b); }
     // Masks are all-ones or all-zeros per lane, so plain bit operations select. GCC 12 rewrites
     // a blendv into a sign test that AVX (without AVX2) can only do one lane at a time.
-    static Vec select (Mask m, Vec a, Vec b) noexcept { return _mm256_or_ps (_mm256_and_ps (m, a), _mm256_andnot_ps (m, b)); }
+    static Vec select (Mask m, Vec a, Vec b) noexcept
+    {
+        return _mm256_or_ps (_mm256_and_ps (m, a), _mm256_andnot_ps (m, b));
+    }
     static Vec keep (Mask m, Vec a) noexcept { return _mm256_and_ps (m, a); }
     static int bits (Mask m) noexcept { return _mm256_movemask_ps (m); }
     // Leaving wide code: avoid the penalty of mixing it with legacy SSE encodings.
