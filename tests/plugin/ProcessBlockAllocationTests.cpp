@@ -1,87 +1,19 @@
 #include "plugin/PluginProcessor.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
-// Counting allocator for this test executable. malloc and friends are interposed (operator new,
-// juce::HeapBlock and std containers all end up here) and forward to glibc's own entry points.
-// Only the thread that armed the counter is counted, and only while armed, so the other tests in
-// this executable see a plain allocator.
-// Under AddressSanitizer the allocator belongs to the sanitizer: no counting then.
-#if defined(__SANITIZE_ADDRESS__)
- #define BRASSWICK_COUNT_ALLOCATIONS 0
-#else
- #define BRASSWICK_COUNT_ALLOCATIONS 1
-#endif
-
-#if BRASSWICK_COUNT_ALLOCATIONS
-extern "C" void* __libc_malloc (size_t);
-extern "C" void* __libc_calloc (size_t, size_t);
-extern "C" void* __libc_realloc (void*, size_t);
-extern "C" void* __libc_memalign (size_t, size_t);
-
-#endif
+// The counting allocator is tests/support/AllocationCounter.cpp; under a sanitizer the allocator
+// belongs to the sanitizer and nothing is counted.
+using brasswick::test::ArmedAllocationCounter;
 
 namespace
 {
-thread_local bool countingArmed = false;
-thread_local long allocationCount = 0;
+void* volatile heapSink = nullptr;
 
-inline void noteAllocation() noexcept
-{
-    if (countingArmed)
-        ++allocationCount;
-}
-
-struct ArmedAllocationCounter
-{
-    ArmedAllocationCounter() { allocationCount = 0; countingArmed = true; }
-    ~ArmedAllocationCounter() { countingArmed = false; }
-    long count() const { return allocationCount; }
-};
-} // namespace
-
-#if BRASSWICK_COUNT_ALLOCATIONS
-extern "C" void* malloc (size_t size)
-{
-    noteAllocation();
-    return __libc_malloc (size);
-}
-
-extern "C" void* calloc (size_t n, size_t size)
-{
-    noteAllocation();
-    return __libc_calloc (n, size);
-}
-
-extern "C" void* realloc (void* p, size_t size)
-{
-    noteAllocation();
-    return __libc_realloc (p, size);
-}
-
-extern "C" void* aligned_alloc (size_t alignment, size_t size)
-{
-    noteAllocation();
-    return __libc_memalign (alignment, size);
-}
-
-extern "C" int posix_memalign (void** out, size_t alignment, size_t size)
-{
-    noteAllocation();
-    void* p = __libc_memalign (alignment, size);
-    if (p == nullptr)
-        return 12; // ENOMEM
-    *out = p;
-    return 0;
-}
-#endif
-
-namespace
-{
 void setParameter (BrasswickAudioProcessor& p, const char* id, float value)
 {
     auto* param = p.apvts.getParameter (id);
@@ -98,12 +30,16 @@ void fill (juce::AudioBuffer<float>& b, float amplitude, int& phase)
 TEST (ProcessBlockAllocation, CounterSeesAllocations)
 {
     if (! BRASSWICK_COUNT_ALLOCATIONS)
-        GTEST_SKIP() << "allocations are not counted under AddressSanitizer";
+        GTEST_SKIP() << "allocations are not counted under a sanitizer";
     // Guards the test below against a counter that cannot count.
     ArmedAllocationCounter counter;
     auto* p = new int (3);
     std::vector<float> v (100);
     juce::HeapBlock<float> h (64);
+    // Each kept where the optimiser cannot see, so that no allocation is dropped as unused.
+    heapSink = p;
+    heapSink = v.data();
+    heapSink = h.get();
     delete p;
     EXPECT_GE (counter.count(), 3);
 }
@@ -111,7 +47,7 @@ TEST (ProcessBlockAllocation, CounterSeesAllocations)
 TEST (ProcessBlockAllocation, ProcessBlockNeverAllocates)
 {
     if (! BRASSWICK_COUNT_ALLOCATIONS)
-        GTEST_SKIP() << "allocations are not counted under AddressSanitizer";
+        GTEST_SKIP() << "allocations are not counted under a sanitizer";
     BrasswickAudioProcessor processor;
     constexpr int maxBlock = 256;
     processor.prepareToPlay (48000.0, maxBlock);
