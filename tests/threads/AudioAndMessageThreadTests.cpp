@@ -5,7 +5,9 @@
 // switch, saves and restores the state and moves parameters as a host does. Built in the
 // ThreadSanitizer tree too (scripts/sanitize.sh thread), where any data race fails the run.
 // Seeded: BRASSWICK_THREADS_SEED=<n> replays the message thread's actions and the audio thread's
-// blocks (not their interleaving); BRASSWICK_THREADS_SECONDS=<s> changes the length.
+// blocks (not their interleaving); BRASSWICK_THREADS_SECONDS=<s> changes the length and
+// BRASSWICK_THREADS_PAINT=0 or 1 whether editors are also shown in windows and switched to the
+// other language (each a new page to paint).
 
 #include "editor/GestureRecorder.h"
 #include "support/AllocationCounter.h"
@@ -55,14 +57,21 @@ using test::GestureRecorder;
 constexpr std::uint32_t defaultSeed = 20261216;
 constexpr double sampleRate = 48000.0;
 constexpr int maxBlock = 512;
-// Rounds run until the time is up, and at least this many: the first editor of the process
-// prepares the shared pictures, fonts and pages, which takes 20 to 30 s under ThreadSanitizer
-// (every step 5 to 15 times slower), and the later rounds are what the test is after.
+// The first editor of the process prepares the shared pictures, fonts and page: a fraction of a
+// second normally, 20 to 30 s under ThreadSanitizer (every step 5 to 15 times slower). The time
+// counts from when it is open; at least minimumRounds editors open and close in any case.
 constexpr int minimumRounds = 4;
 #ifdef BRASSWICK_UNDER_TSAN
-constexpr double defaultSeconds = 6.0;
+constexpr double defaultSeconds = 5.0;
+// A window paints the page at its own scale, and a switch to the other language paints that
+// language's page: ThreadSanitizer turns each new page into 20 to 40 s. Painting is the message
+// thread's alone, so by default this tree presses the switch on the language shown (the press,
+// the stored preference and the cached page remain) and keeps editors out of windows; the
+// ordinary tree does both, and BRASSWICK_THREADS_PAINT=1 asks for them here too.
+constexpr bool defaultPaint = false;
 #else
 constexpr double defaultSeconds = 3.0;
+constexpr bool defaultPaint = true;
 #endif
 
 // The limiter holds the true peak at its ceiling, and a sample is one point of the true-peak
@@ -105,8 +114,9 @@ public:
 class MessageThreadScript
 {
 public:
-    MessageThreadScript (BrasswickAudioProcessor& p, GestureRecorder& r, std::uint32_t seed, bool windows)
-        : processor (p), recorder (r), random ((juce::int64) seed), useWindows (windows)
+    MessageThreadScript (BrasswickAudioProcessor& p, GestureRecorder& r, std::uint32_t seed, bool windows,
+                         bool bothLanguages)
+        : processor (p), recorder (r), random ((juce::int64) seed), useWindows (windows), switchBothWays (bothLanguages)
     {
         drive = dynamic_cast<juce::AudioParameterFloat*> (processor.apvts.getParameter (ids::drive));
     }
@@ -189,6 +199,7 @@ private:
     GestureRecorder& recorder;
     juce::Random random;
     const bool useWindows;
+    const bool switchBothWays;
     juce::AudioParameterFloat* drive = nullptr;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     std::unique_ptr<juce::DocumentWindow> window;
@@ -315,7 +326,7 @@ private:
     void pressLanguageSwitch()
     {
         const auto& area = layout::languageSwitchBounds;
-        const bool english = random.nextBool();
+        const bool english = switchBothWays ? random.nextBool() : view().getAnimationState().showEnglish;
         const juce::Point<float> design (area.getX() + area.getWidth() * (english ? 0.75f : 0.25f), area.getCentreY());
         const auto p = onScreen (design);
         editor->mouseDown (event (p, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), p));
@@ -376,25 +387,29 @@ TEST (AudioAndMessageThreads, EditorStateAndHostCallsWhileAudioRuns)
     const float sampleLimit = processor.engine.limiter.ceiling * (1.0f + ceilingTolerance);
 
     GestureRecorder recorder { processor };
-    const bool windows = std::getenv ("DISPLAY") != nullptr;
+    const bool paint = environmentNumber ("BRASSWICK_THREADS_PAINT", defaultPaint ? 1 : 0) > 0.5;
+    const bool windows = paint && std::getenv ("DISPLAY") != nullptr;
     if (windows)
         test::installHostXErrorHandler();
-    MessageThreadScript script (processor, recorder, seed, windows);
+    MessageThreadScript script (processor, recorder, seed, windows, paint);
     AudioThreadDriver audio (processor, maxBlock, seed, sampleLimit);
 
-    const auto started = juce::Time::getMillisecondCounterHiRes();
-    const auto elapsed = [&] { return (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0; };
+    const auto now = [] { return juce::Time::getMillisecondCounterHiRes() / 1000.0; };
+    const auto started = now();
     audio.start();
-    int rounds = 0;
-    do
+    script.runRound();
+    int rounds = 1;
+    const auto firstEditorDone = now();
+    while (now() - firstEditorDone < seconds || rounds < minimumRounds)
     {
         script.runRound();
         ++rounds;
-    } while (elapsed() < seconds || rounds < minimumRounds);
+    }
+    const auto elapsed = [&] { return now() - started; };
 
     // Short runs on a slow machine: the audio side too must have met every case it is there for.
     const auto& figures = audio.figures();
-    while (! audioCoverageReached (figures) && elapsed() < seconds + 30.0)
+    while (! audioCoverageReached (figures) && now() - firstEditorDone < seconds + 30.0)
         pumpMessages (10);
 
     // A save and load while audio runs gives the same state back.
@@ -444,17 +459,19 @@ TEST (AudioAndMessageThreads, EditorStateAndHostCallsWhileAudioRuns)
     EXPECT_LT (t.shiftDrags, t.drags);
 
     std::printf (
-        "threads: seed %u, %.1f s, %d rounds: %d editors (%d in windows), %d ticks, %d drags (%d with "
+        "threads: seed %u, %.1f s (first editor %.1f s), %d rounds: %d editors (%d in windows), %d ticks, %d drags (%d "
+        "with "
         "Shift, %d cut by a close), held balloon %d mascot %d input %d output %d, %d wheels, %d double-clicks, "
         "%d switch presses, %d restores, %d host gestures, %d automation runs, %d resizes; audio %ld blocks "
         "(%ld bypassed, %ld of 1 sample, %ld full, %ld odd), %ld samples, %ld bursts (%ld samples), largest "
         "output %.7f of limit %.7f, allocations %ld, locks %ld%s\n",
-        seed, ranFor, rounds, t.editors, t.windows, t.ticks, t.drags, t.shiftDrags, t.heldAtClose,
-        t.held[control::balloon], t.held[control::mascot], t.held[control::inputDial], t.held[control::outputDial],
-        t.wheels, t.doubleClicks, t.switchPresses, t.restores, t.hostGestures, t.hostAutomation, t.resizes,
-        figures.blocks.load(), figures.bypassedBlocks.load(), figures.sizeOneBlocks.load(), figures.fullBlocks.load(),
-        figures.oddBlocks.load(), figures.samples.load(), figures.bursts.load(), figures.poisonedSamples.load(),
-        (double) figures.largestMagnitude.load(), (double) sampleLimit, figures.allocations.load(),
-        figures.locks.load(), BRASSWICK_UNDER_SANITIZER ? " (not counted under a sanitizer)" : "");
+        seed, ranFor, firstEditorDone - started, rounds, t.editors, t.windows, t.ticks, t.drags, t.shiftDrags,
+        t.heldAtClose, t.held[control::balloon], t.held[control::mascot], t.held[control::inputDial],
+        t.held[control::outputDial], t.wheels, t.doubleClicks, t.switchPresses, t.restores, t.hostGestures,
+        t.hostAutomation, t.resizes, figures.blocks.load(), figures.bypassedBlocks.load(), figures.sizeOneBlocks.load(),
+        figures.fullBlocks.load(), figures.oddBlocks.load(), figures.samples.load(), figures.bursts.load(),
+        figures.poisonedSamples.load(), (double) figures.largestMagnitude.load(), (double) sampleLimit,
+        figures.allocations.load(), figures.locks.load(),
+        BRASSWICK_UNDER_SANITIZER ? " (not counted under a sanitizer)" : "");
 }
 } // namespace
