@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "dsp/DriveEngineShaperKernel.h"
+#include "dsp/EvenTermKernel.h"
 
 namespace brasswick
 {
@@ -40,43 +41,39 @@ void shapeChannel (SimdWidth width, ChannelRun& run) noexcept
     }
 }
 
-// The squared mid signal through both DC blockers, exactly as DcBlocker::process does it, with
-// the blockers' state held in locals for the run: their recursions are the one serial chain left
-// in the shaper, and a round trip through memory on every frame would lengthen it.
-void evenTerm (SaturationCore& core, const float* left, const float* right, int count, float evenAmount, float* even) noexcept
+// The squared mid signal through both DC blockers, in double lanes as wide as the width allows
+// (two for SSE2, four for AVX); all give the same bits (EvenTermKernel.h).
+void evenTerm (SimdWidth width, SaturationCore& core, const float* left, const float* right, int count,
+               float evenAmount, float* even) noexcept
 {
     DcBlocker& first = core.evenDcBlockers[0];
     DcBlocker& second = core.evenDcBlockers[1];
-    const double r0 = first.R, r1 = second.R;
-    double x0 = first.x1, y0 = first.y1, x1 = second.x1, y1 = second.y1;
-    for (int k = 0; k < count; ++k)
+    shaperrun::EvenTermRun run;
+    run.left = left;
+    run.right = right;
+    run.numFrames = count;
+    run.evenAmount = evenAmount;
+    run.r0 = first.R;
+    run.r1 = second.R;
+    run.x0 = first.x1;
+    run.y0 = first.y1;
+    run.x1 = second.x1;
+    run.y1 = second.y1;
+    run.even = even;
+    switch (width)
     {
-        const float m = right != nullptr ? (left[k] + right[k]) * 0.5f : left[k];
-        float sq = m * m;
-        if (! std::isfinite (sq))
-            sq = 0.0f;
-
-        const double in0 = sq;
-        double out0 = r0 * y0 + (in0 - x0);
-        if (! std::isfinite (out0) || std::fabs (out0) < 1e-24)
-            out0 = 0.0;
-        x0 = in0;
-        y0 = out0;
-
-        const float between = static_cast<float> (out0); // finite, so DcBlocker's own check passes it
-        const double in1 = between;
-        double out1 = r1 * y1 + (in1 - x1);
-        if (! std::isfinite (out1) || std::fabs (out1) < 1e-24)
-            out1 = 0.0;
-        x1 = in1;
-        y1 = out1;
-
-        even[k] = static_cast<float> (out1) * evenAmount;
+#if BRASSWICK_AVX_KERNELS
+        case SimdWidth::eight: shaperrun::evenTermEightWide (run); break;
+#endif
+#if BRASSWICK_HAVE_SSE2
+        case SimdWidth::four: EvenTermKernel<FourDoublesSse2>::run (run); break;
+#endif
+        default: EvenTermKernel<FourDoubles>::run (run); break;
     }
-    first.x1 = x0;
-    first.y1 = y0;
-    second.x1 = x1;
-    second.y1 = y1;
+    first.x1 = run.x0;
+    first.y1 = run.y0;
+    second.x1 = run.x1;
+    second.y1 = run.y1;
 }
 
 void blend (SimdWidth width, const float* u, const float* e, const float* even, float mix, float* out, int numFrames) noexcept
@@ -123,9 +120,8 @@ void shapeFrameRun (SaturationCore& core, float* const* channels, int numChannel
             core.adaaPrevShaped[ch] = run.prevShaped;
         }
 
-        // The even term is recursive (DC blockers), so it runs frame by frame.
         alignas (32) float even[scratch];
-        evenTerm (core, e[0], n == 2 ? e[1] : nullptr, count, voicing.evenAmount, even);
+        evenTerm (width, core, e[0], n == 2 ? e[1] : nullptr, count, voicing.evenAmount, even);
 
         for (int ch = 0; ch < n; ++ch)
             blend (width, u[ch], e[ch], even, voicing.shapeMix, channels[ch] + done, count);

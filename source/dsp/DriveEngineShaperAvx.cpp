@@ -10,6 +10,7 @@
  #pragma GCC target("avx")
  #include "dsp/SimdLanesAvx.h"
  #include "dsp/DriveEngineShaperKernel.h"
+ #include "dsp/EvenTermKernel.h"
 
 namespace brasswick::shaperrun
 {
@@ -19,6 +20,11 @@ void blendEightWide (const float* u, const float* e, const float* even, float mi
 {
     ShaperKernel<EightLanes>::blend (u, e, even, mix, out, numFrames);
 }
+
+void evenTermEightWide (EvenTermRun& run) noexcept
+{
+    EvenTermKernel<FourDoublesAvx>::run (run);
+}
 } // namespace brasswick::shaperrun
 
  #pragma GCC pop_options
@@ -27,5 +33,6 @@ namespace brasswick::shaperrun
 {
 void shapeChannelEightWide (ChannelRun&) noexcept {}
 void blendEightWide (const float*, const float*, const float*, float, float*, int) noexcept {}
+void evenTermEightWide (EvenTermRun&) noexcept {}
 } // namespace brasswick::shaperrun
 #endif

@@ -16,8 +16,24 @@ struct ChannelRun
 
 constexpr int maxFrames = 64;
 
+// The even term's share of a run (EvenTermKernel.h): the shaped channels in, the two DC
+// blockers' state carried in and out, the even term out.
+struct EvenTermRun
+{
+    const float* left = nullptr;  // numFrames shaped samples
+    const float* right = nullptr; // the second channel, or null for mono
+    int numFrames = 0;            // 1 .. maxFrames
+    float evenAmount = 0.0f;
+    double r0 = 0.0, r1 = 0.0;                     // pole coefficients of the two blockers
+    double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0; // their previous input and output
+    float* even = nullptr;                         // numFrames
+};
+
+constexpr int evenTermBlock = 8; // samples the blockers' recursion advances at once
+
 // The eight-wide instantiation (DriveEngineShaperAvx.cpp): only called where the processor has
 // AVX (CpuFeatures.h).
 void shapeChannelEightWide (ChannelRun& run) noexcept;
 void blendEightWide (const float* u, const float* e, const float* even, float mix, float* out, int numFrames) noexcept;
+void evenTermEightWide (EvenTermRun& run) noexcept;
 } // namespace brasswick::shaperrun

@@ -1,7 +1,8 @@
 #pragma once
 
-// Lane types for the kernels written once (DriveEngineShaperKernel.h, TruePeakDetectorKernel.h):
-// one float, or four with SSE. The eight-wide type lives in SimdLanesAvx.h, which only the AVX
+// Lane types for the kernels written once (DriveEngineShaperKernel.h, TruePeakDetectorKernel.h,
+// EvenTermKernel.h): one float, or four with SSE; four doubles, plain or in two SSE2 halves. The
+// eight-wide float and four-wide double AVX types live in SimdLanesAvx.h, which only the AVX
 // translation units include. Everything here sits in an unnamed namespace, so each translation
 // unit keeps its own copy: no inline function compiled for one instruction set can stand in for
 // another's at link time.
@@ -52,6 +53,89 @@ struct ScalarLanes
     static void finish() noexcept {}
 };
 
+// Four doubles in plain code (EvenTermKernel.h), for builds and processors without AVX.
+struct FourDoubles
+{
+    struct Vec
+    {
+        double lane[4];
+    };
+
+    static Vec load (const double* p) noexcept { return { { p[0], p[1], p[2], p[3] } }; }
+    static void store (double* p, Vec a) noexcept
+    {
+        for (int j = 0; j < 4; ++j)
+            p[j] = a.lane[j];
+    }
+    static Vec splat (double x) noexcept { return { { x, x, x, x } }; }
+    static Vec zero() noexcept { return splat (0.0); }
+    // { before[3], a[0], a[1], a[2] }: a moved up one lane.
+    static Vec shiftIn (Vec before, Vec a) noexcept { return { { before.lane[3], a.lane[0], a.lane[1], a.lane[2] } }; }
+    // { before[2], before[3], a[0], a[1] }: a moved up two lanes.
+    static Vec shiftInTwo (Vec before, Vec a) noexcept
+    {
+        return { { before.lane[2], before.lane[3], a.lane[0], a.lane[1] } };
+    }
+    static Vec add (Vec a, Vec b) noexcept
+    {
+        return { { a.lane[0] + b.lane[0], a.lane[1] + b.lane[1], a.lane[2] + b.lane[2], a.lane[3] + b.lane[3] } };
+    }
+    static Vec sub (Vec a, Vec b) noexcept
+    {
+        return { { a.lane[0] - b.lane[0], a.lane[1] - b.lane[1], a.lane[2] - b.lane[2], a.lane[3] - b.lane[3] } };
+    }
+    static Vec mul (Vec a, Vec b) noexcept
+    {
+        return { { a.lane[0] * b.lane[0], a.lane[1] * b.lane[1], a.lane[2] * b.lane[2], a.lane[3] * b.lane[3] } };
+    }
+    // |x| < 1e-24 gives +0.
+    static Vec flushTiny (Vec a) noexcept
+    {
+        Vec r;
+        for (int j = 0; j < 4; ++j)
+            r.lane[j] = (a.lane[j] < 1e-24 && a.lane[j] > -1e-24) ? 0.0 : a.lane[j];
+        return r;
+    }
+    // ((a + b) * 0.5)^2 in single precision, widened; NaN or infinite gives 0.
+    static Vec squareOfMean (const float* a, const float* b) noexcept
+    {
+        Vec r;
+        for (int j = 0; j < 4; ++j)
+        {
+            const float m = (a[j] + b[j]) * 0.5f;
+            const float sq = m * m;
+            r.lane[j] = sq - sq == 0.0f ? sq : 0.0f;
+        }
+        return r;
+    }
+    // a^2 in single precision, widened; NaN or infinite gives 0.
+    static Vec square (const float* a) noexcept
+    {
+        Vec r;
+        for (int j = 0; j < 4; ++j)
+        {
+            const float sq = a[j] * a[j];
+            r.lane[j] = sq - sq == 0.0f ? sq : 0.0f;
+        }
+        return r;
+    }
+    // Each lane rounded to single precision and widened again.
+    static Vec roundToFloat (Vec a) noexcept
+    {
+        Vec r;
+        for (int j = 0; j < 4; ++j)
+            r.lane[j] = static_cast<double> (static_cast<float> (a.lane[j]));
+        return r;
+    }
+    // out[j] = float (a[j]) * gain, in single precision.
+    static void storeScaled (float* out, Vec a, float gain) noexcept
+    {
+        for (int j = 0; j < 4; ++j)
+            out[j] = static_cast<float> (a.lane[j]) * gain;
+    }
+    static void finish() noexcept {}
+};
+
 #if BRASSWICK_HAVE_SSE2
 struct FourLanes
 {
@@ -83,6 +167,64 @@ struct FourLanes
     static Vec select (Mask m, Vec a, Vec b) noexcept { return _mm_or_ps (_mm_and_ps (m, a), _mm_andnot_ps (m, b)); }
     static Vec keep (Mask m, Vec a) noexcept { return _mm_and_ps (m, a); }
     static int bits (Mask m) noexcept { return _mm_movemask_ps (m); }
+    static void finish() noexcept {}
+};
+
+// FourDoubles as two SSE2 halves, with the same rounding.
+struct FourDoublesSse2
+{
+    struct Vec
+    {
+        __m128d low, high;
+    };
+
+    static Vec load (const double* p) noexcept { return { _mm_loadu_pd (p), _mm_loadu_pd (p + 2) }; }
+    static void store (double* p, Vec a) noexcept
+    {
+        _mm_storeu_pd (p, a.low);
+        _mm_storeu_pd (p + 2, a.high);
+    }
+    static Vec splat (double x) noexcept { return { _mm_set1_pd (x), _mm_set1_pd (x) }; }
+    static Vec zero() noexcept { return { _mm_setzero_pd(), _mm_setzero_pd() }; }
+    static Vec shiftIn (Vec before, Vec a) noexcept
+    {
+        return { _mm_shuffle_pd (before.high, a.low, 1), _mm_shuffle_pd (a.low, a.high, 1) };
+    }
+    static Vec shiftInTwo (Vec before, Vec a) noexcept { return { before.high, a.low }; }
+    static Vec add (Vec a, Vec b) noexcept { return { _mm_add_pd (a.low, b.low), _mm_add_pd (a.high, b.high) }; }
+    static Vec sub (Vec a, Vec b) noexcept { return { _mm_sub_pd (a.low, b.low), _mm_sub_pd (a.high, b.high) }; }
+    static Vec mul (Vec a, Vec b) noexcept { return { _mm_mul_pd (a.low, b.low), _mm_mul_pd (a.high, b.high) }; }
+    static __m128d flushTiny (__m128d a) noexcept
+    {
+        const __m128d tiny = _mm_and_pd (_mm_cmplt_pd (a, _mm_set1_pd (1e-24)), _mm_cmpgt_pd (a, _mm_set1_pd (-1e-24)));
+        return _mm_andnot_pd (tiny, a);
+    }
+    static Vec flushTiny (Vec a) noexcept { return { flushTiny (a.low), flushTiny (a.high) }; }
+    static Vec finiteWidened (__m128 x) noexcept
+    {
+        const __m128 finite = _mm_and_ps (_mm_cmpeq_ps (_mm_sub_ps (x, x), _mm_setzero_ps()), x);
+        return { _mm_cvtps_pd (finite), _mm_cvtps_pd (_mm_movehl_ps (finite, finite)) };
+    }
+    static Vec squareOfMean (const float* a, const float* b) noexcept
+    {
+        const __m128 m = _mm_mul_ps (_mm_add_ps (_mm_loadu_ps (a), _mm_loadu_ps (b)), _mm_set1_ps (0.5f));
+        return finiteWidened (_mm_mul_ps (m, m));
+    }
+    static Vec square (const float* a) noexcept
+    {
+        const __m128 x = _mm_loadu_ps (a);
+        return finiteWidened (_mm_mul_ps (x, x));
+    }
+    static __m128 narrowed (Vec a) noexcept { return _mm_movelh_ps (_mm_cvtpd_ps (a.low), _mm_cvtpd_ps (a.high)); }
+    static Vec roundToFloat (Vec a) noexcept
+    {
+        const __m128 f = narrowed (a);
+        return { _mm_cvtps_pd (f), _mm_cvtps_pd (_mm_movehl_ps (f, f)) };
+    }
+    static void storeScaled (float* out, Vec a, float gain) noexcept
+    {
+        _mm_storeu_ps (out, _mm_mul_ps (narrowed (a), _mm_set1_ps (gain)));
+    }
     static void finish() noexcept {}
 };
 #endif

@@ -1,7 +1,12 @@
+#include "EngineTestSupport.h"
+
 #include "dsp/DriveEngineShaper.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -12,9 +17,10 @@ using namespace brasswick;
 
 namespace
 {
-// The run shaper must be the frame shaper, bit for bit: same samples, same state afterwards,
-// across runs of any length (vector bodies and scalar tails) and the branches of both stages
-// (both-zero, midpoint, quotient, clipped beyond |x| = 2, non-finite input).
+// The run shaper against the frame shaper (SaturationCore::shapeFrame, the sample-by-sample
+// definition), and its kernel widths against each other, across runs of any length (vector
+// bodies and scalar tails) and the branches of both stages (both-zero, midpoint, quotient,
+// clipped beyond |x| = 2, non-finite input).
 std::vector<float> testSignal (int length, unsigned seed)
 {
     std::mt19937 rng (seed);
@@ -42,61 +48,185 @@ std::vector<float> testSignal (int length, unsigned seed)
     return x;
 }
 
-bool sameBits (float a, float b) { return std::memcmp (&a, &b, sizeof (float)) == 0; }
+bool sameBits (float a, float b)
+{
+    return std::memcmp (&a, &b, sizeof (float)) == 0;
+}
+bool sameBits (double a, double b)
+{
+    return std::memcmp (&a, &b, sizeof (double)) == 0;
+}
 
-class EngineShaper : public ::testing::TestWithParam<SimdWidth>
+const float drives[] = { 0.0f, 0.1f, 0.25f, 0.5f, 0.73f, 0.9f, 1.0f };
+const int runLengths[] = { 1, 2, 3, 4, 5, 8, 16, 17, 64, 65, 130 };
+
+struct Shaped
+{
+    std::vector<float> left, right;
+    SaturationCore core;
+};
+
+constexpr double oversampledRate = 768000.0;
+
+Shaped freshShaped (const std::vector<float>& left, const std::vector<float>& right, double rate)
+{
+    Shaped s { left, right, {} };
+    s.core.setOversampledRate (rate);
+    return s;
+}
+
+// The run shaper over the whole signal in runs of the lengths above, in turn.
+Shaped shapeInRuns (const std::vector<float>& left, const std::vector<float>& right, int channels,
+                    const DriveVoicing& voicing, SimdWidth width, double rate = oversampledRate)
+{
+    Shaped s = freshShaped (left, right, rate);
+    for (int r = 0, position = 0; position < (int) left.size(); ++r)
+    {
+        const int length = std::min (runLengths[r % 11], (int) left.size() - position);
+        float* run[2] = { s.left.data() + position, s.right.data() + position };
+        shapeFrameRun (s.core, run, channels, length, voicing, width);
+        position += length;
+    }
+    return s;
+}
+
+Shaped shapeByFrame (const std::vector<float>& left, const std::vector<float>& right, int channels,
+                     const DriveVoicing& voicing, double rate = oversampledRate)
+{
+    Shaped s = freshShaped (left, right, rate);
+    for (size_t k = 0; k < left.size(); ++k)
+    {
+        float frame[2] = { s.left[k], s.right[k] };
+        s.core.shapeFrame (frame, channels, voicing);
+        s.left[k] = frame[0];
+        s.right[k] = frame[1];
+    }
+    return s;
+}
+
+class EngineShaperWidth : public ::testing::TestWithParam<SimdWidth>
 {
 };
 
-TEST_P (EngineShaper, RunShaperMatchesFrameShaperBitForBit)
+// Every width gives the plain scalar kernel's bits, samples and state alike.
+TEST_P (EngineShaperWidth, GivesTheScalarKernelsBits)
 {
     const SimdWidth width = GetParam();
     if (! simdWidthAvailable (width))
         GTEST_SKIP() << "this processor has no " << (int) width << "-wide kernel";
-    const float drives[] = { 0.0f, 0.1f, 0.5f, 0.73f, 0.9f, 1.0f };
-    const int runLengths[] = { 1, 2, 3, 4, 5, 8, 16, 17, 64, 65, 130 };
+    const auto left = testSignal (4000, 1), right = testSignal (4000, 2);
     for (int channels : { 1, 2 })
         for (float d : drives)
         {
+            SCOPED_TRACE ("drive " + std::to_string (d) + ", " + std::to_string (channels) + " channel(s)");
             const auto voicing = computeVoicing (d);
-            SaturationCore byFrame, byRun;
-            byFrame.setOversampledRate (768000.0);
-            byRun.setOversampledRate (768000.0);
-            auto left = testSignal (4000, 1), right = testSignal (4000, 2);
-            auto refLeft = left, refRight = right;
-
-            int position = 0;
-            for (int r = 0; position < (int) left.size(); ++r)
-            {
-                const int length = std::min (runLengths[r % 11], (int) left.size() - position);
-                for (int k = position; k < position + length; ++k)
-                {
-                    float frame[2] = { refLeft[(size_t) k], refRight[(size_t) k] };
-                    byFrame.shapeFrame (frame, channels, voicing);
-                    refLeft[(size_t) k] = frame[0];
-                    refRight[(size_t) k] = frame[1];
-                }
-                float* run[2] = { left.data() + position, right.data() + position };
-                shapeFrameRun (byRun, run, channels, length, voicing, width);
-                position += length;
-
-                for (int ch = 0; ch < channels; ++ch)
-                {
-                    ASSERT_TRUE (sameBits (byRun.adaaPrevInput[ch], byFrame.adaaPrevInput[ch])) << "drive " << d;
-                    ASSERT_TRUE (sameBits (byRun.adaaPrevShaped[ch], byFrame.adaaPrevShaped[ch])) << "drive " << d;
-                }
-                ASSERT_EQ (byRun.evenDcBlockers[1].y1, byFrame.evenDcBlockers[1].y1) << "drive " << d;
-            }
+            const Shaped scalar = shapeInRuns (left, right, channels, voicing, SimdWidth::one);
+            const Shaped wide = shapeInRuns (left, right, channels, voicing, width);
             for (size_t k = 0; k < left.size(); ++k)
             {
-                ASSERT_TRUE (sameBits (left[k], refLeft[k])) << "drive " << d << ", " << channels << " ch, frame " << k
-                                                             << ": " << left[k] << " vs " << refLeft[k];
-                if (channels == 2)
-                    ASSERT_TRUE (sameBits (right[k], refRight[k])) << "drive " << d << ", frame " << k;
+                ASSERT_TRUE (sameBits (wide.left[k], scalar.left[k]))
+                    << "frame " << k << ": " << wide.left[k] << " vs " << scalar.left[k];
+                ASSERT_TRUE (sameBits (wide.right[k], scalar.right[k])) << "frame " << k;
+            }
+            for (int ch = 0; ch < channels; ++ch)
+            {
+                EXPECT_TRUE (sameBits (wide.core.adaaPrevInput[ch], scalar.core.adaaPrevInput[ch]));
+                EXPECT_TRUE (sameBits (wide.core.adaaPrevShaped[ch], scalar.core.adaaPrevShaped[ch]));
+            }
+            for (int b = 0; b < 2; ++b)
+            {
+                EXPECT_TRUE (sameBits (wide.core.evenDcBlockers[b].x1, scalar.core.evenDcBlockers[b].x1));
+                EXPECT_TRUE (sameBits (wide.core.evenDcBlockers[b].y1, scalar.core.evenDcBlockers[b].y1));
             }
         }
 }
 
-INSTANTIATE_TEST_SUITE_P (Widths, EngineShaper, ::testing::Values (SimdWidth::one, SimdWidth::four, SimdWidth::eight),
+INSTANTIATE_TEST_SUITE_P (Widths, EngineShaperWidth, ::testing::Values (SimdWidth::four, SimdWidth::eight),
                           [] (const auto& info) { return "Lanes" + std::to_string ((int) info.param); });
+
+// The run shaper computes the even term's DC blockers four samples at a time, which rounds
+// differently from the sample-by-sample recursion; everything else is the frame shaper's
+// arithmetic. The shaped value is at most about 2 and its even term smaller still, so a
+// difference there of a few roundings moves a sample by a few roundings of the larger of 1 and
+// the input it is blended with (inputs on the torture signal reach the 1024 clamp).
+TEST (EngineShaper, RunShaperFollowsTheFrameShaper)
+{
+    const auto left = testSignal (4000, 1), right = testSignal (4000, 2);
+    const auto scale = [] (float input)
+    { return std::isfinite (input) ? std::max (1.0f, std::min (std::fabs (input), 1024.0f)) : 1.0f; };
+    for (int channels : { 1, 2 })
+        for (float d : drives)
+        {
+            SCOPED_TRACE ("drive " + std::to_string (d) + ", " + std::to_string (channels) + " channel(s)");
+            const auto voicing = computeVoicing (d);
+            const Shaped byRun = shapeInRuns (left, right, channels, voicing, SimdWidth::eight);
+            const Shaped byFrame = shapeByFrame (left, right, channels, voicing);
+            double worst = 0.0;
+            for (size_t k = 0; k < left.size(); ++k)
+            {
+                worst = std::max (worst, std::fabs ((double) byRun.left[k] - byFrame.left[k]) / scale (left[k]));
+                if (channels == 2)
+                    worst = std::max (worst, std::fabs ((double) byRun.right[k] - byFrame.right[k]) / scale (right[k]));
+            }
+            std::printf ("[ shaper ] drive %.2f, %d channel(s): largest difference %.3g of the input's scale\n",
+                         (double) d, channels, worst);
+            EXPECT_LE (worst, std::ldexp (1.0, -21)); // a few single-precision roundings
+            for (int ch = 0; ch < channels; ++ch)     // the anti-aliased stages are unchanged
+            {
+                EXPECT_TRUE (sameBits (byRun.core.adaaPrevInput[ch], byFrame.core.adaaPrevInput[ch]));
+                EXPECT_TRUE (sameBits (byRun.core.adaaPrevShaped[ch], byFrame.core.adaaPrevShaped[ch]));
+            }
+            for (int b = 0; b < 2; ++b)
+                EXPECT_NEAR (byRun.core.evenDcBlockers[b].y1, byFrame.core.evenDcBlockers[b].y1, 1e-12);
+        }
+}
+
+// On program material at the oversampled rate the blockwise even term leaves every sample within
+// 1e-6 of the sample-by-sample one, far below anything audible.
+TEST (EngineShaper, ProgramMaterialChangesByRoundingOnly)
+{
+    const auto program = enginetest::makeProgram ((int) (oversampledRate * 0.1), oversampledRate / 16.0, 0.9f);
+    for (float d : { 0.25f, 0.5f, 0.9f })
+    {
+        SCOPED_TRACE ("drive " + std::to_string (d));
+        const auto voicing = computeVoicing (d);
+        const Shaped byRun = shapeInRuns (program.left, program.right, 2, voicing, SimdWidth::eight);
+        const Shaped byFrame = shapeByFrame (program.left, program.right, 2, voicing);
+        float largest = 0.0f;
+        for (int k = 0; k < program.size(); ++k)
+            largest = std::max ({ largest, std::fabs (byRun.left[(size_t) k] - byFrame.left[(size_t) k]),
+                                  std::fabs (byRun.right[(size_t) k] - byFrame.right[(size_t) k]) });
+        std::printf ("[ shaper ] drive %.2f: largest difference from the frame shaper %.3g\n", (double) d,
+                     (double) largest);
+        EXPECT_LT (largest, 1e-6f);
+    }
+}
+
+// Silence after program: the even term's tail still ends in exact zeros, with the blockers' state,
+// within one run of where the sample-by-sample recursion reaches them. (At a low rate, where the
+// 5 Hz blockers let go sooner.)
+TEST (EngineShaper, EvenTermTailEndsInExactZeros)
+{
+    constexpr double rate = 48000.0;
+    auto program = enginetest::makeProgram ((int) (rate * 0.05), rate, 0.9f);
+    const int silenceFrom = program.size();
+    program.left.resize ((size_t) rate * 4, 0.0f);
+    program.right.resize ((size_t) rate * 4, 0.0f);
+    const auto voicing = computeVoicing (0.5f);
+    const Shaped byRun = shapeInRuns (program.left, program.right, 2, voicing, SimdWidth::eight, rate);
+    const Shaped byFrame = shapeByFrame (program.left, program.right, 2, voicing, rate);
+
+    const auto firstOfTheZeros = [silenceFrom] (const std::vector<float>& x)
+    {
+        int k = (int) x.size();
+        while (k > silenceFrom && x[(size_t) k - 1] == 0.0f)
+            --k;
+        return k;
+    };
+    const int byRunZeros = firstOfTheZeros (byRun.left), byFrameZeros = firstOfTheZeros (byFrame.left);
+    ASSERT_LT (byFrameZeros, program.size()) << "the silence must be long enough for the tail to end";
+    EXPECT_NEAR (byRunZeros, byFrameZeros, 130);
+    EXPECT_EQ (byRun.core.evenDcBlockers[0].y1, 0.0);
+    EXPECT_EQ (byRun.core.evenDcBlockers[1].y1, 0.0);
+}
 } // namespace
