@@ -1,0 +1,126 @@
+#include "AudioFileInput.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cstring>
+
+namespace host
+{
+namespace
+{
+constexpr double maxInputSeconds = 20.0 * 60.0; // keeps a mistaken input from eating all memory
+
+// Where a RIFF WAV stream's sample data starts: the "data" chunk found by walking the chunk list.
+// -1 for anything else (the reader then decides).
+juce::int64 wavDataStart (juce::InputStream& in)
+{
+    char id[4];
+    if (in.read (id, 4) != 4 || std::memcmp (id, "RIFF", 4) != 0)
+        return -1;
+    in.setPosition (12);
+    while (in.getPosition() + 8 <= in.getTotalLength())
+    {
+        if (in.read (id, 4) != 4)
+            return -1;
+        const auto size = (juce::int64) (juce::uint32) in.readInt();
+        if (std::memcmp (id, "data", 4) == 0)
+            return in.getPosition();
+        in.setPosition (in.getPosition() + size + (size & 1));
+    }
+    return -1;
+}
+} // namespace
+
+std::optional<juce::AudioBuffer<float>> readAudioStream (const StreamOpener& open, const juce::String& name, double& rate,
+                                                         juce::String& error)
+{
+    auto probe = open();
+    if (probe == nullptr)
+    {
+        error = "cannot open " + name + " for reading";
+        return std::nullopt;
+    }
+    const auto totalBytes = probe->getTotalLength();
+    if (totalBytes == 0)
+    {
+        error = name + " is empty";
+        return std::nullopt;
+    }
+    const auto dataStart = wavDataStart (*probe);
+    probe.reset();
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (open()));
+    if (reader == nullptr)
+    {
+        error = name + " is not a WAV or AIFF file this tool can read";
+        return std::nullopt;
+    }
+
+    if (reader->numChannels < 1 || reader->numChannels > 2)
+    {
+        error = "the input has " + juce::String (reader->numChannels) + " channels; the plug-in takes mono or stereo";
+        return std::nullopt;
+    }
+    const int bits = (int) reader->bitsPerSample;
+    if (bits != 8 && bits != 16 && bits != 24 && bits != 32)
+    {
+        error = "the input has " + juce::String (bits) + "-bit samples; 8, 16, 24 and 32-bit files are read";
+        return std::nullopt;
+    }
+    if (! (reader->sampleRate >= 8000.0 && reader->sampleRate <= 768000.0))
+    {
+        error = "the input's sample rate of " + juce::String (reader->sampleRate, 0) + " Hz is outside 8000 to 768000 Hz";
+        return std::nullopt;
+    }
+    if (reader->lengthInSamples <= 0)
+    {
+        error = "the input holds no audio";
+        return std::nullopt;
+    }
+    // A truncated file would otherwise be read to its claimed length with silence.
+    const auto frameBytes = (juce::int64) reader->numChannels * bits / 8;
+    const auto available = (totalBytes - juce::jmax ((juce::int64) 0, dataStart)) / frameBytes;
+    if (reader->lengthInSamples > available)
+    {
+        error = name + " is cut short: its header promises " + juce::String (reader->lengthInSamples) + " sample frames, the file holds "
+                + juce::String (available);
+        return std::nullopt;
+    }
+    if ((double) reader->lengthInSamples > maxInputSeconds * reader->sampleRate)
+    {
+        error = "the input is longer than 20 minutes";
+        return std::nullopt;
+    }
+    rate = reader->sampleRate;
+    juce::AudioBuffer<float> buffer ((int) reader->numChannels, (int) reader->lengthInSamples);
+    if (! reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true))
+    {
+        error = "reading " + name + " failed";
+        return std::nullopt;
+    }
+    return buffer;
+}
+
+std::optional<juce::AudioBuffer<float>> readAudioFile (const juce::File& file, double& rate, juce::String& error)
+{
+    const auto name = file.getFullPathName();
+    if (! file.existsAsFile())
+    {
+        error = (file.isDirectory() ? "not a file: " : "no such file: ") + name;
+        return std::nullopt;
+    }
+    if (! file.hasReadAccess() || ! juce::FileInputStream (file).openedOk())
+    {
+        error = "cannot open " + name + " for reading";
+        return std::nullopt;
+    }
+    return readAudioStream (
+        [file]() -> std::unique_ptr<juce::InputStream> {
+            auto in = std::make_unique<juce::FileInputStream> (file);
+            return in->openedOk() ? std::move (in) : nullptr;
+        },
+        name, rate, error);
+}
+} // namespace host
