@@ -4,8 +4,8 @@
 #             too) on every CTest test, the console host and the libFuzzer targets (short runs);
 #   thread  - ThreadSanitizer on the thread test alone (audio and message threads together).
 # Usage: scripts/sanitize.sh [address] [thread]   (both when none is named)
-# Trees: $BRASSWICK_ASAN_BUILD_DIR (build-asan) and $BRASSWICK_TSAN_BUILD_DIR (build-tsan). Any
-# sanitizer report fails the run.
+# Trees: $BRASSWICK_ASAN_BUILD_DIR and $BRASSWICK_TSAN_BUILD_DIR, by default the ordinary tree's
+# path (build) with -asan and -tsan appended. Any sanitizer report fails the run.
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD_DIR=${BRASSWICK_BUILD_DIR:-$ROOT/build}
@@ -51,13 +51,15 @@ for kind in "${KINDS[@]}"; do
   start=$(date +%s)
   case "$kind" in
     address)
-      dir=${BRASSWICK_ASAN_BUILD_DIR:-$ROOT/build-asan}
+      dir=${BRASSWICK_ASAN_BUILD_DIR:-$BUILD_DIR-asan}
       configure "$dir" address,undefined -DBRASSWICK_FUZZ=ON
       cmake --build "$dir" -j "$JOBS"
-      (cd "$dir" && "${RUN[@]}" ctest --output-on-failure -j "$JOBS" --timeout 1200) || status=1
+      # The ceiling tests measure 16x-oversampled true peaks over minutes of audio: under ASan each
+      # takes five minutes and exercises no code the other engine tests leave out.
+      (cd "$dir" && "${RUN[@]}" ctest --output-on-failure -j "$JOBS" --timeout 1200 -E '^RatesAndDrives/EngineCeiling\.') || status=1
       ;;
     thread)
-      dir=${BRASSWICK_TSAN_BUILD_DIR:-$ROOT/build-tsan}
+      dir=${BRASSWICK_TSAN_BUILD_DIR:-$BUILD_DIR-tsan}
       configure "$dir" thread
       cmake --build "$dir" --target brasswick_thread_tests -j "$JOBS"
       (cd "$dir" && "${RUN[@]}" ctest --output-on-failure -L threads --timeout 1200) || status=1

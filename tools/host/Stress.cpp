@@ -464,6 +464,7 @@ void openEditorsWhileAudioRuns (Checks& checks, juce::AudioPluginInstance& plugi
                               + " Hz");
         }
         sizes << (sizes.isEmpty() ? "" : " ") << editor->getWidth() << "x" << editor->getHeight();
+        window->hideAndSettle();
         window = nullptr;
         editor = nullptr;
         runMessages (50, plugin, feeder, nextSave, restores, problems);
@@ -569,7 +570,7 @@ int runStress (const juce::StringArray& args)
     const double ratio = (double) feeder.largestSample() / (double) ceiling - 1.0;
     std::snprintf (excess, sizeof (excess), "%c %.2g", ratio < 0.0 ? '-' : '+', std::abs (ratio));
     print ("largest output sample " + juce::String (feeder.largestSample(), 9) + " = ceiling "
-           + juce::String (ceiling, 9) + " x (1 " + excess + ")");
+           + juce::String (ceiling, 9) + " x (1 " + juce::String (excess) + ")");
     print ("time " + juce::String (total.seconds(), 1) + " s (editor part " + juce::String (editorSeconds, 1) + " s)");
     return checks.finish();
 }
