@@ -11,6 +11,7 @@ import shutil
 import struct
 import subprocess
 import sys
+import zlib
 
 HOST, BUNDLE, WORK = (os.path.abspath(a) for a in sys.argv[1:4])
 
@@ -27,6 +28,14 @@ def wav(channels=2, rate=48000, bits=16, frames=100, data_size=None, fmt=1):
     size = len(data) if data_size is None else data_size
     body = b'WAVE' + b'fmt ' + struct.pack('<I', len(fmt_chunk)) + fmt_chunk + b'data' + struct.pack('<I', size) + data
     return b'RIFF' + struct.pack('<I', len(body)) + body
+
+
+def small_png():
+    def chunk(tag, body):
+        return struct.pack('>I', len(body)) + tag + body + struct.pack('>I', zlib.crc32(tag + body) & 0xFFFFFFFF)
+    rows = b''.join(b'\0' + bytes(range(96)) for _ in range(32))
+    ihdr = struct.pack('>IIBBBBB', 32, 32, 8, 2, 0, 0, 0)
+    return b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', ihdr) + chunk(b'IDAT', zlib.compress(rows)) + chunk(b'IEND', b'')
 
 
 def make_files():
@@ -48,6 +57,9 @@ def make_files():
         '12-bit.wav': wav(bits=12),
         'no-samples.wav': wav(frames=0),
         'unreadable.wav': good,
+        'text.png': b'not a picture\n',
+        # A PNG whose image data stops half-way: the decoder must give up, not crash.
+        'damaged.png': small_png()[:60],
     }
     for name, content in files.items():
         with open(os.path.join(WORK, name), 'wb') as f:
@@ -60,9 +72,18 @@ def limit_memory():
     resource.setrlimit(resource.RLIMIT_AS, (ADDRESS_SPACE, ADDRESS_SPACE))
 
 
+# AddressSanitizer's shadow memory needs terabytes of address space: in a sanitized tree its own cap
+# on a single allocation stands in for the limit.
+SANITIZED = 'ASAN_OPTIONS' in os.environ
+
+
 def run(args):
-    result = subprocess.run([HOST] + args, capture_output=True, text=True, timeout=120, cwd=WORK,
-                            preexec_fn=limit_memory)
+    if SANITIZED:
+        env = dict(os.environ, ASAN_OPTIONS=os.environ['ASAN_OPTIONS'] + f':max_allocation_size_mb={ADDRESS_SPACE >> 20}')
+        result = subprocess.run([HOST] + args, capture_output=True, text=True, timeout=300, cwd=WORK, env=env)
+    else:
+        result = subprocess.run([HOST] + args, capture_output=True, text=True, timeout=120, cwd=WORK,
+                                preexec_fn=limit_memory)
     return result.returncode, result.stderr
 
 
@@ -112,6 +133,11 @@ CASES = [
     ('editor: unknown option', ['editor', '--plugin', BUNDLE, '--fast', '1'], 2, r'^editor: unknown option --fast$', True),
     ('unknown command', ['renderr'], 2, r'^brasswick-host: unknown command renderr$', True),
     ('check: missing bundle', ['check', 'nothing.vst3'], 1, r'^check: no such bundle: .*nothing\.vst3$', True),
+    ('pagecheck: missing file', ['pagecheck', 'missing.png'], 1, r'^pagecheck: no such file: .*missing\.png$', True),
+    ('pagecheck: a directory', ['pagecheck', 'a-directory.wav'], 1, r'^pagecheck: not a file: ', True),
+    ('pagecheck: text named .png', ['pagecheck', 'text.png'], 1, r'^pagecheck: .*text\.png is not a picture this tool can read$', True),
+    ('pagecheck: damaged PNG', ['pagecheck', 'damaged.png'], 1, r'^pagecheck: .*damaged\.png is not a picture this tool can read$', True),
+    ('pagecheck: three files', ['pagecheck', 'a.png', 'b.png', 'c.png'], 1, r'^pagecheck: needs one or two PNG files$', True),
 ]
 
 

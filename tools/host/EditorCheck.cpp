@@ -24,9 +24,9 @@ void print (const juce::String& line)
     std::fflush (stdout);
 }
 
-int fail (const juce::String& message)
+int fail (const juce::String& message, const char* command = "editor")
 {
-    std::fprintf (stderr, "editor: %s\n", message.toRawUTF8());
+    std::fprintf (stderr, "%s: %s\n", command, message.toRawUTF8());
     return 1;
 }
 
@@ -325,6 +325,7 @@ int runEditorCheck (const juce::StringArray& args)
         }
 
         const auto closing = juce::Time::getMillisecondCounterHiRes();
+        window->hideAndSettle();
         window = nullptr;
         editor = nullptr;
         print ("closed in " + juce::String (juce::Time::getMillisecondCounterHiRes() - closing, 1) + " ms");
@@ -341,9 +342,19 @@ int runEditorCheck (const juce::StringArray& args)
 int runPageCheck (const juce::StringArray& args)
 {
     if (args.isEmpty() || args.size() > 2)
-        return fail ("pagecheck needs one or two PNG files");
+        return fail ("needs one or two PNG files", "pagecheck");
 
     const auto cwd = juce::File::getCurrentWorkingDirectory();
+    for (const auto& arg : args)
+    {
+        const auto file = cwd.getChildFile (arg);
+        if (! file.existsAsFile())
+            return fail ((file.isDirectory() ? "not a file: " : "no such file: ") + file.getFullPathName(), "pagecheck");
+        if (! juce::FileInputStream (file).openedOk())
+            return fail ("cannot open " + file.getFullPathName() + " for reading", "pagecheck");
+        if (juce::ImageFileFormat::loadFrom (file).isNull())
+            return fail (file.getFullPathName() + " is not a picture this tool can read", "pagecheck");
+    }
     const auto shot = juce::ImageFileFormat::loadFrom (cwd.getChildFile (args[0]));
     auto failures = checkPage (shot);
     for (const auto& f : failures)

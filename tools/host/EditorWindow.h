@@ -17,5 +17,14 @@ public:
         setVisible (true);
     }
     void closeButtonPressed() override {}
+
+    // Call before deleting the window. JUCE's X embedding answers the plug-in window's size changes
+    // with callbacks posted to the message queue that hold a plain pointer to the embedding: the
+    // window is hidden and those callbacks run while it still exists.
+    void hideAndSettle (int milliseconds = 40)
+    {
+        setVisible (false);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    }
 };
 } // namespace host
