@@ -121,13 +121,18 @@ void TruePeakLimiter::buildInterpolationTaps() noexcept
     if (tapsReady)
         return;
 
-    // Least-squares fit of each fractional delay f over 0 .. flatBand of the rate: with tap k at
-    // offset t_k = k - 31, minimise the integral of |sum h_k e^(j w t_k) - e^(j w f)|^2 over the
-    // band, which gives R h = r with R_mn = sinc (2B (m - n)) and r_m = sinc (2B (f - t_m)). R is
-    // symmetric positive definite; Cholesky in double. Phases 5/8 .. 7/8 mirror 3/8 .. 1/8 exactly.
+    // Weighted least-squares fit of each fractional delay f over 0 .. flatBand of the rate, the
+    // band from topBand on weighing topWeight: with tap k at offset t_k = k - 31, minimise the
+    // weighted integral of |sum h_k e^(j w t_k) - e^(j w f)|^2, which gives R h = r with
+    // R_mn = band (m - n) and r_m = band (f - t_m), band (d) the weighted integral of cos (w d).
+    // R is symmetric positive definite; Cholesky in double. Phases 5/8 .. 7/8 mirror 3/8 .. 1/8
+    // exactly.
     constexpr double pi = 3.14159265358979323846;
     const auto sinc = [] (double x) { return std::fabs (x) < 1e-12 ? 1.0 : std::sin (pi * x) / (pi * x); };
-    const auto band = [&sinc] (double d) { return sinc (2.0 * flatBand * d); };
+    const auto band = [&sinc] (double d) {
+        return topWeight * flatBand * sinc (2.0 * flatBand * d)
+               - (topWeight - 1.0) * topBand * sinc (2.0 * topBand * d);
+    };
 
     std::vector<double> chol ((size_t) numTaps * numTaps, 0.0);
     for (int m = 0; m < numTaps; ++m)

@@ -11,10 +11,12 @@ namespace brasswick
 // Output limiter at the host rate: keeps the 8x-interpolated (true) peak at or below -0.4 dBFS.
 // A lookahead delay gives a sliding-minimum hold and two box filters time to bring the gain
 // down before a peak leaves the delay line; a last safety stage clamps whatever is still over.
-// The interpolators are least-squares fits to the ideal fractional delay up to 0.498 of the rate,
-// so content high in the band (a saturator's upper harmonics) is not read low. The fit's ripple
-// (up to +0.19 dB below 0.3 of the rate) costs band-limited program about 0.04 dB of extra gain
-// reduction on average.
+// The interpolators are least-squares fits to the ideal fractional delay up to 0.499 of the rate,
+// so content high in the band (a saturator's upper harmonics) is not read low. The top of the band,
+// from 0.495 of the rate, counts 1.5 times in the fit: the aliases of hard-clipped material crowd
+// there, right under Nyquist, and on a drive-off path without any filter they are what an evenly
+// weighted fit lets over the ceiling. The fit's ripple costs band-limited program about 0.05 dB of
+// extra gain reduction on average.
 class TruePeakLimiter
 {
 public:
@@ -22,7 +24,9 @@ public:
     static constexpr int numTaps = 64;       // window of each fractional-delay filter
     static constexpr int tapCentre = 31;     // tap k weights the sample k - 31 after the centre
     static constexpr int releaseTableSize = 291; // 35.0, 35.5, ... 180.0 ms
-    static constexpr double flatBand = 0.498;    // interpolators fitted up to this fraction of the rate
+    static constexpr double flatBand = 0.499;    // interpolators fitted up to this fraction of the rate
+    static constexpr double topBand = 0.495;     // from here up to flatBand the fit weighs more
+    static constexpr double topWeight = 1.5;     // weight of that top band (the rest weighs 1)
     static constexpr int blockFrames = 32;       // frames written and detected together
 
     TruePeakLimiter() = default;

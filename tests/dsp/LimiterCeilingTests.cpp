@@ -24,10 +24,11 @@ using metertest::TruePeakMeter;
 // the gain changes themselves widen the spectrum of what they multiply, and an 8-point detector
 // misses up to 0.04 dB of a crest between its points at 0.45 of the rate.
 constexpr double boundDb = -0.2;
-// Full-band material on the drive-off path (no filter there, by design: that path must stay a
-// pure delay for anything under the ceiling): white noise, and squares whose aliases reach right up
-// to Nyquist. That is where any 64-tap interpolator reads low, and margins that would catch it
-// over-limit everything else (LimiterTransparencyTests.cpp). Measured: at most +0.30 dBTP.
+// Full-strength white noise on the drive-off path (no filter there, by design: that path must stay
+// a pure delay for anything under the ceiling) carries as much right at Nyquist as anywhere: that
+// is where any 64-tap interpolator reads low, and margins that would catch it over-limit
+// everything else (LimiterTransparencyTests.cpp). Measured: at most +0.26 dBTP. Digital squares,
+// whose aliases also reach within 0.2 % of Nyquist, are held to the common bound.
 constexpr double driveOffFullBandBoundDb = 0.4;
 
 constexpr double pi = 3.14159265358979323846;
@@ -153,7 +154,7 @@ const Material materials[] = { { "white noise", whiteNoise, true },
                                { "noise to 0.9 Nyq", noiseToNineTenthsNyquist, false },
                                { "log sweep", logSweep, false },
                                { "clipped sine", clippedSine, false },
-                               { "stepped squares", clippedSquare, true },
+                               { "stepped squares", clippedSquare, false },
                                { "fs/4 pattern", quarterRatePattern, false } };
 
 struct CeilingCase

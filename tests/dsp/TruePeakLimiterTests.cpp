@@ -449,11 +449,11 @@ TEST (TruePeakLimiter, BlocksAndWidthsMatchFrameByFrameExactly)
         }
 }
 
-// Least-squares interpolators fitted up to 0.498 of the rate: a tone high in the band reads at
-// about its own level. The fit spreads its error over the band as a ripple: at most +0.2 dB up to
-// 0.3 of the rate (a slight over-read, never an under-read there) and within 0.75 dB from 0.45 to
-// 0.49 (19.8 to 21.6 kHz at 44.1 kHz, where a saturator's upper harmonics sit), where the previous
-// Hann-windowed design read up to 4.6 dB low.
+// Least-squares interpolators fitted up to 0.499 of the rate, the top from 0.495 weighed 1.5
+// times: a tone high in the band reads at about its own level. The fit spreads its error over the
+// band as a ripple: at most +0.25 dB up to 0.3 of the rate (a slight over-read, never an
+// under-read there) and within 0.9 dB from 0.45 to 0.49 (19.8 to 21.6 kHz at 44.1 kHz, where a
+// saturator's upper harmonics sit), where the previous Hann-windowed design read up to 4.6 dB low.
 TEST (TruePeakLimiter, InterpolatorsAreFlatHighInTheBand)
 {
     TruePeakLimiter limiter;
@@ -469,7 +469,7 @@ TEST (TruePeakLimiter, InterpolatorsAreFlatHighInTheBand)
                 im += limiter.interpolationTaps[p][k] * std::sin (2.0 * pi * f * (k - 31));
             }
             const double gainDb = 10.0 * std::log10 (re * re + im * im);
-            const double allowedDb = f <= 0.3 ? 0.2 : 0.75;
+            const double allowedDb = f <= 0.3 ? 0.25 : 0.9;
             EXPECT_NEAR (gainDb, 0.0, allowedDb) << "phase " << p + 1 << "/8 at " << f << " of the rate";
             if (f <= 0.3)
                 EXPECT_GE (gainDb, 0.0) << "phase " << p + 1 << "/8 at " << f << " of the rate";
@@ -493,7 +493,8 @@ TEST (TruePeakLimiter, DetectorFindsTheCrestBetweenSamples)
     float peak = 0.0f;
     for (int back = 32; back < 64; ++back)
         peak = std::max (peak, limiter.detectTruePeak ((newest - back + limiter.ringSize) % limiter.ringSize, 1));
-    EXPECT_NEAR (peak, 0.70710678f, 0.003f);
+    // The fit's ripple reads a quarter of the rate up to 0.04 dB low at this phase (0.0033).
+    EXPECT_NEAR (peak, 0.70710678f, 0.004f);
 }
 } // namespace
 } // namespace brasswick
