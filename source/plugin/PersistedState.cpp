@@ -3,6 +3,8 @@
 #include "dsp/ParameterRanges.h"
 #include "plugin/ParameterIds.h"
 
+#include <algorithm>
+
 namespace
 {
 struct ParameterBounds
@@ -20,6 +22,79 @@ constexpr ParameterBounds parameterBounds[] = {
 };
 
 constexpr int maxStateBytes = 1024 * 1024;
+
+// XML may repeat an attribute and JUCE keeps every copy as a property: reads see the first copy,
+// while writing the tree back out keeps the last one. Keeping only the first copies makes what is
+// saved the state that was live, so a damaged blob cannot come back as something else.
+// Well-formed UTF-8: every continuation byte 10xxxxxx, no overlong forms, surrogates or code points
+// above U+10FFFF. (juce::CharPointer_UTF8::isValidString checks the ranges of whole sequences only,
+// so a lead byte followed by plain ASCII passes it.)
+bool isWellFormedUtf8 (const unsigned char* text, size_t length)
+{
+    for (size_t i = 0; i < length;)
+    {
+        const unsigned lead = text[i];
+        if (lead < 0x80)
+        {
+            ++i;
+            continue;
+        }
+        const int extra = lead >= 0xC2 && lead <= 0xDF ? 1 : lead >= 0xE0 && lead <= 0xEF ? 2 : lead >= 0xF0 && lead <= 0xF4 ? 3 : 0;
+        if (extra == 0 || i + (size_t) extra >= length)
+            return false;
+        unsigned codePoint = lead & (0x3Fu >> extra);
+        for (int k = 1; k <= extra; ++k)
+        {
+            const unsigned next = text[i + (size_t) k];
+            if ((next & 0xC0) != 0x80)
+                return false;
+            codePoint = (codePoint << 6) | (next & 0x3F);
+        }
+        const unsigned lowest = extra == 1 ? 0x80 : extra == 2 ? 0x800 : 0x10000;
+        if (codePoint < lowest || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+            return false;
+        i += (size_t) extra + 1;
+    }
+    return true;
+}
+
+// The text of a state container (JUCE's binary XML: magic, length, UTF-8 text) must be well-formed
+// UTF-8 before JUCE's XML parser sees it: the parser steps over a lead byte's continuation bytes
+// without looking at them, and so past the end of the text.
+bool holdsValidText (const void* data, int sizeInBytes)
+{
+    if (sizeInBytes <= 8)
+        return false;
+    const auto claimed = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    const int length = juce::jmin (sizeInBytes - 8, claimed);
+    if (length <= 0)
+        return false;
+    const auto* text = static_cast<const unsigned char*> (data) + 8;
+    const auto* end = std::find (text, text + length, (unsigned char) 0); // where the string ends
+    return isWellFormedUtf8 (text, (size_t) (end - text));
+}
+
+void keepFirstOfEachProperty (juce::ValueTree tree)
+{
+    juce::NamedValueSet firsts;
+    bool repeated = false;
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+    {
+        const auto name = tree.getPropertyName (i);
+        if (firsts.contains (name))
+            repeated = true;
+        else
+            firsts.set (name, tree.getProperty (name));
+    }
+    if (repeated)
+    {
+        tree.removeAllProperties (nullptr);
+        for (const auto& property : firsts)
+            tree.setProperty (property.name, property.value, nullptr);
+    }
+    for (auto child : tree)
+        keepFirstOfEachProperty (child);
+}
 } // namespace
 
 void BrasswickAudioProcessor::sanitiseParameterTree (juce::ValueTree& tree) const
@@ -53,6 +128,14 @@ void BrasswickAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     if (! state.isValid())
         return;
 
+    // A parameter that the last loaded document left out runs at its default, but its entry in the
+    // tree has no value until it next changes: save the live value, not the repair fallback.
+    static const juce::Identifier idProperty ("id"), valueProperty ("value");
+    for (auto child : state)
+        if (! child.hasProperty (valueProperty))
+            if (auto* value = apvts.getRawParameterValue (child.getProperty (idProperty).toString()))
+                child.setProperty (valueProperty, (double) value->load(), nullptr);
+
     sanitiseParameterTree (state);
 
     const int preference = getUiLanguagePreference();
@@ -67,7 +150,7 @@ void BrasswickAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void BrasswickAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes < 1 || sizeInBytes > maxStateBytes)
+    if (data == nullptr || sizeInBytes < 1 || sizeInBytes > maxStateBytes || ! holdsValidText (data, sizeInBytes))
         return;
 
     auto xml = getXmlFromBinary (data, sizeInBytes);
@@ -77,6 +160,7 @@ void BrasswickAudioProcessor::setStateInformation (const void* data, int sizeInB
     auto tree = juce::ValueTree::fromXml (*xml);
     if (! tree.isValid())
         return;
+    keepFirstOfEachProperty (tree);
 
     int preference = -1;
     if (tree.hasProperty (brasswick::ids::uiEnglish))

@@ -4,8 +4,8 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 
 namespace
 {
@@ -28,6 +28,14 @@ Fixture& fixture()
 {
     static auto* f = new Fixture(); // lives until the process ends, as the fuzzer's own state does
     return *f;
+}
+
+// The XML text inside a saved blob, for the failure message.
+juce::String xmlOf (const juce::MemoryBlock& blob)
+{
+    return blob.getSize() > 8
+               ? juce::String::fromUTF8 (static_cast<const char*> (blob.getData()) + 8, (int) blob.getSize() - 9)
+               : juce::String();
 }
 
 void checkParameters (BrasswickAudioProcessor& p)
@@ -61,6 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     p.setStateInformation (first.getData(), (int) first.getSize());
     checkParameters (p);
     p.getStateInformation (second);
+    if (first != second)
+        std::fprintf (stderr, "first save:  %s\nsecond save: %s\n", xmlOf (first).toRawUTF8(),
+                      xmlOf (second).toRawUTF8());
     check (first == second, "a saved state does not reload to the same bytes");
     return 0;
 }

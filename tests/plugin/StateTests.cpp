@@ -75,6 +75,11 @@ TEST_F (StateFixture, UnusableBlobsAreIgnoredWithNothingChanged)
     juce::MemoryBlock badLength (valid);
     badLength.setBitRange (32, 32, 0);
 
+    // The last character of the text replaced by a lead byte whose continuation bytes are missing:
+    // JUCE's XML parser would read on past the end of the text.
+    juce::MemoryBlock brokenUtf8 (valid);
+    static_cast<unsigned char*> (brokenUtf8.getData())[brokenUtf8.getSize() - 2] = 0xF0;
+
     const auto otherTag = blobFromXml ("<SETTINGS><PARAM id=\"drive\" value=\"10\"/></SETTINGS>");
     const juce::String text = "not a state at all";
 
@@ -93,6 +98,7 @@ TEST_F (StateFixture, UnusableBlobsAreIgnoredWithNothingChanged)
         { "plain text", text.toRawUTF8(), (int) text.getNumBytesAsUTF8() },
         { "other root tag", otherTag.getData(), (int) otherTag.getSize() },
         { "truncated header", valid.getData(), 6 },
+        { "text not UTF-8", brokenUtf8.getData(), (int) brokenUtf8.getSize() },
     };
 
     for (const auto& c : cases)
@@ -275,3 +281,51 @@ TEST (State, RoundTripIsStable)
 }
 
 } // namespace
+
+// A damaged document may repeat an attribute. What is saved afterwards must be the state that is
+// live: the first copy, which is what the parameters read. (A parameter the document leaves out
+// takes its default: drive 25 %.)
+TEST (State, RepeatedOrMissingAttributesSaveWhatIsLive)
+{
+    struct Case
+    {
+        const char* what;
+        const char* xml;
+        float drive, input;
+        int preference;
+    };
+    const Case cases[] = {
+        { "value repeated, first out of range", "<PARAMS><PARAM id=\"drive\" value=\"1e40\" value=\"-99\"/></PARAMS>", 0.0f, 0.0f, -1 },
+        { "value repeated, both in range", "<PARAMS><PARAM id=\"drive\" value=\"30\" value=\"80\"/></PARAMS>", 30.0f, 0.0f, -1 },
+        { "id repeated", "<PARAMS><PARAM id=\"drive\" id=\"input\" value=\"12\"/></PARAMS>", 12.0f, 0.0f, -1 },
+        { "drive left out", "<PARAMS><PARAM id=\"input\" value=\"7\"/></PARAMS>", 25.0f, 7.0f, -1 },
+        { "language repeated", "<PARAMS uiEnglish=\"1\" uiEnglish=\"0\"><PARAM id=\"input\" value=\"-5\"/></PARAMS>", 25.0f, -5.0f, 1 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        // Written out byte for byte: a parser in between could drop the repeats.
+        const juce::String text (c.xml);
+        juce::MemoryOutputStream out;
+        out.writeInt (0x21324356);
+        out.writeInt ((int) text.getNumBytesAsUTF8());
+        out.write (text.toRawUTF8(), text.getNumBytesAsUTF8() + 1);
+
+        BrasswickAudioProcessor p;
+        p.setStateInformation (out.getData(), (int) out.getDataSize());
+        EXPECT_FLOAT_EQ (plain (p, "drive"), c.drive);
+        EXPECT_FLOAT_EQ (plain (p, "input"), c.input);
+        EXPECT_EQ (p.getUiLanguagePreference(), c.preference);
+
+        juce::MemoryBlock saved;
+        p.getStateInformation (saved);
+        BrasswickAudioProcessor q;
+        q.setStateInformation (saved.getData(), (int) saved.getSize());
+        EXPECT_FLOAT_EQ (plain (q, "drive"), c.drive);
+        EXPECT_FLOAT_EQ (plain (q, "input"), c.input);
+        EXPECT_EQ (q.getUiLanguagePreference(), c.preference);
+        juce::MemoryBlock again;
+        q.getStateInformation (again);
+        EXPECT_TRUE (saved == again);
+    }
+}
