@@ -8,6 +8,7 @@
 
 #include "editor/drawing/PageLayout.h"
 #include "editor/drawing/Palette.h"
+#include "editor/drawing/PngDecode.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -339,6 +340,20 @@ int runEditorCheck (const juce::StringArray& args)
     return failures == 0 ? 0 : 1;
 }
 
+namespace
+{
+// Screenshots are outside input here: decoded by the plug-in's own safe PNG reader, never by JUCE's,
+// which crashes on damaged data with the system libpng. A null image for anything unreadable.
+juce::Image loadPng (const juce::File& file)
+{
+    juce::MemoryBlock data;
+    if (! file.loadFileAsData (data))
+        return {};
+    const auto png = brasswick::decodePng (data.getData(), data.getSize());
+    return png.isValid() ? brasswick::pngRegionToImage (png, { 0, 0, png.width, png.height }) : juce::Image();
+}
+} // namespace
+
 int runPageCheck (const juce::StringArray& args)
 {
     if (args.isEmpty() || args.size() > 2)
@@ -352,17 +367,17 @@ int runPageCheck (const juce::StringArray& args)
             return fail ((file.isDirectory() ? "not a file: " : "no such file: ") + file.getFullPathName(), "pagecheck");
         if (! juce::FileInputStream (file).openedOk())
             return fail ("cannot open " + file.getFullPathName() + " for reading", "pagecheck");
-        if (juce::ImageFileFormat::loadFrom (file).isNull())
+        if (loadPng (file).isNull())
             return fail (file.getFullPathName() + " is not a picture this tool can read", "pagecheck");
     }
-    const auto shot = juce::ImageFileFormat::loadFrom (cwd.getChildFile (args[0]));
+    const auto shot = loadPng (cwd.getChildFile (args[0]));
     auto failures = checkPage (shot);
     for (const auto& f : failures)
         print ("pagecheck: " + f);
 
     if (args.size() == 2)
     {
-        const auto other = juce::ImageFileFormat::loadFrom (cwd.getChildFile (args[1]));
+        const auto other = loadPng (cwd.getChildFile (args[1]));
         const auto otherFailures = checkPage (other);
         for (const auto& f : otherFailures)
             print ("pagecheck (second): " + f);

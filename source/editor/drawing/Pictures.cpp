@@ -1,7 +1,8 @@
 #include "Pictures.h"
 
+#include "editor/drawing/PngDecode.h"
+
 #include <BrasswickAssets.h>
-#include <png.h>
 
 #include <atomic>
 #include <cmath>
@@ -37,75 +38,12 @@ juce::Rectangle<int> grownCrop (juce::Rectangle<int> r)
 }
 } // namespace
 
-namespace
-{
-// A PNG decoded to straight RGBA bytes.
-struct DecodedPng
-{
-    int width = 0, height = 0;
-    std::vector<png_byte> rgba;
-    bool isValid() const { return width > 0 && height > 0; }
-};
-
-DecodedPng decodePng (const void* pngData, size_t pngSize)
-{
-    DecodedPng result;
-    if (pngData == nullptr || pngSize == 0)
-        return result;
-
-    // libpng's simplified reader, not juce::PNGImageFormat: with the system libpng, JUCE's error
-    // callback returns instead of jumping out, so a damaged PNG crashes the decoder. The simplified
-    // reader catches its own errors and reports them as a zero result.
-    png_image image {};
-    image.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_memory (&image, pngData, pngSize) == 0)
-        return result;
-
-    // Refuse sizes no picture of ours has before allocating for them (a damaged header).
-    constexpr png_uint_32 maxSide = 16384, maxPixels = 16u * 1024u * 1024u;
-    if (image.width == 0 || image.height == 0 || image.width > maxSide || image.height > maxSide
-        || (std::uint64_t) image.width * image.height > maxPixels)
-    {
-        png_image_free (&image);
-        return result;
-    }
-
-    image.format = PNG_FORMAT_RGBA;
-    result.rgba.resize (PNG_IMAGE_SIZE (image));
-    if (png_image_finish_read (&image, nullptr, result.rgba.data(), 0, nullptr) == 0)
-        return {};
-
-    result.width = (int) image.width;
-    result.height = (int) image.height;
-    return result;
-}
-
-// The region of a decoded PNG as a premultiplied ARGB image; only the region is converted.
-juce::Image toImage (const DecodedPng& png, juce::Rectangle<int> region)
-{
-    juce::Image image (juce::Image::ARGB, region.getWidth(), region.getHeight(), false, juce::SoftwareImageType());
-    juce::Image::BitmapData bits (image, juce::Image::BitmapData::writeOnly);
-    for (int y = 0; y < region.getHeight(); ++y)
-    {
-        const png_byte* src = png.rgba.data() + ((size_t) (region.getY() + y) * (size_t) png.width + (size_t) region.getX()) * 4;
-        auto* dest = bits.getLinePointer (y);
-        for (int x = 0; x < region.getWidth(); ++x, src += 4, dest += bits.pixelStride)
-        {
-            juce::PixelARGB pixel (src[3], src[0], src[1], src[2]);
-            pixel.premultiply();
-            *reinterpret_cast<juce::PixelARGB*> (dest) = pixel;
-        }
-    }
-    return image;
-}
-} // namespace
-
 juce::Image decodePicture (const void* pngData, size_t pngSize)
 {
     const auto png = decodePng (pngData, pngSize);
     if (! png.isValid())
         return {};
-    return toImage (png, { 0, 0, png.width, png.height });
+    return pngRegionToImage (png, { 0, 0, png.width, png.height });
 }
 
 juce::Image preparePicture (const void* pngData, size_t pngSize, juce::Rectangle<int> crop, int maxHeight)
@@ -122,7 +60,7 @@ juce::Image preparePicture (const void* pngData, size_t pngSize, juce::Rectangle
 
     // Only the region is converted; a region that needs no scaling is the picture itself, the same
     // pixels an unscaled high-quality draw would copy.
-    auto cut = toImage (png, region);
+    auto cut = pngRegionToImage (png, region);
     const int targetHeight = (maxHeight > 0 && region.getHeight() > maxHeight) ? maxHeight : region.getHeight();
     if (targetHeight == region.getHeight())
         return cut;
