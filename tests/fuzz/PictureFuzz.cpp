@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     check (whole.getFormat() == juce::Image::ARGB, "decoded picture not ARGB");
     if (cut.isValid())
     {
-        check (cut.getWidth() <= whole.getWidth() && cut.getHeight() <= whole.getHeight(), "region larger than the picture");
+        check (cut.getWidth() <= whole.getWidth() && cut.getHeight() <= whole.getHeight(),
+               "region larger than the picture");
         if (maxHeight > 0)
             check (cut.getHeight() <= maxHeight, "region taller than its limit");
         // Every pixel is read (the sanitizer checks the bounds) and premultiplied: no colour channel

@@ -21,9 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 {
     double rate = 0.0;
     juce::String error;
-    const auto audio = host::readAudioStream (
-        [&]() -> std::unique_ptr<juce::InputStream> { return std::make_unique<juce::MemoryInputStream> (data, size, false); },
-        "fuzz.wav", rate, error);
+    const auto audio = host::readAudioStream ([&]() -> std::unique_ptr<juce::InputStream>
+                                              { return std::make_unique<juce::MemoryInputStream> (data, size, false); },
+                                              "fuzz.wav", rate, error);
     if (! audio)
     {
         check (error.isNotEmpty() && ! error.containsChar ('\n'), "refused without a one-line reason");
@@ -34,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     check (audio->getNumChannels() >= 1 && audio->getNumChannels() <= 2, "channel count outside 1..2 accepted");
     check (audio->getNumSamples() > 0, "empty audio accepted");
     // Never more frames than the bytes could hold.
-    check ((std::size_t) audio->getNumSamples() * (std::size_t) audio->getNumChannels() <= size, "more samples than bytes");
+    check ((std::size_t) audio->getNumSamples() * (std::size_t) audio->getNumChannels() <= size,
+           "more samples than bytes");
     return 0;
 }

@@ -10,29 +10,51 @@ namespace
 {
 constexpr double maxInputSeconds = 20.0 * 60.0; // keeps a mistaken input from eating all memory
 
-// Where a RIFF WAV stream's sample data starts: the "data" chunk found by walking the chunk list.
-// -1 for anything else (the reader then decides).
-juce::int64 wavDataStart (juce::InputStream& in)
+// What the chunk list of a RIFF WAV stream says: where the first "data" chunk's samples start and
+// how many channels its "fmt " chunks claim (an unusable claim wins; -1 when not found, or not a
+// WAV stream: the reader then decides).
+struct WavLayout
 {
+    juce::int64 dataStart = -1;
+    int channels = -1;
+};
+
+WavLayout readWavLayout (juce::InputStream& in)
+{
+    WavLayout layout;
     char id[4];
     if (in.read (id, 4) != 4 || std::memcmp (id, "RIFF", 4) != 0)
-        return -1;
+        return layout;
     in.setPosition (12);
     while (in.getPosition() + 8 <= in.getTotalLength())
     {
         if (in.read (id, 4) != 4)
-            return -1;
+            break;
         const auto size = (juce::int64) (juce::uint32) in.readInt();
-        if (std::memcmp (id, "data", 4) == 0)
-            return in.getPosition();
-        in.setPosition (in.getPosition() + size + (size & 1));
+        const auto next = in.getPosition() + size + (size & 1);
+        if (std::memcmp (id, "data", 4) == 0 && layout.dataStart < 0)
+            layout.dataStart = in.getPosition();
+        // Every "fmt " chunk counts: JUCE's reader takes the last one.
+        if (std::memcmp (id, "fmt ", 4) == 0 && size >= 4)
+        {
+            in.readShort(); // format tag
+            const int channels = (int) (juce::uint16) in.readShort();
+            if (layout.channels < 0 || channels == 0 || channels > 2)
+                layout.channels = channels;
+        }
+        in.setPosition (next);
     }
-    return -1;
+    return layout;
+}
+
+juce::String channelCountError (int channels)
+{
+    return "the input has " + juce::String (channels) + " channels; the plug-in takes mono or stereo";
 }
 } // namespace
 
-std::optional<juce::AudioBuffer<float>> readAudioStream (const StreamOpener& open, const juce::String& name, double& rate,
-                                                         juce::String& error)
+std::optional<juce::AudioBuffer<float>> readAudioStream (const StreamOpener& open, const juce::String& name,
+                                                         double& rate, juce::String& error)
 {
     auto probe = open();
     if (probe == nullptr)
@@ -46,8 +68,15 @@ std::optional<juce::AudioBuffer<float>> readAudioStream (const StreamOpener& ope
         error = name + " is empty";
         return std::nullopt;
     }
-    const auto dataStart = wavDataStart (*probe);
+    const auto layout = readWavLayout (*probe);
     probe.reset();
+    // Refused before JUCE's reader sees the header: it builds a speaker layout for every channel
+    // claimed, thousands of them for a damaged header.
+    if (layout.channels == 0 || layout.channels > 2)
+    {
+        error = channelCountError (layout.channels);
+        return std::nullopt;
+    }
 
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
@@ -60,7 +89,7 @@ std::optional<juce::AudioBuffer<float>> readAudioStream (const StreamOpener& ope
 
     if (reader->numChannels < 1 || reader->numChannels > 2)
     {
-        error = "the input has " + juce::String (reader->numChannels) + " channels; the plug-in takes mono or stereo";
+        error = channelCountError ((int) reader->numChannels);
         return std::nullopt;
     }
     const int bits = (int) reader->bitsPerSample;
@@ -71,7 +100,8 @@ std::optional<juce::AudioBuffer<float>> readAudioStream (const StreamOpener& ope
     }
     if (! (reader->sampleRate >= 8000.0 && reader->sampleRate <= 768000.0))
     {
-        error = "the input's sample rate of " + juce::String (reader->sampleRate, 0) + " Hz is outside 8000 to 768000 Hz";
+        error =
+            "the input's sample rate of " + juce::String (reader->sampleRate, 0) + " Hz is outside 8000 to 768000 Hz";
         return std::nullopt;
     }
     if (reader->lengthInSamples <= 0)
@@ -81,11 +111,11 @@ std::optional<juce::AudioBuffer<float>> readAudioStream (const StreamOpener& ope
     }
     // A truncated file would otherwise be read to its claimed length with silence.
     const auto frameBytes = (juce::int64) reader->numChannels * bits / 8;
-    const auto available = (totalBytes - juce::jmax ((juce::int64) 0, dataStart)) / frameBytes;
+    const auto available = (totalBytes - juce::jmax ((juce::int64) 0, layout.dataStart)) / frameBytes;
     if (reader->lengthInSamples > available)
     {
-        error = name + " is cut short: its header promises " + juce::String (reader->lengthInSamples) + " sample frames, the file holds "
-                + juce::String (available);
+        error = name + " is cut short: its header promises " + juce::String (reader->lengthInSamples)
+                + " sample frames, the file holds " + juce::String (available);
         return std::nullopt;
     }
     if ((double) reader->lengthInSamples > maxInputSeconds * reader->sampleRate)
@@ -117,7 +147,8 @@ std::optional<juce::AudioBuffer<float>> readAudioFile (const juce::File& file, d
         return std::nullopt;
     }
     return readAudioStream (
-        [file]() -> std::unique_ptr<juce::InputStream> {
+        [file]() -> std::unique_ptr<juce::InputStream>
+        {
             auto in = std::make_unique<juce::FileInputStream> (file);
             return in->openedOk() ? std::move (in) : nullptr;
         },

@@ -16,8 +16,8 @@ using StreamOpener = std::function<std::unique_ptr<juce::InputStream>()>;
 // Hz, at most 20 minutes, never shorter than its header claims. The header's claims are checked
 // before anything is allocated for them. Returns nothing and sets error (one line naming `name`)
 // when the data is refused.
-std::optional<juce::AudioBuffer<float>> readAudioStream (const StreamOpener& open, const juce::String& name, double& rate,
-                                                         juce::String& error);
+std::optional<juce::AudioBuffer<float>> readAudioStream (const StreamOpener& open, const juce::String& name,
+                                                         double& rate, juce::String& error);
 
 // The same for a file, with the file's own refusals first: missing, a directory, unreadable, empty.
 std::optional<juce::AudioBuffer<float>> readAudioFile (const juce::File& file, double& rate, juce::String& error);
