@@ -268,4 +268,19 @@ else
 fi
 # ==== editor under wine (end) ======================================================================
 
+# ==== stress under wine ============================================================================
+# The Windows module driven hard by the Windows host: every rate and block size with dense
+# automation, bypass toggles, state reloads, NaN/Inf bursts and re-prepares, the editor opened while
+# audio runs. Less audio per case than on Linux (wine is slower); same checks.
+out=$(timeout 600 xvfb-run -a -s "-screen 0 1280x1024x24" "$HERE/wine-run.sh" "$EDITOR_PREFIX" "$HOST_EXE" stress \
+        --plugin "$WIN_BUNDLE" --seconds 0.1 --seed 12 --openings 3 2>&1 | tr -d '\r')
+status=$?
+echo "$out" | grep -E '^(stress|audio|largest|time|FAIL)' | sed 's/^/  wine stress: /'
+summary=$(echo "$out" | grep -E '^[0-9]+ passed, [0-9]+ failed$' | tail -n 1)
+if [ $status -eq 0 ] && [[ "$summary" == *" passed, 0 failed" ]]; then
+  pass "brasswick-host.exe stress under wine: $summary ($(echo "$out" | grep '^time' | head -n 1))"
+else
+  fail "brasswick-host.exe stress under wine (exit $status$([ $status -eq 124 ] && echo ', timed out')): ${summary:-no summary}"
+fi
+
 finish
