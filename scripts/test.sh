@@ -16,4 +16,10 @@ status=0
 if [ -z "${BRASSWICK_SKIP_WINDOWS:-}" ]; then
   BRASSWICK_LINUX_BUILD_DIR="$BUILD_DIR" bash "$ROOT/scripts/windows/check.sh" || status=$?
 fi
+# The tests again under AddressSanitizer/UndefinedBehaviorSanitizer (with the fuzz targets) and the
+# thread test under ThreadSanitizer, each in a clang tree of its own. BRASSWICK_SKIP_SANITIZE=1
+# skips them for a quick local run.
+if [ -z "${BRASSWICK_SKIP_SANITIZE:-}" ]; then
+  bash "$ROOT/scripts/sanitize.sh" || status=$?
+fi
 exit $status
