@@ -311,21 +311,18 @@ TEST (State, RepeatedOrMissingAttributesSaveWhatIsLive)
         out.writeInt ((int) text.getNumBytesAsUTF8());
         out.write (text.toRawUTF8(), text.getNumBytesAsUTF8() + 1);
 
-        BrasswickAudioProcessor p;
-        p.setStateInformation (out.getData(), (int) out.getDataSize());
-        EXPECT_FLOAT_EQ (plain (p, "drive"), c.drive);
-        EXPECT_FLOAT_EQ (plain (p, "input"), c.input);
-        EXPECT_EQ (p.getUiLanguagePreference(), c.preference);
-
-        juce::MemoryBlock saved;
-        p.getStateInformation (saved);
-        BrasswickAudioProcessor q;
-        q.setStateInformation (saved.getData(), (int) saved.getSize());
-        EXPECT_FLOAT_EQ (plain (q, "drive"), c.drive);
-        EXPECT_FLOAT_EQ (plain (q, "input"), c.input);
-        EXPECT_EQ (q.getUiLanguagePreference(), c.preference);
-        juce::MemoryBlock again;
-        q.getStateInformation (again);
+        // Loaded into a fresh instance: the live state, and what it saves.
+        auto load = [&c] (const void* data, size_t size, juce::MemoryBlock& saved) {
+            BrasswickAudioProcessor p;
+            p.setStateInformation (data, (int) size);
+            EXPECT_FLOAT_EQ (plain (p, "drive"), c.drive);
+            EXPECT_FLOAT_EQ (plain (p, "input"), c.input);
+            EXPECT_EQ (p.getUiLanguagePreference(), c.preference);
+            p.getStateInformation (saved);
+        };
+        juce::MemoryBlock saved, again;
+        load (out.getData(), out.getDataSize(), saved);
+        load (saved.getData(), saved.getSize(), again);
         EXPECT_TRUE (saved == again);
     }
 }
