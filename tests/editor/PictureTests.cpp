@@ -4,6 +4,8 @@
 #include <BrasswickAssets.h>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <climits>
 #include <cstring>
 #include <zlib.h>
@@ -75,6 +77,7 @@ TEST (PictureBounds, StagesOutsideTheRangeUseTheNearestStage)
 TEST (PreparePicture, CutsTheCropGrownByEightPixelsAndClippedToTheImage)
 {
     const auto png = encodePng (coordinateImage (100, 80));
+    constexpr int intMin = std::numeric_limits<int>::min(), intMax = std::numeric_limits<int>::max();
 
     struct Case
     {
@@ -87,6 +90,9 @@ TEST (PreparePicture, CutsTheCropGrownByEightPixelsAndClippedToTheImage)
         { { 90, 70, 30, 30 }, { 82, 62, 18, 18 } },  // over the bottom-right corner
         { { 107, 0, 10, 10 }, { 99, 0, 1, 18 } },    // only the grown margin reaches the image
         { { -50, -50, 300, 300 }, { 0, 0, 100, 80 } },
+        // Ends of the int range: worked out without overflowing, the part inside is cut.
+        { { intMin + 3, intMin + 3, intMax, intMax }, { 0, 0, 10, 10 } },
+        { { -10, -10, intMax, intMax }, { 0, 0, 100, 80 } },
     };
     for (const auto& c : cases)
     {
@@ -115,6 +121,8 @@ TEST (PreparePicture, CropsThatMissTheImageGiveANullPicture)
         { 0, -30, 50, 10 },   // above it: grown bottom edge at y = -12
         { 10, 10, -30, -30 }, // negative size: the grown size clamps to zero
         { 10, 10, -16, 5 },   // width grows to exactly zero
+        { std::numeric_limits<int>::max() - 4, 0, std::numeric_limits<int>::max(), 10 }, // right edge past the int range
+        { 0, std::numeric_limits<int>::min(), 10, 10 },                                   // grown top below the int range
     };
     for (const auto& crop : crops)
     {

@@ -4,10 +4,12 @@
 
 #include <BrasswickAssets.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace brasswick
@@ -36,6 +38,23 @@ juce::Rectangle<int> grownCrop (juce::Rectangle<int> r)
     return { r.getX() - cropMargin, r.getY() - cropMargin,
              juce::jmax (r.getWidth() + 2 * cropMargin, 0), juce::jmax (r.getHeight() + 2 * cropMargin, 0) };
 }
+
+// grownCrop clipped to a width x height picture, worked out in 64 bits: a crop rectangle anywhere in
+// the int range, however far outside the picture, gives its part inside (possibly empty) without
+// overflowing.
+juce::Rectangle<int> grownCropInside (juce::Rectangle<int> r, int width, int height)
+{
+    const auto span = [] (int start, int size, int limit) {
+        const auto from = (std::int64_t) start - cropMargin;
+        const auto to = from + std::max<std::int64_t> ((std::int64_t) size + 2 * cropMargin, 0);
+        const auto clippedFrom = std::clamp<std::int64_t> (from, 0, limit);
+        const auto clippedTo = std::clamp<std::int64_t> (to, clippedFrom, limit);
+        return std::make_pair ((int) clippedFrom, (int) (clippedTo - clippedFrom));
+    };
+    const auto [x, w] = span (r.getX(), r.getWidth(), width);
+    const auto [y, h] = span (r.getY(), r.getHeight(), height);
+    return { x, y, w, h };
+}
 } // namespace
 
 juce::Image decodePicture (const void* pngData, size_t pngSize)
@@ -53,7 +72,7 @@ juce::Image preparePicture (const void* pngData, size_t pngSize, juce::Rectangle
     if (! png.isValid())
         return {};
 
-    const auto region = grownCrop (crop).getIntersection ({ 0, 0, png.width, png.height });
+    const auto region = grownCropInside (crop, png.width, png.height);
 
     if (region.getWidth() <= 0 || region.getHeight() <= 0)
         return {};
