@@ -360,6 +360,7 @@ int runPageCheck (const juce::StringArray& args)
         return fail ("needs one or two PNG files", "pagecheck");
 
     const auto cwd = juce::File::getCurrentWorkingDirectory();
+    juce::Array<juce::Image> shots;
     for (const auto& arg : args)
     {
         const auto file = cwd.getChildFile (arg);
@@ -367,23 +368,22 @@ int runPageCheck (const juce::StringArray& args)
             return fail ((file.isDirectory() ? "not a file: " : "no such file: ") + file.getFullPathName(), "pagecheck");
         if (! juce::FileInputStream (file).openedOk())
             return fail ("cannot open " + file.getFullPathName() + " for reading", "pagecheck");
-        if (loadPng (file).isNull())
+        shots.add (loadPng (file));
+        if (shots.getLast().isNull())
             return fail (file.getFullPathName() + " is not a picture this tool can read", "pagecheck");
     }
-    const auto shot = loadPng (cwd.getChildFile (args[0]));
-    auto failures = checkPage (shot);
+    auto failures = checkPage (shots[0]);
     for (const auto& f : failures)
         print ("pagecheck: " + f);
 
-    if (args.size() == 2)
+    if (shots.size() == 2)
     {
-        const auto other = loadPng (cwd.getChildFile (args[1]));
-        const auto otherFailures = checkPage (other);
+        const auto otherFailures = checkPage (shots[1]);
         for (const auto& f : otherFailures)
             print ("pagecheck (second): " + f);
         failures.addArray (otherFailures);
         bool same = false;
-        const auto report = comparePages (shot, other, same);
+        const auto report = comparePages (shots[0], shots[1], same);
         print ("pagecheck: " + report);
         if (! same)
             failures.add ("the screenshots differ");
