@@ -121,7 +121,17 @@ void shapeFrameRun (SaturationCore& core, float* const* channels, int numChannel
         }
 
         alignas (32) float even[scratch];
-        evenTerm (width, core, e[0], n == 2 ? e[1] : nullptr, count, voicing.evenAmount, even);
+        if (voicing.evenAmount != 0.0f)
+        {
+            const float first[2] = { e[0][0], n == 2 ? e[1][0] : 0.0f };
+            core.resumeEvenTerm (SaturationCore::evenTermSquare (first, n));
+            evenTerm (width, core, e[0], n == 2 ? e[1] : nullptr, count, voicing.evenAmount, even);
+        }
+        else
+        {
+            core.holdEvenTerm();
+            std::fill (even, even + count, -0.0f);
+        }
 
         for (int ch = 0; ch < n; ++ch)
             blend (width, u[ch], e[ch], even, voicing.shapeMix, channels[ch] + done, count);

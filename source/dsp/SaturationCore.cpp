@@ -65,12 +65,17 @@ void SaturationCore::shapeFrame (float* samples, int numChannels, const DriveVoi
 
     // The square of the mid signal holds DC plus the second harmonic; blocking the DC (and the
     // slow envelope) leaves an even-order term common to both channels.
-    const float m = n == 2 ? (e[0] + e[1]) * 0.5f : e[0];
-    float k = m * m;
-    if (! std::isfinite (k))
-        k = 0.0f;
-    const float y = evenDcBlockers[1].process (evenDcBlockers[0].process (k));
-    const float even = y * v.evenAmount;
+    float even = -0.0f; // adding -0 leaves every value as it is, signed zeros included
+    if (v.evenAmount != 0.0f)
+    {
+        const float k = evenTermSquare (e, n);
+        resumeEvenTerm (k);
+        even = evenDcBlockers[1].process (evenDcBlockers[0].process (k)) * v.evenAmount;
+    }
+    else
+    {
+        holdEvenTerm();
+    }
 
     for (int ch = 0; ch < n; ++ch)
         samples[ch] = sanitizeSample (u[ch] + v.shapeMix * (e[ch] + even - u[ch]));
@@ -138,6 +143,7 @@ void SaturationCore::setOversampledRate (double rate) noexcept
 {
     for (auto& blocker : evenDcBlockers)
         blocker.setCutoff (rate, 5.0);
+    evenTermHeld = false;
 }
 
 void SaturationCore::clear() noexcept
@@ -149,5 +155,6 @@ void SaturationCore::clear() noexcept
     }
     for (auto& blocker : evenDcBlockers)
         blocker.reset();
+    evenTermHeld = false;
 }
 } // namespace brasswick

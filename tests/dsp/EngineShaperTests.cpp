@@ -202,6 +202,59 @@ TEST (EngineShaper, ProgramMaterialChangesByRoundingOnly)
     }
 }
 
+// No drive and full drive weigh the even term at exactly 0: its blockers then hold still, and
+// when the weight returns they resume without a step (the first frame adds no new difference,
+// so the first blocker's output is R times the held one). Frame and run shaper alike.
+TEST (EngineShaper, EvenTermHoldsAtZeroWeightAndResumesWithoutAStep)
+{
+    const auto program = enginetest::makeProgram (3000, oversampledRate / 16.0, 0.9f);
+    enum class Path { frame, runScalar, runEight };
+    for (Path path : { Path::frame, Path::runScalar, Path::runEight })
+        for (float heldAt : { 0.0f, 1.0f })
+        {
+            SCOPED_TRACE ("path " + std::to_string ((int) path) + ", held at drive " + std::to_string (heldAt));
+            Shaped s = freshShaped (program.left, program.right, oversampledRate);
+            const auto shape = [&] (int from, int to, float drive)
+            {
+                const auto voicing = computeVoicing (drive);
+                for (int k = from; k < to;)
+                {
+                    const int length = path == Path::frame ? 1 : std::min (37, to - k);
+                    if (path == Path::frame)
+                    {
+                        float frame[2] = { s.left[(size_t) k], s.right[(size_t) k] };
+                        s.core.shapeFrame (frame, 2, voicing);
+                        s.left[(size_t) k] = frame[0];
+                        s.right[(size_t) k] = frame[1];
+                    }
+                    else
+                    {
+                        float* run[2] = { s.left.data() + k, s.right.data() + k };
+                        shapeFrameRun (s.core, run, 2, length, voicing, path == Path::runEight ? SimdWidth::eight : SimdWidth::one);
+                    }
+                    k += length;
+                }
+            };
+
+            shape (0, 1000, 0.5f);
+            const DcBlocker first = s.core.evenDcBlockers[0], second = s.core.evenDcBlockers[1];
+            ASSERT_GT (std::fabs (first.y1), 1e-6) << "the program must leave the blockers moving";
+
+            shape (1000, 2000, heldAt);
+            EXPECT_TRUE (sameBits (s.core.evenDcBlockers[0].y1, first.y1));
+            EXPECT_TRUE (sameBits (s.core.evenDcBlockers[0].x1, first.x1));
+            EXPECT_TRUE (sameBits (s.core.evenDcBlockers[1].y1, second.y1));
+
+            shape (2000, 2001, 0.9f);
+            EXPECT_TRUE (sameBits (s.core.evenDcBlockers[0].y1, first.R * first.y1))
+                << s.core.evenDcBlockers[0].y1 << " after holding " << first.y1;
+
+            // From there the blockers run on as usual.
+            shape (2001, 3000, 0.9f);
+            EXPECT_FALSE (sameBits (s.core.evenDcBlockers[0].y1, first.R * first.y1));
+        }
+}
+
 // Silence after program: the even term's tail still ends in exact zeros, with the blockers' state,
 // within one run of where the sample-by-sample recursion reaches them. (At a low rate, where the
 // 5 Hz blockers let go sooner.)
