@@ -11,7 +11,6 @@
 //     y[n] = R^4 y[n-4] + v[n] + R v[n-1] + R^2 v[n-2] + R^3 v[n-3],
 // four consecutive outputs depend only on the four before them: a block of four advances with
 // one vector multiply and add, and the sums of differences beside it do not depend on y at all.
-// Both blockers advance block by block, so their chains overlap.
 // Double precision, like the blockers themselves: the result differs from the sample-by-sample
 // recursion by rounding only. Every lane does the same operations in the same order at every
 // width (never a fused multiply-add), so every instruction set gives the same bits.
@@ -83,6 +82,9 @@ struct EvenTermKernel
         // Tiny outputs are flushed to exact zeros on their way out; the recursions themselves carry
         // them on and are flushed at the end of the run, so a decaying tail still ends in zeros.
         Blocker first (run.r0, run.x0), second (run.r1, run.x1);
+        // One blocker after the other: the second's input waits on a float rounding of the first's
+        // output, and with both in one loop that wait, not the arithmetic, set the pace.
+        alignas (32) double between[maxFrames + 4];
         alignas (32) float even[maxFrames + 4];
         for (int b = 0; b < paddedFrames; b += 4)
         {
@@ -103,9 +105,10 @@ struct EvenTermKernel
             }
             // The squared mid signal; NaN or infinite counts as 0.
             const V square = right != nullptr ? Q::squareOfMean (left, right) : Q::square (left);
-            const V between = Q::roundToFloat (first.next (square, run.y0));
-            Q::storeScaled (even + b, Q::flushTiny (second.next (between, run.y1)), run.evenAmount);
+            Q::store (between + b, Q::roundToFloat (first.next (square, run.y0)));
         }
+        for (int b = 0; b < paddedFrames; b += 4)
+            Q::storeScaled (even + b, Q::flushTiny (second.next (Q::load (between + b), run.y1)), run.evenAmount);
 
         const int lane = numFrames - (paddedFrames - 4) - 1;
         alignas (32) double last[4];
