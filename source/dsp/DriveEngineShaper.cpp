@@ -102,8 +102,8 @@ void shapeFrameRun (SaturationCore& core, float* const* channels, int numChannel
     for (int done = 0; done < numFrames; done += maxFrames)
     {
         const int count = std::min (maxFrames, numFrames - done);
-        alignas (32) float u[2][scratch];
-        alignas (32) float e[2][scratch];
+        alignas (32) float u[2][shaperrun::outputRoom];
+        alignas (32) float e[2][shaperrun::outputRoom];
         for (int ch = 0; ch < n; ++ch)
         {
             ChannelRun run;

@@ -115,22 +115,24 @@ struct ShaperKernel
             return;
         const int paddedFrames = (numFrames + width - 1) / width * width;
 
-        // The input copied into a padded block so that only whole vectors are computed; padded
-        // lanes repeat the last sample and are never stored as results. v[k + 1] and s[k + 1]
-        // belong to frame k, index 0 holds the value before the run; the integral of each value is
-        // computed once and serves as both ends of two quotients.
-        alignas (32) float in[scratch], u[scratch], v[scratch], s[scratch], integral[scratch], e[scratch];
-        for (int k = 0; k < numFrames; ++k)
-            in[k] = run.in[k];
-        for (int k = numFrames; k < paddedFrames; ++k)
-            in[k] = in[numFrames - 1];
+        // Only whole vectors are computed: the last, partial one is read from a padded copy whose
+        // padded lanes repeat the last sample. v[k + 1] and s[k + 1] belong to frame k, index 0
+        // holds the value before the run; the integral of each value is computed once and serves
+        // as both ends of two quotients. u and e are written straight into the caller's buffers,
+        // padded lanes included (ChannelRun).
+        alignas (32) float tail[width], v[scratch], s[scratch], integral[scratch];
+        float* const u = run.u;
+        float* const e = run.e;
+        const int wholeFrames = numFrames / width * width;
+        for (int k = wholeFrames; k < paddedFrames; ++k)
+            tail[k - wholeFrames] = run.in[k < numFrames ? k : numFrames - 1];
 
         v[0] = run.prevInput;
         s[0] = run.prevShaped;
         const V preGain = L::splat (run.preGain);
         for (int k = 0; k < paddedFrames; k += width)
         {
-            const V uk = sanitize (L::load (in + k));
+            const V uk = sanitize (L::load (k < wholeFrames ? run.in + k : tail));
             L::store (u + k, uk);
             L::store (v + k + 1, L::mul (uk, preGain));
         }
@@ -180,11 +182,6 @@ struct ShaperKernel
         }
         L::finish();
 
-        for (int k = 0; k < numFrames; ++k)
-        {
-            run.u[k] = u[k];
-            run.e[k] = e[k];
-        }
         run.prevInput = v[numFrames];
         run.prevShaped = s[numFrames];
     }

@@ -10,11 +10,14 @@ struct ChannelRun
     int numFrames = 0;         // 1 .. maxFrames
     float preGain = 1.0f, foldAmount = 0.0f;
     float prevInput = 0.0f, prevShaped = 0.0f; // state before the run, updated after it
-    float* u = nullptr;                        // sanitized input, numFrames
-    float* e = nullptr;                        // shaped, level-restored, numFrames
+    float* u = nullptr;                        // sanitized input; room for outputRoom
+    float* e = nullptr;                        // shaped, level-restored; room for outputRoom
 };
 
 constexpr int maxFrames = 64;
+
+// Room a ChannelRun's u and e need: the kernels write whole vectors, padding included.
+constexpr int outputRoom = maxFrames + 8;
 
 // The even term's share of a run (EvenTermKernel.h): the shaped channels in, the two DC
 // blockers' state carried in and out, the even term out.
