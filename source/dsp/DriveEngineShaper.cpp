@@ -16,8 +16,6 @@ namespace
 using shaperrun::ChannelRun;
 using shaperrun::maxFrames;
 
-constexpr int scratch = maxFrames + 8;
-
 // Decided once when the library loads, never on the audio thread.
 const SimdWidth widest = widestSimdWidth();
 
@@ -120,7 +118,7 @@ void shapeFrameRun (SaturationCore& core, float* const* channels, int numChannel
             core.adaaPrevShaped[ch] = run.prevShaped;
         }
 
-        alignas (32) float even[scratch];
+        alignas (32) float even[shaperrun::outputRoom];
         if (voicing.evenAmount != 0.0f)
         {
             const float first[2] = { e[0][0], n == 2 ? e[1][0] : 0.0f };

@@ -29,7 +29,7 @@ struct EvenTermRun
     float evenAmount = 0.0f;
     double r0 = 0.0, r1 = 0.0;                     // pole coefficients of the two blockers
     double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0; // their previous input and output
-    float* even = nullptr;                         // numFrames
+    float* even = nullptr;                         // numFrames; room for outputRoom
 };
 
 constexpr int evenTermBlock = 8; // samples the blockers' recursion advances at once

@@ -85,7 +85,7 @@ struct EvenTermKernel
         // One blocker after the other: the second's input waits on a float rounding of the first's
         // output, and with both in one loop that wait, not the arithmetic, set the pace.
         alignas (32) double between[maxFrames + 4];
-        alignas (32) float even[maxFrames + 4];
+        float* const even = run.even; // whole blocks of four, padding included (EvenTermRun)
         for (int b = 0; b < paddedFrames; b += 4)
         {
             const float* left = run.left + b;
@@ -121,9 +121,6 @@ struct EvenTermKernel
         Q::store (last, second.y);
         run.y1 = flushTiny (last[lane]);
         Q::finish();
-
-        for (int k = 0; k < numFrames; ++k)
-            run.even[k] = even[k];
     }
 };
 } // namespace
