@@ -254,6 +254,10 @@ int runEditorCheck (const juce::StringArray& args)
         return 2;
     }
 
+    // No screenshot from an earlier run may stand in for this one's.
+    if (options.screenshot != juce::File())
+        options.screenshot.deleteFile();
+
     constexpr double rate = 48000.0;
     constexpr int block = 512;
     juce::String error;
@@ -274,6 +278,8 @@ int runEditorCheck (const juce::StringArray& args)
 
     if (! plugin.hasEditor())
         return fail ("the plug-in reports no editor");
+    if (! windowSystemAvailable())
+        return fail ("no display to open the editor window on (run it under xvfb-run)");
 
     AudioLoop audio (plugin, rate, block);
     audio.startThread (juce::Thread::Priority::high);

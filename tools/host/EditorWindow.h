@@ -4,6 +4,13 @@
 
 namespace host
 {
+// Whether the window system can show a window at all (an X display on Linux). Without one, JUCE's
+// embedding of the plug-in window crashes instead of failing, so callers must ask first.
+inline bool windowSystemAvailable()
+{
+    return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+}
+
 // A host's plug-in window: a native top-level window showing the editor, which it does not own.
 class EditorWindow : public juce::DocumentWindow
 {

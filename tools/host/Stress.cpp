@@ -445,7 +445,8 @@ void openEditorsWhileAudioRuns (Checks& checks, juce::AudioPluginInstance& plugi
         ++opened;
         // Sizes the host may ask for: the largest, the smallest, one between, one it forces.
         const juce::Point<int> asked[] = { { 860, 620 }, { 516, 372 }, { 688, 496 }, { 1000, 620 } };
-        auto window = std::make_unique<EditorWindow> (*editor);
+        // Without a display the editor still opens, runs and resizes, only in no window.
+        auto window = windowSystemAvailable() ? std::make_unique<EditorWindow> (*editor) : nullptr;
         editor->setSize (asked[opening % 4].x, asked[opening % 4].y);
         keepWindowSystemErrorsNonFatal();
         runMessages (300, plugin, feeder, nextSave, restores, problems);
@@ -464,7 +465,8 @@ void openEditorsWhileAudioRuns (Checks& checks, juce::AudioPluginInstance& plugi
                               + " Hz");
         }
         sizes << (sizes.isEmpty() ? "" : " ") << editor->getWidth() << "x" << editor->getHeight();
-        window->hideAndSettle();
+        if (window != nullptr)
+            window->hideAndSettle();
         window = nullptr;
         editor = nullptr;
         runMessages (50, plugin, feeder, nextSave, restores, problems);
