@@ -4,10 +4,35 @@
 #include <cmath>
 #include <cstring>
 
+#include "dsp/SimdLanes.h"
+#include "dsp/LinearPhaseLowPassKernel.h"
+
 namespace brasswick
 {
+namespace lowpass
+{
+void filterEightWide (const float* window, const float* taps, int delay, float* out, int count) noexcept;
+}
+
 namespace
 {
+// Decided once when the library loads, never on the audio thread.
+const SimdWidth widest = widestSimdWidth();
+
+void filter (SimdWidth width, const float* window, const float* taps, int delay, float* out, int count) noexcept
+{
+    switch (static_cast<int> (width) < static_cast<int> (widest) ? width : widest)
+    {
+#if BRASSWICK_AVX_KERNELS
+        case SimdWidth::eight: lowpass::filterEightWide (window, taps, delay, out, count); return;
+#endif
+#if BRASSWICK_HAVE_SSE2
+        case SimdWidth::four: LowPassKernel<FourLanes>::filter (window, taps, delay, out, count); return;
+#endif
+        default: LowPassKernel<ScalarLanes>::filter (window, taps, delay, out, count); return;
+    }
+}
+
 double besselI0 (double x)
 {
     double sum = 1.0, term = 1.0;
@@ -63,21 +88,8 @@ void LinearPhaseLowPass::process (float* const* channels, int numChannels, int n
             const int count = std::min (piece, numSamples - done);
             std::memcpy (w + history, data + done, sizeof (float) * static_cast<size_t> (count));
 
-            // Output i is centred on w[i + delaySamples]; the pairs either side are added first,
-            // outermost pair last. Samples side by side, each sum in the same order, so the loop
-            // vectorises without changing a result.
-            float acc[piece];
-            for (int i = 0; i < count; ++i)
-                acc[i] = taps[0] * w[i + delaySamples];
-            for (int k = 1; k <= delaySamples; ++k)
-            {
-                const float tap = taps[k];
-                const float* before = w + delaySamples - k;
-                const float* after = w + delaySamples + k;
-                for (int i = 0; i < count; ++i)
-                    acc[i] += tap * (before[i] + after[i]);
-            }
-            std::memcpy (data + done, acc, sizeof (float) * static_cast<size_t> (count));
+            // Output i is centred on w[i + delaySamples].
+            filter (maxSimdWidth, w, taps, delaySamples, data + done, count);
             std::memmove (w, w + count, sizeof (float) * history);
         }
     }

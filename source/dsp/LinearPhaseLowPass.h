@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/CpuFeatures.h"
+
 #include <vector>
 
 namespace brasswick
@@ -24,6 +26,9 @@ public:
     // numSamples samples of numChannels channels in place, each delayed by delaySamples.
     void process (float* const* channels, int numChannels, int numSamples) noexcept;
 
+    // Widest lane count the filter may use (results are identical at every width).
+    void setMaximumSimdWidth (SimdWidth width) noexcept { maxSimdWidth = width; }
+
     // Taps centre-first: taps[0] weights the sample delaySamples back, taps[k] the pair k either side.
     float taps[delaySamples + 1] = {};
 
@@ -33,6 +38,7 @@ private:
 
     int channelCount = 0;
     bool tapsReady = false;
+    SimdWidth maxSimdWidth = SimdWidth::eight;
     std::vector<float> work; // per channel: the last `history` inputs, then up to `piece` new ones
 };
 } // namespace brasswick
