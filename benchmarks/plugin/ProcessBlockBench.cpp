@@ -4,7 +4,7 @@
 // (seconds of audio per CPU second).
 //
 //   brasswick_plugin_bench --benchmark_counters_tabular=true
-//   brasswick_plugin_bench --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true \
+//   brasswick_plugin_bench --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
 //                          --benchmark_report_aggregates_only=true     (medians, repetitions interleaved)
 
 #include "dsp/DriveEngine.h"

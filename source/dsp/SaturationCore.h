@@ -4,6 +4,7 @@
 #include "dsp/DriveVoicing.h"
 
 #include <array>
+#include <cmath>
 
 namespace brasswick
 {
@@ -35,7 +36,7 @@ public:
     {
         const float m = numChannels >= 2 ? (shaped[0] + shaped[1]) * 0.5f : shaped[0];
         const float k = m * m;
-        return k - k == 0.0f ? k : 0.0f; // k - k is NaN for inf and NaN
+        return std::isfinite (k) ? k : 0.0f;
     }
 
     // While the even term's weight is exactly 0 (no drive, full drive) nothing reads its

@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P (
         LayoutCase { "Surround", layout ({ Set::create5point1() }, { Set::create5point1() }), false },
         LayoutCase { "Quad", layout ({ Set::quadraphonic() }, { Set::quadraphonic() }), false },
         LayoutCase { "NoInputBus", layout ({}, { Set::stereo() }), false }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST (Identity, HostAnswers)
 {

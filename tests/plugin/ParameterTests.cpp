@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P (Parameters, ParameterRanges,
                           ::testing::Values (RangeCase { "drive", 0, 100, 25, 0.25f, "%", "25.00" },
                                              RangeCase { "input", -24, 24, 0, 0.5f, "dB", "0.00" },
                                              RangeCase { "output", -24, 24, 0, 0.5f, "dB", "0.00" }),
-                          [] (const auto& info) { return std::string (info.param.id); });
+                          [] (const auto& testInfo) { return std::string (testInfo.param.id); });
 
 TEST (Parameters, ExtremesAndTexts)
 {
@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P (Parameters, ClampedRead,
                                              ReadCase { "InfiniteDrive", inf, 0, 0, 0, 0, 0 },
                                              ReadCase { "InputAboveRange", 50, 30, -30, 0.5f, 24, -24 },
                                              ReadCase { "NonFiniteGains", 100, nan, -inf, 1, 0, 0 }),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST (Parameters, MinimumGainIsNotTheFloor)
 {

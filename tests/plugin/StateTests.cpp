@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P (
         RepairCase { "OutputAboveRange", "output", "<PARAM id=\"output\" value=\"24.01\"/>", 0.0f },
         RepairCase { "OutputInRange", "output", "<PARAM id=\"output\" value=\"12.5\"/>", 12.5f },
         RepairCase { "IdIsCaseSensitive", "drive", "<PARAM id=\"DRIVE\" value=\"250\"/>", 25.0f }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST (State, FreshInstanceSavesDefaultsWithoutLanguage)
 {
