@@ -205,6 +205,7 @@ public:
     std::atomic<juce::int64> samples { 0 }, calls { 0 }, emptyCalls { 0 }, automationPoints { 0 }, badSamples { 0 };
     std::atomic<int> bypassToggles { 0 }, nonFiniteBursts { 0 }, prepares { 0 };
     std::atomic<double> seconds { 0.0 }; // audio processed, at the rates it was processed at
+    std::atomic<bool> automationHeld { false }; // no automation points are delivered while set
     juce::String firstBadSample;         // written by the processing thread, read once it has stopped
 
 private:
@@ -223,6 +224,11 @@ private:
     // a host delivers those that fall into a block before it. Now and then the range ends.
     void automate (int n)
     {
+        if (automationHeld.load())
+        {
+            automationDue = 0.0;
+            return;
+        }
         automationDue += automationPointsPerSecond * n / sampleRate;
         for (; automationDue >= 1.0; automationDue -= 1.0)
         {
@@ -335,6 +341,16 @@ private:
 
 // Runs the message loop for a while; state is saved and restored whenever another second of
 // audio has passed, as a host's autosave would from its UI thread.
+// Until count more processing calls have ended (so a call that was delivering automation when the
+// hold began is over), or half a second if audio has stopped.
+void waitForCalls (const Feeder& feeder, int count)
+{
+    const auto target = feeder.calls.load() + feeder.emptyCalls.load() + count;
+    const auto giveUp = juce::Time::getMillisecondCounterHiRes() + 500.0;
+    while (feeder.calls.load() + feeder.emptyCalls.load() < target && juce::Time::getMillisecondCounterHiRes() < giveUp)
+        juce::Thread::sleep (1);
+}
+
 void runMessages (int milliseconds, juce::AudioPluginInstance& plugin, Feeder& feeder, double& nextSave, int& restores,
                   juce::StringArray& problems)
 {
@@ -344,9 +360,14 @@ void runMessages (int milliseconds, juce::AudioPluginInstance& plugin, Feeder& f
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
         if (feeder.audioSeconds() >= nextSave)
         {
-            // Automation moves the values meanwhile: only the chunk is compared here.
+            // A host saving its project delivers no automation while the state goes round, or the
+            // chunk saved after the load could rightly differ; audio keeps running. The values
+            // automated since the last save are not compared here.
+            feeder.automationHeld.store (true);
+            waitForCalls (feeder, 2);
             if (const auto problem = saveAndRestore (plugin, false); problem.isNotEmpty())
                 problems.add (problem);
+            feeder.automationHeld.store (false);
             ++restores;
             nextSave += 1.0;
         }
