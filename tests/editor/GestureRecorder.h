@@ -38,9 +38,11 @@ struct GestureRecorder : juce::AudioProcessorParameter::Listener
 
     bool paused = false; // while the test itself sets values, as host automation would
 
+    // Only the message thread's changes are the editor's: a host's automation delivered on the
+    // audio thread is not recorded (and never touches events from that thread).
     void parameterValueChanged (int index, float v) override
     {
-        if (! paused)
+        if (juce::MessageManager::existsAndIsCurrentThread() && ! paused)
             events.push_back ({ index, 'v', v });
     }
     void parameterGestureChanged (int index, bool starting) override

@@ -2,7 +2,7 @@
 // processBlockBypassed back to back on random block sizes with NaN and infinity bursts, while the
 // message thread opens and closes the editor (in a window when there is a display), ticks it,
 // drags, wheels and double-clicks every control with and without Shift, presses the language
-// switch, saves and restores the state and moves parameters as a host does. Built in the
+// switch, saves and restores the state and moves parameters as a host does (from both threads). Built in the
 // ThreadSanitizer tree too (scripts/sanitize.sh thread), where any data race fails the run.
 // Seeded: BRASSWICK_THREADS_SEED=<n> replays the message thread's actions and the audio thread's
 // blocks (not their interleaving); BRASSWICK_THREADS_SECONDS=<s> changes the length and
@@ -372,7 +372,7 @@ private:
 bool audioCoverageReached (const AudioThreadDriver::Figures& f)
 {
     return f.bursts >= 3 && f.bypassedBlocks >= 3 && f.blocks - f.bypassedBlocks >= 3 && f.sizeOneBlocks >= 1
-           && f.fullBlocks >= 1 && f.oddBlocks >= 1;
+           && f.fullBlocks >= 1 && f.oddBlocks >= 1 && f.automationPoints >= 3;
 }
 
 TEST (AudioAndMessageThreads, EditorStateAndHostCallsWhileAudioRuns)
@@ -412,10 +412,14 @@ TEST (AudioAndMessageThreads, EditorStateAndHostCallsWhileAudioRuns)
     while (! audioCoverageReached (figures) && now() - firstEditorDone < seconds + 30.0)
         pumpMessages (10);
 
-    // A save and load while audio runs gives the same state back.
+    // A save and load while audio runs gives the same state back. The host delivers no automation
+    // meanwhile (it would rightly change the state), and the load's values are not the editor's.
+    audio.holdAutomation();
     juce::MemoryBlock first, second;
     processor.getStateInformation (first);
+    recorder.paused = true;
     processor.setStateInformation (first.getData(), (int) first.getSize());
+    recorder.paused = false;
     processor.getStateInformation (second);
     audio.stop();
     processor.releaseResources();
@@ -463,14 +467,15 @@ TEST (AudioAndMessageThreads, EditorStateAndHostCallsWhileAudioRuns)
         "with "
         "Shift, %d cut by a close), held balloon %d mascot %d input %d output %d, %d wheels, %d double-clicks, "
         "%d switch presses, %d restores, %d host gestures, %d automation runs, %d resizes; audio %ld blocks "
-        "(%ld bypassed, %ld of 1 sample, %ld full, %ld odd), %ld samples, %ld bursts (%ld samples), largest "
-        "output %.7f of limit %.7f, allocations %ld, locks %ld%s\n",
+        "(%ld bypassed, %ld of 1 sample, %ld full, %ld odd), %ld samples, %ld bursts (%ld samples), %ld "
+        "automation points, largest output %.7f of limit %.7f, allocations %ld, locks %ld%s\n",
         seed, ranFor, firstEditorDone - started, rounds, t.editors, t.windows, t.ticks, t.drags, t.shiftDrags,
         t.heldAtClose, t.held[control::balloon], t.held[control::mascot], t.held[control::inputDial],
         t.held[control::outputDial], t.wheels, t.doubleClicks, t.switchPresses, t.restores, t.hostGestures,
         t.hostAutomation, t.resizes, figures.blocks.load(), figures.bypassedBlocks.load(), figures.sizeOneBlocks.load(),
         figures.fullBlocks.load(), figures.oddBlocks.load(), figures.samples.load(), figures.bursts.load(),
-        figures.poisonedSamples.load(), (double) figures.largestMagnitude.load(), (double) sampleLimit,
+        figures.poisonedSamples.load(), figures.automationPoints.load(), (double) figures.largestMagnitude.load(),
+        (double) sampleLimit,
         figures.allocations.load(), figures.locks.load(),
         BRASSWICK_UNDER_SANITIZER ? " (not counted under a sanitizer)" : "");
 }

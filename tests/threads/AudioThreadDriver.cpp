@@ -3,6 +3,7 @@
 #include "support/AllocationCounter.h"
 #include "threads/LockCounter.h"
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -14,6 +15,9 @@ AudioThreadDriver::AudioThreadDriver (BrasswickAudioProcessor& p, int maxBlockTo
       storage (2, maxBlockToUse)
 {
     midi.ensureSize (64);
+    const char* ids[] = { "drive", "input", "output" };
+    for (int i = 0; i < 3; ++i)
+        automated[i] = processor.apvts.getParameter (ids[i]);
 }
 
 AudioThreadDriver::~AudioThreadDriver()
@@ -102,6 +106,31 @@ void AudioThreadDriver::checkOutput (int numSamples, long& bad, float& largest) 
         }
 }
 
+void AudioThreadDriver::holdAutomation() noexcept
+{
+    automationHeld = true;
+    const long target = counts.blocks.load() + 2;
+    for (int waited = 0; counts.blocks.load() < target && waited < 500; ++waited)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+}
+
+void AudioThreadDriver::automate() noexcept
+{
+    if (automationHeld.load())
+        return;
+    // One to three points, now and then a range end.
+    const int points = 1 + static_cast<int> (nextRandom() % 3u);
+    for (int k = 0; k < points; ++k)
+    {
+        auto* parameter = automated[nextRandom() % 3u];
+        if (parameter == nullptr)
+            continue;
+        const auto dice = nextRandom() % 10u;
+        parameter->setValueNotifyingHost (dice == 0 ? 0.0f : (dice == 1 ? 1.0f : nextUnit()));
+        ++counts.automationPoints;
+    }
+}
+
 void AudioThreadDriver::run() noexcept
 {
     float* channels[2] = { storage.getWritePointer (0), storage.getWritePointer (1) };
@@ -122,6 +151,8 @@ void AudioThreadDriver::run() noexcept
         fillInput (numSamples);
         if (nextRandom() % 12u == 0)
             poison (numSamples);
+        if (nextRandom() % 4u == 0)
+            automate();
 
         // The host hands over its own channel pointers: a buffer that refers to them.
         juce::AudioBuffer<float> block (channels, 2, numSamples);
