@@ -34,9 +34,18 @@ inline SimdWidth widestSimdWidth() noexcept
 #endif
 }
 
+// The widest width, found once when the library loads, never on the audio thread.
+inline const SimdWidth processorSimdWidth = widestSimdWidth();
+
+// The width a kernel runs at: the processor's widest, or maxWidth if that is narrower.
+inline SimdWidth usableSimdWidth (SimdWidth maxWidth) noexcept
+{
+    return static_cast<int> (maxWidth) < static_cast<int> (processorSimdWidth) ? maxWidth : processorSimdWidth;
+}
+
 // Whether a width can run here: never wider than the processor allows.
 inline bool simdWidthAvailable (SimdWidth width) noexcept
 {
-    return static_cast<int> (width) <= static_cast<int> (widestSimdWidth());
+    return static_cast<int> (width) <= static_cast<int> (processorSimdWidth);
 }
 } // namespace brasswick

@@ -16,15 +16,6 @@ namespace
 using shaperrun::ChannelRun;
 using shaperrun::maxFrames;
 
-// Decided once when the library loads, never on the audio thread.
-const SimdWidth widest = widestSimdWidth();
-
-// The one place that picks a kernel width.
-SimdWidth widthFor (SimdWidth maxWidth) noexcept
-{
-    return static_cast<int> (maxWidth) < static_cast<int> (widest) ? maxWidth : widest;
-}
-
 void shapeChannel (SimdWidth width, ChannelRun& run) noexcept
 {
     switch (width)
@@ -95,7 +86,7 @@ void shapeFrameRun (SaturationCore& core, float* const* channels, int numChannel
     if (channels == nullptr || numChannels <= 0 || numFrames <= 0)
         return;
     const int n = std::min (numChannels, 2);
-    const SimdWidth width = widthFor (maxWidth);
+    const SimdWidth width = usableSimdWidth (maxWidth);
 
     for (int done = 0; done < numFrames; done += maxFrames)
     {
@@ -121,8 +112,11 @@ void shapeFrameRun (SaturationCore& core, float* const* channels, int numChannel
         alignas (32) float even[shaperrun::outputRoom];
         if (voicing.evenAmount != 0.0f)
         {
-            const float first[2] = { e[0][0], n == 2 ? e[1][0] : 0.0f };
-            core.resumeEvenTerm (SaturationCore::evenTermSquare (first, n));
+            if (core.evenTermHeld)
+            {
+                const float first[2] = { e[0][0], n == 2 ? e[1][0] : 0.0f };
+                core.resumeEvenTerm (SaturationCore::evenTermSquare (first, n));
+            }
             evenTerm (width, core, e[0], n == 2 ? e[1] : nullptr, count, voicing.evenAmount, even);
         }
         else

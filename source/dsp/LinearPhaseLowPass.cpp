@@ -16,12 +16,9 @@ void filterEightWide (const float* window, const float* taps, int delay, float* 
 
 namespace
 {
-// Decided once when the library loads, never on the audio thread.
-const SimdWidth widest = widestSimdWidth();
-
-void filter (SimdWidth width, const float* window, const float* taps, int delay, float* out, int count) noexcept
+void filter (SimdWidth maxWidth, const float* window, const float* taps, int delay, float* out, int count) noexcept
 {
-    switch (static_cast<int> (width) < static_cast<int> (widest) ? width : widest)
+    switch (usableSimdWidth (maxWidth))
     {
 #if BRASSWICK_AVX_KERNELS
         case SimdWidth::eight: lowpass::filterEightWide (window, taps, delay, out, count); return;

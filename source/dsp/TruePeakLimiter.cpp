@@ -16,9 +16,6 @@ constexpr std::int64_t resumInterval = 262144;
 constexpr float maxNeededReductionDb = 6.0f;
 constexpr int runCap = 1 << 30;
 
-// Decided once when the library loads, never on the audio thread.
-const SimdWidth widest = widestSimdWidth();
-
 inline float finiteOr (float x, float fallback) noexcept
 {
     return std::isfinite (x) ? x : fallback;
@@ -215,7 +212,7 @@ int TruePeakLimiter::wrap (int position) const noexcept
 
 SimdWidth TruePeakLimiter::detectorWidth() const noexcept
 {
-    return static_cast<int> (maxSimdWidth) < static_cast<int> (widest) ? maxSimdWidth : widest;
+    return usableSimdWidth (maxSimdWidth);
 }
 
 void TruePeakLimiter::detectPositions (int first, int count, int numChannels, bool skipProvablyQuiet, float* peaks) const noexcept
