@@ -79,10 +79,8 @@ void DriveEngine::prepare (double sampleRate, int maximumExpectedSamplesPerBlock
     numProcessChannels = juce::jlimit (1, 2, numOutputChannels);
 
     oversampler.reset(); // the old filters go before the new ones are allocated
-    oversampler = std::make_unique<juce::dsp::Oversampling<float>> (
-        (size_t) numProcessChannels, (size_t) stages,
-        juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
-    oversampler->initProcessing ((size_t) maxBlockSize);
+    oversampler = std::make_unique<HalfBandOversampler> (numProcessChannels, stages);
+    oversampler->initProcessing (maxBlockSize);
     oversamplerLatency = std::max (0, (int) std::lroundf (oversampler->getLatencyInSamples()));
 
     guardLowPass.prepare (numProcessChannels);
@@ -258,14 +256,10 @@ void DriveEngine::processChunk (juce::AudioBuffer<float>& buffer, int start, int
 
     prepareHostRateSamples (buffer, start, length, numChannels, peaks);
 
-    juce::dsp::AudioBlock<float> view = juce::dsp::AudioBlock<float> (buffer)
-                                            .getSubsetChannelBlock (0, (size_t) numChannels)
-                                            .getSubBlock ((size_t) start, (size_t) length);
-    auto up = oversampler->processSamplesUp (view);
-    shapeOversampled (up, length, numChannels);
-    oversampler->processSamplesDown (view);
-
     float* processed[2] = { buffer.getWritePointer (0, start), numChannels > 1 ? buffer.getWritePointer (1, start) : nullptr };
+    oversampler->processSamplesUp (processed, numChannels, length);
+    shapeOversampled (length, numChannels);
+    oversampler->processSamplesDown (processed, numChannels, length);
     guardLowPass.process (processed, numChannels, length);
 
     finishHostRateSamples (buffer, start, length, numChannels, peaks);
@@ -331,14 +325,14 @@ void DriveEngine::prepareHostRateSamples (juce::AudioBuffer<float>& buffer, int 
     }
 }
 
-void DriveEngine::shapeOversampled (juce::dsp::AudioBlock<float>& up, int length, int numChannels) noexcept
+void DriveEngine::shapeOversampled (int length, int numChannels) noexcept
 {
-    const int channels = std::min (numChannels, (int) up.getNumChannels());
-    const int upLength = (int) up.getNumSamples();
+    const int channels = std::min (numChannels, numProcessChannels);
+    const int upLength = length * oversamplingFactor;
     if (channels <= 0 || upLength <= 0)
         return;
 
-    float* data[2] = { up.getChannelPointer (0), channels > 1 ? up.getChannelPointer (1) : nullptr };
+    float* data[2] = { oversampler->getOversampledChannel (0), channels > 1 ? oversampler->getOversampledChannel (1) : nullptr };
     const int factor = std::max (1, oversamplingFactor);
 
     // Each host-rate voicing record serves oversamplingFactor consecutive oversampled frames.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/DriveVoicing.h"
+#include "dsp/HalfBandOversampler.h"
 #include "dsp/LinearPhaseLowPass.h"
 #include "dsp/SaturationCore.h"
 #include "dsp/TruePeakLimiter.h"
@@ -85,7 +86,7 @@ public:
     int maxBlockSize = 0;
     int oversamplingFactor = 8;
     int numProcessChannels = 2;
-    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
+    std::unique_ptr<HalfBandOversampler> oversampler; // JUCE's half-band IIR filters, vectorised
     int oversamplerLatency = 0;
     int processedPathLatency = 0; // oversampler latency plus the guard low-pass delay
     int totalLatency = 0;
@@ -125,7 +126,7 @@ public:
 private:
     bool isReadyFor (int numChannels) const noexcept;
     void prepareHostRateSamples (juce::AudioBuffer<float>& buffer, int start, int length, int numChannels, BlockPeaks& peaks) noexcept;
-    void shapeOversampled (juce::dsp::AudioBlock<float>& up, int length, int numChannels) noexcept;
+    void shapeOversampled (int length, int numChannels) noexcept;
     void finishHostRateSamples (juce::AudioBuffer<float>& buffer, int start, int length, int numChannels, BlockPeaks& peaks) noexcept;
     void publishBlock (const BlockPeaks& peaks, int blockLength, int numChannels, bool bypassed) noexcept;
 

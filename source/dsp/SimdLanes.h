@@ -1,7 +1,8 @@
 #pragma once
 
 // Lane types for the kernels written once (DriveEngineShaperKernel.h, TruePeakDetectorKernel.h,
-// EvenTermKernel.h): one float, or four with SSE; four doubles, plain or in two SSE2 halves. The
+// EvenTermKernel.h, HalfBandKernel.h): one float, or four with SSE (or in plain code); four
+// doubles, plain or in two SSE2 halves. The
 // eight-wide float and four-wide double AVX types live in SimdLanesAvx.h, which only the AVX
 // translation units include. Everything here sits in an unnamed namespace, so each translation
 // unit keeps its own copy: no inline function compiled for one instruction set can stand in for
@@ -136,6 +137,79 @@ struct FourDoubles
     static void finish() noexcept {}
 };
 
+// Four floats in plain code (HalfBandKernel.h), for builds without SSE2. The pair operations see
+// the four lanes as two pairs: { left, right } of one sample, then of another.
+struct FourFloats
+{
+    struct Vec
+    {
+        float lane[4];
+    };
+    using Mask = Vec;
+
+    static Vec splat (float x) noexcept { return { { x, x, x, x } }; }
+    static Vec zero() noexcept { return splat (0.0f); }
+    static Vec load (const float* p) noexcept { return { { p[0], p[1], p[2], p[3] } }; }
+    static void store (float* p, Vec a) noexcept
+    {
+        for (int j = 0; j < 4; ++j)
+            p[j] = a.lane[j];
+    }
+    static Vec add (Vec a, Vec b) noexcept
+    {
+        return { { a.lane[0] + b.lane[0], a.lane[1] + b.lane[1], a.lane[2] + b.lane[2], a.lane[3] + b.lane[3] } };
+    }
+    static Vec sub (Vec a, Vec b) noexcept
+    {
+        return { { a.lane[0] - b.lane[0], a.lane[1] - b.lane[1], a.lane[2] - b.lane[2], a.lane[3] - b.lane[3] } };
+    }
+    static Vec mul (Vec a, Vec b) noexcept
+    {
+        return { { a.lane[0] * b.lane[0], a.lane[1] * b.lane[1], a.lane[2] * b.lane[2], a.lane[3] * b.lane[3] } };
+    }
+    // The first pair from a, the second from b.
+    static Vec firstPairFrom (Vec a, Vec b) noexcept { return { { a.lane[0], a.lane[1], b.lane[2], b.lane[3] } }; }
+    // { a, b, a, b }
+    static Vec pairTwice (float a, float b) noexcept { return { { a, b, a, b } }; }
+    static Vec firstPairTwice (Vec a) noexcept { return { { a.lane[0], a.lane[1], a.lane[0], a.lane[1] } }; }
+    static Vec secondPairTwice (Vec a) noexcept { return { { a.lane[2], a.lane[3], a.lane[2], a.lane[3] } }; }
+    // { a[0], a[1], b[0], b[1] }
+    static Vec firstPairs (Vec a, Vec b) noexcept { return { { a.lane[0], a.lane[1], b.lane[0], b.lane[1] } }; }
+    // { left[0], right[0], left[1], right[1] }
+    static Vec loadPairs (const float* left, const float* right) noexcept
+    {
+        return { { left[0], right[0], left[1], right[1] } };
+    }
+    // The inverse of loadPairs.
+    static void storePairs (Vec a, float* left, float* right) noexcept
+    {
+        left[0] = a.lane[0];
+        right[0] = a.lane[1];
+        left[1] = a.lane[2];
+        right[1] = a.lane[3];
+    }
+    // Two loadPairs vectors a, b back into four left and four right samples.
+    static void storeFourPairs (Vec a, Vec b, float* left, float* right) noexcept
+    {
+        storePairs (a, left, right);
+        storePairs (b, left + 2, right + 2);
+    }
+    static void storeFirstPair (Vec a, float* left, float* right) noexcept
+    {
+        *left = a.lane[0];
+        *right = a.lane[1];
+    }
+    // Lanes within 1e-8 of zero (or NaN) become +0.
+    static Vec snapTiny (Vec a) noexcept
+    {
+        Vec r;
+        for (int j = 0; j < 4; ++j)
+            r.lane[j] = (a.lane[j] < -1.0e-8f || a.lane[j] > 1.0e-8f) ? a.lane[j] : 0.0f;
+        return r;
+    }
+    static void finish() noexcept {}
+};
+
 #if BRASSWICK_HAVE_SSE2
 struct FourLanes
 {
@@ -168,6 +242,40 @@ struct FourLanes
     static Vec keep (Mask m, Vec a) noexcept { return _mm_and_ps (m, a); }
     static int bits (Mask m) noexcept { return _mm_movemask_ps (m); }
     static void finish() noexcept {}
+
+    // Pair operations (HalfBandKernel.h): the lanes as { left, right } of one sample, then of another.
+    static Vec firstPairFrom (Vec a, Vec b) noexcept { return _mm_shuffle_ps (a, b, _MM_SHUFFLE (3, 2, 1, 0)); }
+    static Vec pairTwice (float a, float b) noexcept { return _mm_setr_ps (a, b, a, b); }
+    static Vec firstPairTwice (Vec a) noexcept { return _mm_movelh_ps (a, a); }
+    static Vec secondPairTwice (Vec a) noexcept { return _mm_movehl_ps (a, a); }
+    static Vec firstPairs (Vec a, Vec b) noexcept { return _mm_movelh_ps (a, b); }
+    static Vec loadPairs (const float* left, const float* right) noexcept
+    {
+        const __m128 l = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (left));
+        const __m128 r = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (right));
+        return _mm_unpacklo_ps (l, r);
+    }
+    static void storePairs (Vec a, float* left, float* right) noexcept
+    {
+        const __m128 t = _mm_shuffle_ps (a, a, _MM_SHUFFLE (3, 1, 2, 0)); // l0 l1 r0 r1
+        _mm_storel_pi (reinterpret_cast<__m64*> (left), t);
+        _mm_storeh_pi (reinterpret_cast<__m64*> (right), t);
+    }
+    static void storeFourPairs (Vec a, Vec b, float* left, float* right) noexcept
+    {
+        _mm_storeu_ps (left, _mm_shuffle_ps (a, b, _MM_SHUFFLE (2, 0, 2, 0)));
+        _mm_storeu_ps (right, _mm_shuffle_ps (a, b, _MM_SHUFFLE (3, 1, 3, 1)));
+    }
+    static void storeFirstPair (Vec a, float* left, float* right) noexcept
+    {
+        _mm_store_ss (left, a);
+        _mm_store_ss (right, _mm_shuffle_ps (a, a, _MM_SHUFFLE (1, 1, 1, 1)));
+    }
+    static Vec snapTiny (Vec a) noexcept
+    {
+        const __m128 big = _mm_or_ps (_mm_cmplt_ps (a, _mm_set1_ps (-1.0e-8f)), _mm_cmpgt_ps (a, _mm_set1_ps (1.0e-8f)));
+        return _mm_and_ps (big, a);
+    }
 };
 
 // FourDoubles as two SSE2 halves, with the same rounding.

@@ -1,0 +1,253 @@
+#include "dsp/HalfBandOversampler.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "dsp/SimdLanes.h"
+#include "dsp/HalfBandKernel.h"
+
+namespace brasswick
+{
+namespace
+{
+using Structure = juce::dsp::FilterDesign<float>::IIRPolyphaseAllpassStructure;
+
+// The transition widths and stop-band levels of JUCE's oversampler at maximum quality: the first
+// stage twice as steep, every later stage 10 dB less deep.
+Structure design (int stage, bool up)
+{
+    const float width = (up ? 0.10f : 0.12f) * (stage == 0 ? 0.5f : 1.0f);
+    const float stopband = (up ? -90.0f : -75.0f) + 10.0f * (float) stage;
+    return juce::dsp::FilterDesign<float>::designIIRLowpassHalfBandPolyphaseAllpassMethod (width, stopband);
+}
+
+// Group delay at DC of the two branches summed, in samples at the stage's higher rate, worked
+// out as JUCE's oversampler does (the whole transfer function in single precision), so the
+// latency comes out the same to the last bit.
+float groupDelay (const Structure& structure)
+{
+    using Poly = juce::dsp::Polynomial<float>;
+    const auto branch = [] (const auto& path, Poly& numerator, Poly& denominator)
+    {
+        for (auto* section : path)
+        {
+            const auto* c = section->getRawCoefficients();
+            if (section->getFilterOrder() == 1)
+            {
+                numerator = numerator.getProductWith (Poly ({ c[0], c[1] }));
+                denominator = denominator.getProductWith (Poly ({ 1.0f, c[2] }));
+            }
+            else
+            {
+                numerator = numerator.getProductWith (Poly ({ c[0], c[1], c[2] }));
+                denominator = denominator.getProductWith (Poly ({ 1.0f, c[3], c[4] }));
+            }
+        }
+    };
+    Poly n1 ({ 1.0f }), d1 ({ 1.0f }), n2 ({ 1.0f }), d2 ({ 1.0f });
+    branch (structure.directPath, n1, d1);
+    branch (structure.delayedPath, n2, d2);
+    auto numerator = n1.getProductWith (d2).getSumWith (n2.getProductWith (d1));
+    auto denominator = d1.getProductWith (d2);
+
+    juce::dsp::IIR::Coefficients<float> transfer;
+    transfer.coefficients.clear();
+    const float inversion = 1.0f / denominator[0];
+    for (int i = 0; i <= numerator.getOrder(); ++i)
+        transfer.coefficients.add (numerator[i] * inversion);
+    for (int i = 1; i <= denominator.getOrder(); ++i)
+        transfer.coefficients.add (denominator[i] * inversion);
+
+    constexpr double frequency = 0.0001;
+    return static_cast<float> (-transfer.getPhaseForFrequency (frequency, 1.0)
+                               / (frequency * juce::MathConstants<double>::twoPi));
+}
+
+// The all-pass coefficients into lanes: the direct path's sections, then the delayed path's after
+// its pure delay.
+halfband::Cascade cascadeOf (const Structure& structure)
+{
+    halfband::Cascade c;
+    const int direct = structure.directPath.size();
+    const int delayed = structure.delayedPath.size() - 1;
+    jassert (direct <= halfband::Cascade::maxSections && (delayed == direct || delayed == direct - 1));
+    c.sections = std::min (direct, halfband::Cascade::maxSections);
+    c.delayedShorter = delayed < direct;
+    for (int k = 0; k < c.sections; ++k)
+    {
+        const float a = structure.directPath.getObjectPointer (k)->coefficients[0];
+        const float b = k < delayed ? structure.delayedPath.getObjectPointer (k + 1)->coefficients[0] : 0.0f;
+        const float lanes[4] = { a, a, b, b };
+        std::memcpy (c.alpha[k], lanes, sizeof lanes);
+    }
+    return c;
+}
+
+// What the filter design gives at maximum quality: 7, 5, 4, 4 all-pass coefficients up (the
+// direct branch one more when odd) and 6, 4, 3, 3 down.
+struct MaximumQualitySections
+{
+    static constexpr int up[halfband::maxStages] = { 4, 3, 2, 2 };
+    static constexpr bool upPadded[halfband::maxStages] = { true, true, false, false };
+    static constexpr int down[halfband::maxStages] = { 3, 2, 2, 2 };
+    static constexpr bool downPadded[halfband::maxStages] = { false, false, true, true };
+
+    static bool match (const halfband::State& st) noexcept
+    {
+        for (int s = 0; s < st.stages; ++s)
+            if (st.up[s].sections != up[s] || st.up[s].delayedShorter != upPadded[s] || st.down[s].sections != down[s]
+                || st.down[s].delayedShorter != downPadded[s])
+                return false;
+        return true;
+    }
+};
+
+template <typename L>
+void runUp (halfband::State& st, bool known, const float* l, const float* r, int n, float* outL, float* outR) noexcept
+{
+    if (known)
+        HalfBandKernel<L, MaximumQualitySections>::up (st, l, r, n, outL, outR);
+    else
+        HalfBandKernel<L, SectionsAsLoaded>::up (st, l, r, n, outL, outR);
+}
+
+template <typename L>
+void runDown (halfband::State& st, bool known, const float* l, const float* r, int n, float* outL, float* outR) noexcept
+{
+    if (known)
+        HalfBandKernel<L, MaximumQualitySections>::down (st, l, r, n, outL, outR);
+    else
+        HalfBandKernel<L, SectionsAsLoaded>::down (st, l, r, n, outL, outR);
+}
+
+bool fourLanes (SimdWidth maxWidth) noexcept
+{
+#if BRASSWICK_HAVE_SSE2
+    return static_cast<int> (usableSimdWidth (maxWidth)) >= 4;
+#else
+    juce::ignoreUnused (maxWidth);
+    return false;
+#endif
+}
+} // namespace
+
+HalfBandOversampler::HalfBandOversampler (int numChannels, int stages)
+{
+    channelCount = std::clamp (numChannels, 1, 2);
+    state.stages = std::clamp (stages, 0, halfband::maxStages);
+
+    float uncompensated = 0.0f;
+    for (int s = 0; s < state.stages; ++s)
+    {
+        const auto upStructure = design (s, true);
+        const auto downStructure = design (s, false);
+        state.up[s] = cascadeOf (upStructure);
+        state.down[s] = cascadeOf (downStructure);
+        float stageLatency = groupDelay (upStructure);
+        stageLatency += groupDelay (downStructure);
+        uncompensated += stageLatency / static_cast<float> (2 << s);
+    }
+
+    knownSections = MaximumQualitySections::match (state);
+
+    // The Thiran delay that completes a whole number of samples, kept between 0.618 and 1.618
+    // samples where its phase is well behaved.
+    float fraction = 1.0f - (uncompensated - std::floor (uncompensated));
+    if (juce::approximatelyEqual (fraction, 1.0f))
+        fraction = 0.0f;
+    else if (fraction < 0.618f)
+        fraction += 1.0f;
+    state.thiran = fraction > 0.0f;
+    state.thiranAlpha = (1.0f - fraction) / (1.0f + fraction);
+    latency = uncompensated + fraction;
+}
+
+void HalfBandOversampler::initProcessing (int maxSamples)
+{
+    maxBlock = std::max (1, maxSamples);
+    oversampled.assign (2 * ((size_t) maxBlock << state.stages), 0.0f);
+    silence.assign ((size_t) maxBlock, 0.0f);
+    discard.assign ((size_t) maxBlock, 0.0f);
+    reset();
+}
+
+void HalfBandOversampler::reset() noexcept
+{
+    for (int s = 0; s < halfband::maxStages; ++s)
+    {
+        for (auto* c : { &state.up[s], &state.down[s] })
+            for (auto& section : c->state)
+                std::fill (std::begin (section), std::end (section), 0.0f);
+        std::fill (std::begin (state.downDelayed[s]), std::end (state.downDelayed[s]), 0.0f);
+    }
+    std::fill (std::begin (state.thiranInput), std::end (state.thiranInput), 0.0f);
+    std::fill (std::begin (state.thiranOutput), std::end (state.thiranOutput), 0.0f);
+    std::fill (oversampled.begin(), oversampled.end(), 0.0f);
+}
+
+float* HalfBandOversampler::getOversampledChannel (int channel) noexcept
+{
+    if (oversampled.empty())
+        return nullptr;
+    return oversampled.data() + (channel > 0 ? (size_t) maxBlock << state.stages : 0);
+}
+
+void HalfBandOversampler::processSamplesUp (const float* const* input, int numChannels, int numSamples) noexcept
+{
+    numSamples = std::min (numSamples, maxBlock);
+    if (input == nullptr || numSamples <= 0 || numChannels <= 0)
+        return;
+    const float* left = input[0];
+    const float* right = numChannels > 1 && channelCount > 1 ? input[1] : silence.data();
+    float* outLeft = getOversampledChannel (0);
+    float* outRight = getOversampledChannel (1);
+
+    if (state.stages == 0)
+    {
+        std::memcpy (outLeft, left, sizeof (float) * (size_t) numSamples);
+        std::memcpy (outRight, right, sizeof (float) * (size_t) numSamples);
+        return;
+    }
+    if (fourLanes (maxSimdWidth))
+    {
+#if BRASSWICK_HAVE_SSE2
+        runUp<FourLanes> (state, usesCompiledSections(), left, right, numSamples, outLeft, outRight);
+#endif
+    }
+    else
+    {
+        runUp<FourFloats> (state, usesCompiledSections(), left, right, numSamples, outLeft, outRight);
+    }
+}
+
+void HalfBandOversampler::processSamplesDown (float* const* output, int numChannels, int numSamples) noexcept
+{
+    numSamples = std::min (numSamples, maxBlock);
+    if (output == nullptr || numSamples <= 0 || numChannels <= 0)
+        return;
+    float* outLeft = output[0];
+    float* outRight = numChannels > 1 && channelCount > 1 ? output[1] : discard.data();
+    const float* left = getOversampledChannel (0);
+    const float* right = getOversampledChannel (1);
+
+    if (state.stages == 0)
+    {
+        std::memcpy (outLeft, left, sizeof (float) * (size_t) numSamples);
+        std::memcpy (outRight, right, sizeof (float) * (size_t) numSamples);
+        return;
+    }
+    if (fourLanes (maxSimdWidth))
+    {
+#if BRASSWICK_HAVE_SSE2
+        runDown<FourLanes> (state, usesCompiledSections(), left, right, numSamples, outLeft, outRight);
+#endif
+    }
+    else
+    {
+        runDown<FourFloats> (state, usesCompiledSections(), left, right, numSamples, outLeft, outRight);
+    }
+}
+} // namespace brasswick
