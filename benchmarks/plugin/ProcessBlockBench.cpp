@@ -1,7 +1,8 @@
-// Cost of the whole processBlock on stereo, music-like material, next to the cost of the
-// oversampler alone (its up- and down-sampling at the same settings): the floor that the
-// filter choice sets. Figures per stereo frame at the host rate, plus the real-time factor
-// (seconds of audio per CPU second).
+// Cost of the whole processBlock on stereo, music-like material, next to the cost of JUCE's
+// oversampler alone with the same filters (its up- and down-sampling at the same settings), the
+// reference the plug-in is measured against, and of the plug-in's own oversampler alone. Figures
+// per stereo frame at the host rate, plus the real-time factor (seconds of audio per CPU second);
+// at the end a table per rate with the ratios to JUCE's oversampler (medians when repeated).
 //
 //   brasswick_plugin_bench --benchmark_counters_tabular=true
 //   brasswick_plugin_bench --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
@@ -14,7 +15,13 @@
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -52,6 +59,7 @@ void BM_ProcessBlock (benchmark::State& state)
 }
 
 void BM_OversamplerFloor (benchmark::State& state) { brasswick::bench::oversamplerFloor (state); }
+void BM_OwnOversampler (benchmark::State& state) { brasswick::bench::ownOversampler (state); }
 
 BENCHMARK (BM_ProcessBlock)
     ->ArgNames ({ "rate", "drive" })
@@ -61,6 +69,76 @@ BENCHMARK (BM_ProcessBlock)
     ->Unit (benchmark::kMicrosecond);
 
 BENCHMARK (BM_OversamplerFloor)->ArgNames ({ "rate" })->Arg (44100)->Arg (48000)->Arg (96000)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_OwnOversampler)->ArgNames ({ "rate" })->Arg (44100)->Arg (48000)->Arg (96000)->Unit (benchmark::kMicrosecond);
+
+// The console output, then a table of ns per stereo frame and ratios to JUCE's oversampler.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns (const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns (runs);
+        for (const auto& run : runs)
+        {
+            const auto counter = run.counters.find ("per_frame");
+            if (counter == run.counters.end() || run.error_occurred)
+                continue;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type == Run::RT_Aggregate && ! median)
+                continue;
+            auto& entry = figures[run.run_name.function_name + "/" + run.run_name.args];
+            if (median)
+                entry.median = counter->second.value * 1e9;
+            else
+                entry.samples.push_back (counter->second.value * 1e9);
+        }
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        std::printf ("\nns per stereo frame (medians), ratios to JUCE's oversampler alone\n");
+        std::printf ("%-7s %-6s %10s %10s %14s %9s %11s\n", "rate", "drive", "JUCE os", "own os", "processBlock",
+                     "own/JUCE", "block/JUCE");
+        for (int rate : { 44100, 48000, 96000 })
+        {
+            const double juceOs = value ("BM_OversamplerFloor/rate:" + std::to_string (rate));
+            const double ownOs = value ("BM_OwnOversampler/rate:" + std::to_string (rate));
+            for (int drive : { 25, 100 })
+            {
+                const double whole = value ("BM_ProcessBlock/rate:" + std::to_string (rate) + "/drive:" + std::to_string (drive));
+                if (! (juceOs > 0.0))
+                    continue;
+                std::printf ("%-7d %-6d %10.1f %10.1f %14.1f %9.2f %11.2f\n", rate, drive, juceOs, ownOs, whole,
+                             ownOs / juceOs, whole / juceOs);
+            }
+        }
+    }
+
+private:
+    struct Entry
+    {
+        double median = -1.0;
+        std::vector<double> samples;
+    };
+
+    double value (const std::string& key)
+    {
+        const auto found = figures.find (key);
+        if (found == figures.end())
+            return 0.0;
+        auto& e = found->second;
+        if (e.median >= 0.0)
+            return e.median;
+        if (e.samples.empty())
+            return 0.0;
+        auto sorted = e.samples;
+        std::sort (sorted.begin(), sorted.end());
+        return sorted[sorted.size() / 2];
+    }
+
+    std::map<std::string, Entry> figures;
+};
 } // namespace
 
 int main (int argc, char** argv)
@@ -69,7 +147,8 @@ int main (int argc, char** argv)
     benchmark::Initialize (&argc, argv);
     if (benchmark::ReportUnrecognizedArguments (argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks (&reporter);
     benchmark::Shutdown();
     return 0;
 }

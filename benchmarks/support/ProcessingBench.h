@@ -64,7 +64,8 @@ inline void reportPerFrame (benchmark::State& state, double rate)
     state.counters["realtime_x"] = benchmark::Counter (frames / rate, benchmark::Counter::kIsRate);
 }
 
-// The same oversampler the engine builds, up and down only. Arg: rate in Hz.
+// JUCE's oversampler with the filters the engine's own uses, up and down only: the reference the
+// engine is measured against. Arg: rate in Hz.
 inline void oversamplerFloor (benchmark::State& state)
 {
     const double rate = (double) state.range (0);
@@ -83,6 +84,33 @@ inline void oversamplerFloor (benchmark::State& state)
         auto up = oversampler.processSamplesUp (block);
         benchmark::DoNotOptimize (up.getChannelPointer (0));
         oversampler.processSamplesDown (block);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+    reportPerFrame (state, rate);
+    state.SetLabel ("oversampling " + std::to_string (1 << stages) + "x");
+}
+
+// The engine's own oversampler (the same filters, vectorised), up and down only, at most at the
+// given lane width and with the section counts compiled in or not. Arg: rate in Hz.
+inline void ownOversampler (benchmark::State& state, SimdWidth width = SimdWidth::eight, bool compiledSections = true)
+{
+    const double rate = (double) state.range (0);
+    const int stages = DriveEngine::oversamplingStagesFor (rate);
+    HalfBandOversampler oversampler (2, stages);
+    oversampler.setMaximumSimdWidth (width);
+    oversampler.allowCompiledSections (compiledSections);
+    oversampler.initProcessing (blockSize);
+
+    const auto material = makeMaterial (rate);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    int position = 0;
+    for (auto _ : state)
+    {
+        nextBlock (material, buffer, position);
+        float* channels[2] = { buffer.getWritePointer (0), buffer.getWritePointer (1) };
+        oversampler.processSamplesUp (channels, 2, blockSize);
+        benchmark::DoNotOptimize (oversampler.getOversampledChannel (0));
+        oversampler.processSamplesDown (channels, 2, blockSize);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
     reportPerFrame (state, rate);

@@ -11,6 +11,18 @@
 #include <cstdio>
 #include <optional>
 
+#if defined(_WIN32)
+ #ifndef NOMINMAX
+  #define NOMINMAX
+ #endif
+ #ifndef WIN32_LEAN_AND_MEAN
+  #define WIN32_LEAN_AND_MEAN
+ #endif
+ #include <windows.h>
+#else
+ #include <ctime>
+#endif
+
 namespace host
 {
 namespace
@@ -25,6 +37,23 @@ struct RenderOptions
 };
 
 void print (const juce::String& line) { std::printf ("%s\n", line.toRawUTF8()); }
+
+// CPU time this process has used so far (every thread, user and system), in seconds.
+double processCpuSeconds()
+{
+#if defined(_WIN32)
+    FILETIME created, exited, kernel, user;
+    if (! GetProcessTimes (GetCurrentProcess(), &created, &exited, &kernel, &user))
+        return 0.0;
+    const auto seconds = [] (const FILETIME& t)
+    { return (double) ((ULONGLONG) t.dwHighDateTime << 32 | t.dwLowDateTime) * 1e-7; };
+    return seconds (kernel) + seconds (user);
+#else
+    timespec t {};
+    clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &t);
+    return (double) t.tv_sec + (double) t.tv_nsec * 1e-9;
+#endif
+}
 
 int fail (const juce::String& message)
 {
@@ -265,6 +294,7 @@ int runRender (const juce::StringArray& args)
     rendered.clear();
     juce::AudioBuffer<float> block (channels, options.block);
     juce::MidiBuffer midi;
+    double processCpu = 0.0; // spent inside processBlock
     for (int position = 0; position < length + latency; position += options.block)
     {
         const int n = std::min (options.block, length + latency - position);
@@ -277,7 +307,9 @@ int runRender (const juce::StringArray& args)
             if (available > 0)
                 block.copyFrom (ch, 0, input, from, position, available);
         }
+        const double before = processCpuSeconds();
         plugin.processBlock (block, midi);
+        processCpu += processCpuSeconds() - before;
         for (int i = 0; i < n; ++i)
         {
             const int target = position + i - latency;
@@ -309,6 +341,9 @@ int runRender (const juce::StringArray& args)
     printLevels ("output", out);
     if (std::isfinite (in.rmsDb) && std::isfinite (out.rmsDb))
         print ("change  RMS " + formatDb (out.rmsDb - in.rmsDb) + " dB");
+    const double audioSeconds = (length + latency) / rate;
+    print ("cpu     " + juce::String (processCpu, 3) + " s in processBlock for " + juce::String (audioSeconds, 2)
+           + " s of audio: " + juce::String (100.0 * processCpu / audioSeconds, 2) + " % of one core");
     print ("wrote   " + options.outFile.getFullPathName() + " (24-bit WAV)");
     return 0;
 }

@@ -1,0 +1,26 @@
+// The engine's own oversampler alone, up and down, in its variants: what each step of the
+// vectorisation gives, next to JUCE's (engineOversamplerFloor, EngineBench.cpp). Per stereo frame
+// at the host rate.
+//
+//   brasswick_dsp_bench --benchmark_filter=Oversampler --benchmark_repetitions=9 \
+//       --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
+
+#include "../support/ProcessingBench.h"
+
+namespace
+{
+using namespace brasswick;
+using namespace brasswick::bench;
+
+// Args: rate in Hz, lanes (1: plain code, 4: SSE2), section counts compiled in (1) or read at run time (0).
+void ownOversamplerVariant (benchmark::State& state)
+{
+    ownOversampler (state, state.range (1) == 1 ? SimdWidth::one : SimdWidth::four, state.range (2) != 0);
+}
+
+BENCHMARK (ownOversamplerVariant)
+    ->ArgNames ({ "rate", "lanes", "compiled" })
+    ->Args ({ 48000, 1, 0 })->Args ({ 48000, 4, 0 })->Args ({ 48000, 4, 1 })
+    ->Args ({ 96000, 1, 0 })->Args ({ 96000, 4, 0 })->Args ({ 96000, 4, 1 })
+    ->Unit (benchmark::kMicrosecond);
+} // namespace
