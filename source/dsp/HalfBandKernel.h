@@ -10,6 +10,13 @@
 // for step (a x + s, then x - a out; never a fused multiply-add), so every lane type gives the
 // same bits.
 
+// The stages' tree is unrolled into one loop body, so the states can stay in registers.
+#if defined(__GNUC__)
+ #define BRASSWICK_HALFBAND_INLINE inline __attribute__ ((always_inline))
+#else
+ #define BRASSWICK_HALFBAND_INLINE inline
+#endif
+
 namespace brasswick
 {
 namespace
@@ -60,7 +67,7 @@ struct HalfBandKernel
 
         // K sections, the last one direct-only when P; K = 0: as loaded.
         template <int K, bool P>
-        V run (V x) noexcept
+        BRASSWICK_HALFBAND_INLINE V run (V x) noexcept
         {
             if constexpr (K == 0)
             {
@@ -80,7 +87,7 @@ struct HalfBandKernel
             return x;
         }
 
-        V section (V x, int k) noexcept
+        BRASSWICK_HALFBAND_INLINE V section (V x, int k) noexcept
         {
             const V out = L::add (L::mul (alpha[k], x), state[k]);
             state[k] = L::sub (x, L::mul (alpha[k], out));
@@ -96,7 +103,7 @@ struct HalfBandKernel
 
         // One sample at stage s's input rate ({ l, r } twice) into 2^(S - s) samples at the top.
         template <int s, int S>
-        void push (V x) noexcept
+        BRASSWICK_HALFBAND_INLINE void push (V x) noexcept
         {
             const V y = stage[s].template run<Sections::up[s], Sections::upPadded[s]> (x); // { even l, even r, odd l, odd r }
             if constexpr (s + 1 == S)
@@ -134,7 +141,7 @@ struct HalfBandKernel
         // One sample at stage s's output rate, { l, r } in the first pair, from 2^(S - s) samples
         // at the top rate.
         template <int s, int S>
-        V pull() noexcept
+        BRASSWICK_HALFBAND_INLINE V pull() noexcept
         {
             V x; // { even l, even r, odd l, odd r }
             if constexpr (s + 1 == S)
