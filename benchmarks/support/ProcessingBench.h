@@ -4,6 +4,7 @@
 // they loop through, per-frame figures, and the floor they are measured against, the oversampler
 // alone at the engine's settings.
 #include "dsp/DriveEngine.h"
+#include "dsp/HalfBandOversampler.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_audio_basics/juce_audio_basics.h>
