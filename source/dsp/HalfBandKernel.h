@@ -21,8 +21,9 @@ namespace brasswick
 {
 namespace
 {
-// Sections per lane of each stage, known when compiling (so the states can stay in registers), or
-// 0: taken from the state at run time.
+// The kernel's Sections parameter gives each stage's sections per lane as constants, so the
+// states can stay in registers (MaximumQualitySections, HalfBandOversampler.cpp); these zeros
+// mean: as the state says at run time.
 struct SectionsAsLoaded
 {
     static constexpr int up[halfband::maxStages] = {};
@@ -105,7 +106,8 @@ struct HalfBandKernel
         template <int s, int S>
         BRASSWICK_HALFBAND_INLINE void push (V x) noexcept
         {
-            const V y = stage[s].template run<Sections::up[s], Sections::upPadded[s]> (x); // { even l, even r, odd l, odd r }
+            // { even l, even r, odd l, odd r }
+            const V y = stage[s].template run<Sections::up[s], Sections::upPadded[s]> (x);
             if constexpr (s + 1 == S)
             {
                 L::storePairs (y, left, right);

@@ -11,7 +11,7 @@ struct Cascade
 {
     static constexpr int maxSections = 4;
 
-    int sections = 0;           // per lane, direct branch
+    int sections = 0;            // per lane, direct branch
     bool delayedShorter = false; // the delayed branch stops one section earlier
     float alpha[maxSections][4] = {};
     float state[maxSections][4] = {};

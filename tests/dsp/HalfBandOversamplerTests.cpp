@@ -96,8 +96,11 @@ struct SignalCase
     Generator make;
 };
 
-const SignalCase signals[] = { { "white noise", whiteNoise }, { "sweep", sweep }, { "full-scale steps", steps },
-                               { "silence after loud", silenceAfterLoud }, { "torture", torture } };
+const SignalCase signals[] = { { "white noise", whiteNoise },
+                               { "sweep", sweep },
+                               { "full-scale steps", steps },
+                               { "silence after loud", silenceAfterLoud },
+                               { "torture", torture } };
 
 // The host rates that give each factor: 768 kHz 1x, 384 kHz 2x, 192 kHz 4x, 96 kHz 8x, 44.1 and
 // 48 kHz 16x (the stage count is all that the filters depend on).
@@ -121,7 +124,8 @@ Rendered renderJuce (const Channels& in, int numChannels, int stages, int block,
                                        juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
     os.initProcessing ((size_t) block);
     const int length = (int) in[0].size();
-    Rendered r { Channels ((size_t) numChannels), Channels ((size_t) numChannels, std::vector<float> ((size_t) length)) };
+    Rendered r { Channels ((size_t) numChannels),
+                 Channels ((size_t) numChannels, std::vector<float> ((size_t) length)) };
     juce::AudioBuffer<float> buffer (numChannels, block);
     for (int start = 0; start < length; start += block)
     {
@@ -158,7 +162,8 @@ Rendered renderOurs (const Channels& in, int numChannels, int stages, int block,
     os.allowCompiledSections (variant.compiledSections);
     os.initProcessing (block);
     const int length = (int) in[0].size();
-    Rendered r { Channels ((size_t) numChannels), Channels ((size_t) numChannels, std::vector<float> ((size_t) length)) };
+    Rendered r { Channels ((size_t) numChannels),
+                 Channels ((size_t) numChannels, std::vector<float> ((size_t) length)) };
     std::vector<float> work (2 * (size_t) block);
     for (int start = 0; start < length; start += block)
     {
@@ -202,7 +207,8 @@ double largestDifference (const Channels& a, const Channels& b)
 bool sameBits (const Channels& a, const Channels& b)
 {
     for (size_t ch = 0; ch < a.size(); ++ch)
-        if (a[ch].size() != b[ch].size() || std::memcmp (a[ch].data(), b[ch].data(), sizeof (float) * a[ch].size()) != 0)
+        if (a[ch].size() != b[ch].size()
+            || std::memcmp (a[ch].data(), b[ch].data(), sizeof (float) * a[ch].size()) != 0)
             return false;
     return true;
 }
@@ -214,7 +220,8 @@ TEST (HalfBandOversampler, LatencyAndFactorAreJuces)
         {
             SCOPED_TRACE (std::to_string (stages) + " stages, " + std::to_string (channels) + " channel(s)");
             juce::dsp::Oversampling<float> reference ((size_t) channels, (size_t) stages,
-                                                      juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
+                                                      juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true,
+                                                      true);
             reference.initProcessing (64);
             HalfBandOversampler ours (channels, stages);
             ours.initProcessing (64);
