@@ -22,3 +22,30 @@ inline void measurePaint (benchmark::State& state, BrasswickAudioProcessorEditor
         benchmark::ClobberMemory();
     }
 }
+
+// Times frames as a window at the given display scale sees them: the tick's work, then a full
+// paint() through the scale transform into an image of the physical size (as JUCE paints on a
+// high-density display). Three frames and ticks first, so the caches for that scale are ready.
+inline void measureFrame (benchmark::State& state, BrasswickAudioProcessorEditor& editor, float displayScale)
+{
+    juce::Image frame (juce::Image::RGB, juce::roundToInt ((float) editor.getWidth() * displayScale),
+                       juce::roundToInt ((float) editor.getHeight() * displayScale), true, juce::SoftwareImageType());
+    const auto paintFrame = [&]
+    {
+        juce::Graphics g (frame);
+        g.addTransform (juce::AffineTransform::scale (displayScale));
+        editor.paint (g);
+    };
+    for (int i = 0; i < 3; ++i)
+    {
+        paintFrame();
+        editor.timerCallback();
+    }
+    for (auto _ : state)
+    {
+        editor.timerCallback();
+        paintFrame();
+        benchmark::ClobberMemory();
+    }
+}
+
