@@ -49,3 +49,38 @@ inline void measureFrame (benchmark::State& state, BrasswickAudioProcessorEditor
     }
 }
 
+// Times frames as the window paints them with partial repaints: the tick, then paint() clipped to the
+// area the tick asked for, onto the image kept from the frame before (nothing when it asked for
+// nothing). Counts the share of the window repainted.
+inline void measurePartialFrames (benchmark::State& state, BrasswickAudioProcessorEditor& editor)
+{
+    juce::Image frame (juce::Image::RGB, editor.getWidth(), editor.getHeight(), true, juce::SoftwareImageType());
+    const auto paintRequested = [&]
+    {
+        const auto& area = editor.getRequestedRepaint();
+        if (area.isEmpty())
+            return 0.0;
+        juce::Graphics g (frame);
+        g.reduceClipRegion (area);
+        editor.paint (g);
+        double pixels = 0.0;
+        for (const auto& r : area)
+            pixels += (double) r.getWidth() * r.getHeight();
+        return pixels;
+    };
+    // Long enough for the meters and peak marks to settle.
+    for (int i = 0; i < 120; ++i)
+    {
+        editor.timerCallback();
+        paintRequested();
+    }
+    double pixels = 0.0;
+    for (auto _ : state)
+    {
+        editor.timerCallback();
+        pixels += paintRequested();
+        benchmark::ClobberMemory();
+    }
+    state.counters["repainted"] = benchmark::Counter (
+        pixels / ((double) editor.getWidth() * editor.getHeight()) / (double) juce::jmax<juce::int64> (1, state.iterations()));
+}

@@ -82,6 +82,28 @@ void scaledArguments (benchmark::internal::Benchmark* b)
 }
 BENCHMARK (stageFrameWithTick)->Apply (scaledArguments)->Unit (benchmark::kMillisecond);
 
+// Frames as an open window paints them (drive held, no audio): the tick and the repaint of only what
+// changed. Between stage 0 and 4 with the pictures nothing moves; stage 5 pulses and shakes.
+void stagePartialFrame (benchmark::State& state)
+{
+    const float drive = stageDrives[state.range (0)];
+    const bool pictures = state.range (1) != 0;
+    BrasswickAudioProcessor processor;
+    processor.setUiLanguagePreference (0);
+    processor.apvts.getParameter ("drive")->setValueNotifyingHost (drive);
+    BrasswickAudioProcessorEditor editor (processor, pictures ? brasswick::sharedPictureSet()
+                                                              : std::make_shared<const brasswick::PictureSet>());
+    editor.stopTimer();
+    editor.setSize (860, 620);
+    measurePartialFrames (state, editor);
+    state.SetLabel (
+        (drive >= 1.0f ? juce::String ("full power") : "stage " + juce::String (state.range (0))).toStdString()
+        + (pictures ? ", pictures" : ", vector"));
+}
+BENCHMARK (stagePartialFrame)
+    ->ArgsProduct ({ { 0, 1, 2, 3, 4, 5, 6 }, { 1, 0 } })
+    ->Unit (benchmark::kMillisecond);
+
 // Each drive-reactive layer alone, drawn in design space at one pixel per unit: where a frame's
 // time goes.
 void layerAlone (benchmark::State& state)
