@@ -8,6 +8,7 @@
 #include "editor/drawing/PageLayout.h"
 #include "editor/drawing/PictureCache.h"
 #include "editor/drawing/SpeechBalloon.h"
+#include "editor/drawing/SpeedLines.h"
 #include "plugin/ParameterIds.h"
 #include "plugin/PluginProcessor.h"
 
@@ -78,6 +79,7 @@ void BrasswickAudioProcessorEditor::resized()
     if (! pageCache.image.isValid() && getWidth() >= 1 && getHeight() >= 1)
         rebuildPageCache();
     wholeFrameDue = true;
+    panelCache.clear();
 }
 
 void BrasswickAudioProcessorEditor::parentHierarchyChanged()
@@ -108,6 +110,7 @@ void BrasswickAudioProcessorEditor::prepareCachesForScale()
         framePictures = picturesForScale (pictures, wantedFramePictureScale);
         framePictureScale = wantedFramePictureScale;
         devicePictures.clear();
+        panelCache.clear();
         wholeFrameDue = true;
     }
     if (pageCache.image.isValid() && ! juce::exactlyEqual (wantedPageCacheScale, pageCache.pixelsPerUnit))
@@ -128,6 +131,25 @@ void BrasswickAudioProcessorEditor::prepareFrameCaches()
     {
         pageCache.framed = buildFramedPage (pageCache, w, h, displayScale);
         framedScale = displayScale;
+        panelCache.clear();
+    }
+
+    // A drive that held still for a tick gets its panel painted once (each speed-line layout).
+    auto still = currentPageView();
+    still.designToDevice = pageTransform (w, h).scaled (displayScale);
+    const float x = animation.smoothedDrive;
+    const int seed = speedLineSeed (x, animation.frameCounter);
+    if (pageCache.framed.isValid() && panelHoldsStill (still)
+        && juce::exactlyEqual (x, lastFrame.view.smoothedDrive) && panelCache.find (x, seed, still.designToDevice) == nullptr)
+    {
+        auto panel = pageCache.framed.createCopy();
+        {
+            juce::Graphics g (panel);
+            g.addTransform (juce::AffineTransform::scale (displayScale));
+            g.addTransform (pageTransform (w, h));
+            drawStillPanelLayers (g, still);
+        }
+        panelCache.store (x, seed, still.designToDevice, std::move (panel));
     }
 
     // The balloon grows while held and pulses at stage 5: each of its few sizes is resampled once.
@@ -182,6 +204,7 @@ PageView BrasswickAudioProcessorEditor::currentPageView() const noexcept
     view.pictures = framePictures.get();
     view.fonts = &fonts;
     view.devicePictures = &devicePictures;
+    view.panelCache = &panelCache;
     return view;
 }
 

@@ -4,6 +4,7 @@
 #include "editor/drawing/ChangedArea.h"
 #include "editor/drawing/DevicePictures.h"
 #include "editor/drawing/EmbeddedFonts.h"
+#include "editor/drawing/PanelCache.h"
 #include "editor/drawing/PaintPage.h"
 #include "editor/drawing/Pictures.h"
 
@@ -94,6 +95,7 @@ private:
     bool wholeFrameDue = true;
     juce::RectangleList<int> requestedRepaint;
     brasswick::DevicePictures devicePictures;
+    brasswick::PanelCache panelCache;
     float displayScale = 1.0f; // of the last paint()
     float framedScale = 0.0f;
 

@@ -259,6 +259,7 @@ TEST_P (FrameReplay, PartialRepaintsShowTheSamePicturesAsFullRepaints)
         auto image = blankFrame (deviceSize().x, deviceSize().y);
         auto view = editor.currentPageView();
         view.devicePictures = nullptr;
+        view.panelCache = nullptr;
         PageCacheImage cache = editor.getPageCache();
         cache.framed = {};
         juce::Graphics g (image);

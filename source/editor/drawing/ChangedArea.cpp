@@ -107,7 +107,7 @@ juce::Rectangle<float> meterExtent (juce::Rectangle<float> meter)
 {
     // The warning frame stands 4 units out; the clip lettering sits 16 units above the top.
     const juce::Rectangle<float> lettering (meter.getCentreX() - 48.0f, meter.getY() - 44.0f, 96.0f, 44.0f);
-    return meter.expanded (8.0f);
+    return meter.expanded (8.0f).getUnion (lettering);
 }
 
 juce::Rectangle<float> balloonExtent (const PageView& view)

@@ -9,6 +9,7 @@
 namespace brasswick
 {
 class DevicePictures;
+class PanelCache;
 
 // What the page's layers read for one frame: the editor's animation state, the pictures and the
 // fonts. Layers draw in design space (860 x 620) and never change anything here.
@@ -32,6 +33,8 @@ struct PageView
     // page into device pixels; paintScaledPage sets it.
     const DevicePictures* devicePictures = nullptr;
     juce::AffineTransform designToDevice;
+    // The still mascot panel painted once (null: painted layer by layer).
+    const PanelCache* panelCache = nullptr;
 };
 
 // The page's two faces; without fonts, the system's defaults that EmbeddedFonts falls back to as well.

@@ -5,6 +5,7 @@
 #include "editor/drawing/LanguageSwitch.h"
 #include "editor/drawing/LevelMeter.h"
 #include "editor/drawing/Mascot.h"
+#include "editor/drawing/PanelCache.h"
 #include "editor/drawing/PageLayout.h"
 #include "editor/drawing/Palette.h"
 #include "editor/drawing/Rumble.h"
@@ -49,6 +50,30 @@ void drawMascotPanelLayers (juce::Graphics& g, const PageView& view)
     }
 }
 
+// The still panel copied from its cache onto whole device pixels, and the rumble in front of the
+// mascot at stage 5; false when the cache has no panel for this frame.
+bool drawCachedPanel (juce::Graphics& g, const PageView& view)
+{
+    if (view.panelCache == nullptr || ! panelHoldsStill (view))
+        return false;
+    const auto* panel = view.panelCache->find (
+        view.smoothedDrive, speedLineSeed (view.smoothedDrive, view.frameCounter), view.designToDevice);
+    if (panel == nullptr)
+        return false;
+    {
+        // The panel's whole device pixels: its clipped edge is in the cached pixels already.
+        juce::Graphics::ScopedSaveState state (g);
+        const auto device = layout::mascotPanel.toNearestInt().toFloat().transformedBy (view.designToDevice);
+        g.addTransform (view.designToDevice.inverted());
+        g.reduceClipRegion (device.getSmallestIntegerContainer());
+        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+        g.drawImageAt (*panel, 0, 0);
+    }
+    if (layout::stageFor (view.smoothedDrive) == 5)
+        drawRumble (g, view);
+    return true;
+}
+
 bool inClip (juce::Graphics& g, juce::Rectangle<float> extent)
 {
     return g.clipRegionIntersects (extent.getSmallestIntegerContainer());
@@ -57,7 +82,7 @@ bool inClip (juce::Graphics& g, juce::Rectangle<float> extent)
 // Everything above the page cache, in design space.
 void paintLayers (juce::Graphics& g, const PageView& view, const DialReadings& dials)
 {
-    if (inClip (g, mascotPanelExtent()))
+    if (inClip (g, mascotPanelExtent()) && ! drawCachedPanel (g, view))
         drawMascotPanelLayers (g, view);
 
     if (inClip (g, dialExtent (layout::inputDialCentre)))
