@@ -43,8 +43,7 @@ struct EditorOptions
     int ticks = 30;
     bool ticksGiven = false;
     int reopen = 3;
-    bool cpu = false;      // measure what the open editor costs instead of the checks
-    float scale = 1.0f;    // JUCE's global scale factor: 2 paints as on a high-density display
+    bool cpu = false; // measure what the open editor costs instead of the checks
 };
 
 juce::String parseOptions (const juce::StringArray& args, EditorOptions& o)
@@ -58,7 +57,7 @@ juce::String parseOptions (const juce::StringArray& args, EditorOptions& o)
             o.cpu = true;
             continue;
         }
-        if (! juce::StringArray { "--plugin", "--screenshot", "--drive", "--ticks", "--reopen", "--scale" }.contains (a))
+        if (! juce::StringArray { "--plugin", "--screenshot", "--drive", "--ticks", "--reopen" }.contains (a))
             return a.startsWith ("--") ? "unknown option " + a : "unexpected argument " + a;
         if (i + 1 >= args.size())
             return a + " needs a value";
@@ -82,12 +81,6 @@ juce::String parseOptions (const juce::StringArray& args, EditorOptions& o)
                 return "--ticks takes a whole number from 1 to 3000";
             o.ticks = static_cast<int> (number);
             o.ticksGiven = true;
-        }
-        else if (a == "--scale")
-        {
-            if (! parseNumber (value, 1.0, 3.0, number))
-                return "--scale takes a factor from 1 to 3";
-            o.scale = static_cast<float> (number);
         }
         else if (! whole (0.0, 50.0))
             return "--reopen takes a whole number from 0 to 50";
@@ -208,8 +201,8 @@ int measureEditorCpu (juce::AudioPluginInstance& plugin, const EditorOptions& op
     const double closedAfter = cpuShareWhileRunning (ms);
     const double closed = 0.5 * (closedBefore + closedAfter);
     const auto percent = [] (double share) { return juce::String (100.0 * share, 2) + " %"; };
-    print ("editor cpu: " + percent (open - closed) + " of one core (editor " + size + " at scale "
-           + juce::String (options.scale, 2) + ", drive " + juce::String (options.drive, 1) + " %; open "
+    print ("editor cpu: " + percent (open - closed) + " of one core (editor " + size + ", drive "
+           + juce::String (options.drive, 1) + " %; open "
            + percent (open) + ", closed " + percent (closedBefore) + " and " + percent (closedAfter) + ", "
            + juce::String (ms / 1000.0, 1) + " s each)");
     return 0;
@@ -318,7 +311,7 @@ juce::String comparePages (const juce::Image& a, const juce::Image& b, bool& sam
 const char* editorUsage()
 {
     return "  editor --plugin BUNDLE.vst3 [--drive PERCENT] [--ticks N] [--screenshot FILE.png] [--reopen N]\n"
-           "         [--scale FACTOR] [--cpu]\n"
+           "         [--cpu]\n"
            "                         open the editor in a window while audio runs, screenshot, sizes, reopen;\n"
            "                         --cpu: the share of a core the open editor costs over N ticks (300)\n"
            "  pagecheck SHOT.png [OTHER.png]  check a screenshot shows the page (and matches another)\n";
@@ -359,9 +352,6 @@ int runEditorCheck (const juce::StringArray& args)
         return fail ("the plug-in reports no editor");
     if (! windowSystemAvailable())
         return fail ("no display to open the editor window on (run it under xvfb-run)");
-
-    if (! juce::approximatelyEqual (options.scale, 1.0f))
-        juce::Desktop::getInstance().setGlobalScaleFactor (options.scale);
 
     AudioLoop audio (plugin, rate, block);
     audio.startThread (juce::Thread::Priority::high);
