@@ -81,6 +81,7 @@ inline void measurePartialFrames (benchmark::State& state, BrasswickAudioProcess
         pixels += paintRequested();
         benchmark::ClobberMemory();
     }
-    state.counters["repainted"] = benchmark::Counter (
-        pixels / ((double) editor.getWidth() * editor.getHeight()) / (double) juce::jmax<juce::int64> (1, state.iterations()));
+    const double windowPixels = (double) editor.getWidth() * editor.getHeight();
+    state.counters["repainted"] =
+        benchmark::Counter (pixels / windowPixels / (double) juce::jmax<juce::int64> (1, state.iterations()));
 }

@@ -140,7 +140,8 @@ void BrasswickAudioProcessorEditor::prepareFrameCaches()
     const float x = animation.smoothedDrive;
     const int seed = speedLineSeed (x, animation.frameCounter);
     if (pageCache.framed.isValid() && panelHoldsStill (still)
-        && juce::exactlyEqual (x, lastFrame.view.smoothedDrive) && panelCache.find (x, seed, still.designToDevice) == nullptr)
+        && juce::exactlyEqual (x, lastFrame.view.smoothedDrive)
+        && panelCache.find (x, seed, still.designToDevice) == nullptr)
     {
         auto panel = pageCache.framed.createCopy();
         {

@@ -50,7 +50,6 @@ public:
     brasswick::PageView currentPageView() const noexcept;
     // The component area the last tick asked to repaint (the whole editor, parts of it, or nothing).
     const juce::RectangleList<int>& getRequestedRepaint() const noexcept { return requestedRepaint; }
-    const brasswick::DevicePictures& getDevicePictures() const noexcept { return devicePictures; }
 
 private:
     void loadPictures (std::shared_ptr<const brasswick::PictureSet> pictureSet);

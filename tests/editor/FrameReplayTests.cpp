@@ -79,28 +79,46 @@ void silence (BrasswickAudioProcessor& processor)
 std::vector<Event> recording()
 {
     std::vector<Event> events;
-    const auto add = [&] (int frames, std::function<void (BrasswickAudioProcessor&, BrasswickAudioProcessorEditor&, int)> f)
+    const auto add =
+        [&] (int frames, std::function<void (BrasswickAudioProcessor&, BrasswickAudioProcessorEditor&, int)> f)
     {
         for (int i = 0; i < frames; ++i)
             events.push_back ([f, i] (BrasswickAudioProcessor& p, BrasswickAudioProcessorEditor& e) { f (p, e, i); });
     };
     // Host automation up, under audio, and full power for a while.
-    add (60, [] (auto& p, auto&, int i) { setDrive (p, (float) i / 59.0f); playAudio (p, i); });
+    add (60,
+         [] (auto& p, auto&, int i)
+         {
+             setDrive (p, (float) i / 59.0f);
+             playAudio (p, i);
+         });
     add (20, [] (auto& p, auto&, int i) { playAudio (p, 60 + i); });
     // The language from the host, then the sweep back down at the small size.
     add (1, [] (auto& p, auto&, int) { p.setUiLanguagePreference (1); });
     add (1, [] (auto&, auto& e, int) { e.setSize (516, 372); });
-    add (60, [] (auto& p, auto&, int i) { setDrive (p, 1.0f - (float) i / 59.0f); playAudio (p, 100 + i); });
+    add (60,
+         [] (auto& p, auto&, int i)
+         {
+             setDrive (p, 1.0f - (float) i / 59.0f);
+             playAudio (p, 100 + i);
+         });
     // The drive held in silence: the meters and peak marks settle, then nothing moves.
-    add (100, [] (auto& p, auto&, int) { setDrive (p, 0.3f); silence (p); });
+    add (100,
+         [] (auto& p, auto&, int)
+         {
+             setDrive (p, 0.3f);
+             silence (p);
+         });
     // Wheel turns on both dials, then the switch pressed back to Japanese and the large size again.
-    add (4, [] (auto&, auto& e, int i)
+    add (4,
+         [] (auto&, auto& e, int i)
          {
              juce::MouseWheelDetails wheel {};
              wheel.deltaY = i < 2 ? 0.25f : -0.25f;
              e.mouseWheelMove (mouseAt (e, i % 2 == 0 ? layout::inputDialCentre : layout::outputDialCentre), wheel);
          });
-    add (1, [] (auto&, auto& e, int)
+    add (1,
+         [] (auto&, auto& e, int)
          {
              const auto where = layout::languageSwitchBounds.getCentre() - juce::Point<float> (15.0f, 0.0f);
              e.mouseDown (mouseAt (e, where));
@@ -108,7 +126,8 @@ std::vector<Event> recording()
          });
     add (1, [] (auto&, auto& e, int) { e.setSize (860, 620); });
     // The drive dragged up on the balloon in small steps, under audio, and held at full power.
-    add (50, [] (auto& p, auto& e, int i)
+    add (50,
+         [] (auto& p, auto& e, int i)
          {
              const juce::Point<float> from { 420.0f, 220.0f };
              e.mouseDown (mouseAt (e, from));
@@ -171,7 +190,8 @@ struct Mismatch
 
 int channelDistance (juce::Colour a, juce::Colour b)
 {
-    return juce::jmax (std::abs ((int) a.getRed() - (int) b.getRed()), std::abs ((int) a.getGreen() - (int) b.getGreen()),
+    return juce::jmax (std::abs ((int) a.getRed() - (int) b.getRed()),
+                       std::abs ((int) a.getGreen() - (int) b.getGreen()),
                        std::abs ((int) a.getBlue() - (int) b.getBlue()));
 }
 
@@ -230,8 +250,8 @@ TEST_P (FrameReplay, PartialRepaintsShowTheSamePicturesAsFullRepaints)
     BrasswickAudioProcessor processor;
     processor.setUiLanguagePreference (0);
     setDrive (processor, 0.0f);
-    BrasswickAudioProcessorEditor editor (processor, replay.pictures ? sharedPictureSet()
-                                                                     : std::make_shared<const PictureSet>());
+    BrasswickAudioProcessorEditor editor (processor,
+                                          replay.pictures ? sharedPictureSet() : std::make_shared<const PictureSet>());
     editor.stopTimer(); // ticked by hand
 
     const auto deviceSize = [&]
@@ -299,10 +319,10 @@ TEST_P (FrameReplay, PartialRepaintsShowTheSamePicturesAsFullRepaints)
         ASSERT_EQ (partial.count, 0) << "partial repaint differs from the whole page at " << partial.first.toString()
                                      << ": " << partial.firstColours;
 
-        const auto straight = compare (paintStraight(), whole,
-                                       pictureAreas (editor.currentPageView(), editor.getWidth(),
-                                                     editor.getHeight(), replay.displayScale),
-                                       pictureTolerance, 0);
+        const auto straight = compare (
+            paintStraight(), whole,
+            pictureAreas (editor.currentPageView(), editor.getWidth(), editor.getHeight(), replay.displayScale),
+            pictureTolerance, 0);
         ASSERT_EQ (straight.count, 0) << "the whole page differs from the straightforward repaint at "
                                       << straight.first.toString() << ": " << straight.firstColours;
     }

@@ -21,7 +21,6 @@ public:
     void prepare (const juce::Image& picture, const juce::Image& source, int width, int height);
 
     void clear() { copies.clear(); }
-    size_t size() const noexcept { return copies.size(); }
 
     static constexpr size_t maxCopies = 8;
 

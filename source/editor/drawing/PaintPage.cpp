@@ -5,9 +5,9 @@
 #include "editor/drawing/LanguageSwitch.h"
 #include "editor/drawing/LevelMeter.h"
 #include "editor/drawing/Mascot.h"
-#include "editor/drawing/PanelCache.h"
 #include "editor/drawing/PageLayout.h"
 #include "editor/drawing/Palette.h"
+#include "editor/drawing/PanelCache.h"
 #include "editor/drawing/Rumble.h"
 #include "editor/drawing/SpeechBalloon.h"
 #include "editor/drawing/SpeedLines.h"
@@ -91,8 +91,8 @@ void paintLayers (juce::Graphics& g, const PageView& view, const DialReadings& d
         drawGainDial (g, view, layout::outputDialCentre, dials.output, view.activeControl == 4);
 
     if (inClip (g, meterExtent (layout::inputMeterBounds)))
-        drawLevelMeter (g, view, layout::inputMeterBounds, view.meterLevels[0], view.meterLevels[1],
-                        view.meterPeaks[0], view.meterPeaks[1], view.clipFlags[0]);
+        drawLevelMeter (g, view, layout::inputMeterBounds, view.meterLevels[0], view.meterLevels[1], view.meterPeaks[0],
+                        view.meterPeaks[1], view.clipFlags[0]);
     if (inClip (g, meterExtent (layout::outputMeterBounds)))
         drawLevelMeter (g, view, layout::outputMeterBounds, view.meterLevels[2], view.meterLevels[3],
                         view.meterPeaks[2], view.meterPeaks[3], view.clipFlags[1]);
