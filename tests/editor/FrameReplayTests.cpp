@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -203,6 +204,10 @@ Mismatch compare (const juce::Image& expected, const juce::Image& actual, const 
     const juce::Image::BitmapData e (expected, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData a (actual, juce::Image::BitmapData::readOnly);
     for (int y = 0; y < e.height; ++y)
+    {
+        // Most rows are the same byte for byte.
+        if (std::memcmp (e.getLinePointer (y), a.getLinePointer (y), (size_t) (e.width * e.pixelStride)) == 0)
+            continue;
         for (int x = 0; x < e.width; ++x)
         {
             const auto want = e.getPixelColour (x, y), got = a.getPixelColour (x, y);
@@ -214,6 +219,7 @@ Mismatch compare (const juce::Image& expected, const juce::Image& actual, const 
                 continue;
             mismatch.add (x, y, want, got);
         }
+    }
     return mismatch;
 }
 
