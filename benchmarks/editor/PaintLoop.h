@@ -22,3 +22,66 @@ inline void measurePaint (benchmark::State& state, BrasswickAudioProcessorEditor
         benchmark::ClobberMemory();
     }
 }
+
+// Times frames as a window at the given display scale sees them: the tick's work, then a full
+// paint() through the scale transform into an image of the physical size (as JUCE paints on a
+// high-density display). Three frames and ticks first, so the caches for that scale are ready.
+inline void measureFrame (benchmark::State& state, BrasswickAudioProcessorEditor& editor, float displayScale)
+{
+    juce::Image frame (juce::Image::RGB, juce::roundToInt ((float) editor.getWidth() * displayScale),
+                       juce::roundToInt ((float) editor.getHeight() * displayScale), true, juce::SoftwareImageType());
+    const auto paintFrame = [&]
+    {
+        juce::Graphics g (frame);
+        g.addTransform (juce::AffineTransform::scale (displayScale));
+        editor.paint (g);
+    };
+    for (int i = 0; i < 3; ++i)
+    {
+        paintFrame();
+        editor.timerCallback();
+    }
+    for (auto _ : state)
+    {
+        editor.timerCallback();
+        paintFrame();
+        benchmark::ClobberMemory();
+    }
+}
+
+// Times frames as the window paints them with partial repaints: the tick, then paint() clipped to the
+// area the tick asked for, onto the image kept from the frame before (nothing when it asked for
+// nothing). Counts the share of the window repainted.
+inline void measurePartialFrames (benchmark::State& state, BrasswickAudioProcessorEditor& editor)
+{
+    juce::Image frame (juce::Image::RGB, editor.getWidth(), editor.getHeight(), true, juce::SoftwareImageType());
+    const auto paintRequested = [&]
+    {
+        const auto& area = editor.getRequestedRepaint();
+        if (area.isEmpty())
+            return 0.0;
+        juce::Graphics g (frame);
+        g.reduceClipRegion (area);
+        editor.paint (g);
+        double pixels = 0.0;
+        for (const auto& r : area)
+            pixels += (double) r.getWidth() * r.getHeight();
+        return pixels;
+    };
+    // Long enough for the meters and peak marks to settle.
+    for (int i = 0; i < 120; ++i)
+    {
+        editor.timerCallback();
+        paintRequested();
+    }
+    double pixels = 0.0;
+    for (auto _ : state)
+    {
+        editor.timerCallback();
+        pixels += paintRequested();
+        benchmark::ClobberMemory();
+    }
+    const double windowPixels = (double) editor.getWidth() * editor.getHeight();
+    state.counters["repainted"] =
+        benchmark::Counter (pixels / windowPixels / (double) juce::jmax<juce::int64> (1, state.iterations()));
+}

@@ -47,6 +47,63 @@ void stageArguments (benchmark::internal::Benchmark* b)
 }
 BENCHMARK (stageFrame)->Apply (stageArguments)->Unit (benchmark::kMillisecond);
 
+// One frame with its tick at every stage, both sizes, pictures and vector forms, both languages, at
+// display scales 1, 1.5 and 2: the whole page painted, as after a resize or an exposed window.
+void stageFrameWithTick (benchmark::State& state)
+{
+    const int width = static_cast<int> (state.range (0)), height = static_cast<int> (state.range (1));
+    const float drive = stageDrives[state.range (2)];
+    const bool pictures = state.range (3) != 0;
+    const bool english = state.range (4) != 0;
+    const float displayScale = static_cast<float> (state.range (5)) / 100.0f;
+
+    BrasswickAudioProcessor processor;
+    processor.setUiLanguagePreference (english ? 1 : 0);
+    processor.apvts.getParameter ("drive")->setValueNotifyingHost (drive);
+    BrasswickAudioProcessorEditor editor (processor, pictures ? brasswick::sharedPictureSet()
+                                                              : std::make_shared<const brasswick::PictureSet>());
+    editor.stopTimer();
+    editor.setSize (width, height);
+    measureFrame (state, editor, displayScale);
+    state.SetLabel (
+        (drive >= 1.0f ? juce::String ("full power") : "stage " + juce::String (state.range (2))).toStdString()
+        + (pictures ? ", pictures" : ", vector") + (english ? ", EN" : ", JP") + ", scale "
+        + juce::String (displayScale, 1).toStdString());
+}
+
+void scaledArguments (benchmark::internal::Benchmark* b)
+{
+    for (int scale : { 100, 150, 200 })
+        for (int pictures : { 1, 0 })
+            for (auto size : { std::pair<int, int> { 860, 620 }, std::pair<int, int> { 516, 372 } })
+                for (int english : { 0, 1 })
+                    for (int stage = 0; stage < 7; ++stage)
+                        b->Args ({ size.first, size.second, stage, pictures, english, scale });
+}
+BENCHMARK (stageFrameWithTick)->Apply (scaledArguments)->Unit (benchmark::kMillisecond);
+
+// Frames as an open window paints them (drive held, no audio): the tick and the repaint of only what
+// changed. Between stage 0 and 4 with the pictures nothing moves; stage 5 pulses and shakes.
+void stagePartialFrame (benchmark::State& state)
+{
+    const float drive = stageDrives[state.range (0)];
+    const bool pictures = state.range (1) != 0;
+    BrasswickAudioProcessor processor;
+    processor.setUiLanguagePreference (0);
+    processor.apvts.getParameter ("drive")->setValueNotifyingHost (drive);
+    BrasswickAudioProcessorEditor editor (processor, pictures ? brasswick::sharedPictureSet()
+                                                              : std::make_shared<const brasswick::PictureSet>());
+    editor.stopTimer();
+    editor.setSize (860, 620);
+    measurePartialFrames (state, editor);
+    state.SetLabel (
+        (drive >= 1.0f ? juce::String ("full power") : "stage " + juce::String (state.range (0))).toStdString()
+        + (pictures ? ", pictures" : ", vector"));
+}
+BENCHMARK (stagePartialFrame)
+    ->ArgsProduct ({ { 0, 1, 2, 3, 4, 5, 6 }, { 1, 0 } })
+    ->Unit (benchmark::kMillisecond);
+
 // Each drive-reactive layer alone, drawn in design space at one pixel per unit: where a frame's
 // time goes.
 void layerAlone (benchmark::State& state)

@@ -7,6 +7,8 @@
 #include "editor/drawing/PageBackground.h"
 #include "editor/drawing/PageLayout.h"
 #include "editor/drawing/PictureCache.h"
+#include "editor/drawing/SpeechBalloon.h"
+#include "editor/drawing/SpeedLines.h"
 #include "plugin/ParameterIds.h"
 #include "plugin/PluginProcessor.h"
 
@@ -37,6 +39,7 @@ BrasswickAudioProcessorEditor::BrasswickAudioProcessorEditor (BrasswickAudioProc
     animation.lastClipCounts = { processorRef.inputClipCounter.load(), processorRef.outputClipCounter.load() };
 
     loadPictures (std::move (pictureSet));
+    dials = { readDial (inputParam), readDial (outputParam) };
 
     setOpaque (true);
     setResizable (true, false);
@@ -75,6 +78,8 @@ void BrasswickAudioProcessorEditor::resized()
 {
     if (! pageCache.image.isValid() && getWidth() >= 1 && getHeight() >= 1)
         rebuildPageCache();
+    wholeFrameDue = true;
+    panelCache.clear();
 }
 
 void BrasswickAudioProcessorEditor::parentHierarchyChanged()
@@ -92,8 +97,9 @@ void BrasswickAudioProcessorEditor::rebuildPageCache()
 {
     const auto& logo = pictures != nullptr ? pictures->logoPicture : juce::Image();
     // Every editor of the process shares the page of a language, so reopening costs nothing here.
-    pageCache = { sharedPageCache (animation.showEnglish, logo, wantedPageCacheScale), wantedPageCacheScale };
+    pageCache = { sharedPageCache (animation.showEnglish, logo, wantedPageCacheScale), wantedPageCacheScale, {} };
     ++pageCacheBuilds;
+    wholeFrameDue = true;
 }
 
 void BrasswickAudioProcessorEditor::prepareCachesForScale()
@@ -103,9 +109,84 @@ void BrasswickAudioProcessorEditor::prepareCachesForScale()
     {
         framePictures = picturesForScale (pictures, wantedFramePictureScale);
         framePictureScale = wantedFramePictureScale;
+        devicePictures.clear();
+        panelCache.clear();
+        wholeFrameDue = true;
     }
     if (pageCache.image.isValid() && ! juce::exactlyEqual (wantedPageCacheScale, pageCache.pixelsPerUnit))
         rebuildPageCache();
+}
+
+void BrasswickAudioProcessorEditor::prepareFrameCaches()
+{
+    const float w = (float) getWidth(), h = (float) getHeight();
+    if (w < 1.0f || h < 1.0f)
+        return;
+
+    const auto& framed = pageCache.framed;
+    if (pageCache.image.isValid()
+        && (! framed.isValid() || ! juce::exactlyEqual (framedScale, displayScale)
+            || framed.getWidth() != juce::roundToInt (w * displayScale)
+            || framed.getHeight() != juce::roundToInt (h * displayScale)))
+    {
+        pageCache.framed = buildFramedPage (pageCache, w, h, displayScale);
+        framedScale = displayScale;
+        panelCache.clear();
+    }
+
+    // A drive that held still for a tick gets its panel painted once (each speed-line layout).
+    auto still = currentPageView();
+    still.designToDevice = pageTransform (w, h).scaled (displayScale);
+    const float x = animation.smoothedDrive;
+    const int seed = speedLineSeed (x, animation.frameCounter);
+    if (pageCache.framed.isValid() && panelHoldsStill (still)
+        && juce::exactlyEqual (x, lastFrame.view.smoothedDrive)
+        && panelCache.find (x, seed, still.designToDevice) == nullptr)
+    {
+        auto panel = pageCache.framed.createCopy();
+        {
+            juce::Graphics g (panel);
+            g.addTransform (juce::AffineTransform::scale (displayScale));
+            g.addTransform (pageTransform (w, h));
+            drawStillPanelLayers (g, still);
+        }
+        panelCache.store (x, seed, still.designToDevice, std::move (panel));
+    }
+
+    // The balloon grows while held and pulses at stage 5: each of its few sizes is resampled once.
+    if (pictures != nullptr && framePictures != nullptr)
+    {
+        auto view = currentPageView();
+        view.designToDevice = pageTransform (w, h).scaled (displayScale);
+        const auto which = (size_t) (layout::stageFor (animation.smoothedDrive) >= 4 ? 1 : 0);
+        const auto size = deviceSizeOf (view, pictureBalloonBounds (view));
+        devicePictures.prepare (framePictures->balloonPictures[which], pictures->balloonPictures[which],
+                                size.getWidth(), size.getHeight());
+    }
+}
+
+void BrasswickAudioProcessorEditor::requestRepaint()
+{
+    const FrameContent frame { currentPageView(), dials };
+    requestedRepaint.clear();
+    if (wholeFrameDue)
+    {
+        requestedRepaint.add (getLocalBounds());
+        repaint();
+        wholeFrameDue = false;
+    }
+    else
+    {
+        // Whole component pixels around each changed part, one more for antialiased edges.
+        const auto toComponent = pageTransform ((float) getWidth(), (float) getHeight());
+        for (const auto& part : changedPageArea (lastFrame, frame))
+            requestedRepaint.add (
+                part.transformedBy (toComponent).getSmallestIntegerContainer().expanded (1).getIntersection (
+                    getLocalBounds()));
+        for (const auto& area : requestedRepaint)
+            repaint (area);
+    }
+    lastFrame = frame;
 }
 
 //==============================================================================
@@ -123,6 +204,8 @@ PageView BrasswickAudioProcessorEditor::currentPageView() const noexcept
     view.blinkTimeLeft = animation.blinkTimeLeft;
     view.pictures = framePictures.get();
     view.fonts = &fonts;
+    view.devicePictures = &devicePictures;
+    view.panelCache = &panelCache;
     return view;
 }
 
@@ -130,12 +213,12 @@ void BrasswickAudioProcessorEditor::paint (juce::Graphics& g)
 {
     // The pixels per design unit of this frame decide which resampled pictures and which page cache
     // the next tick prepares.
-    const float displayScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    displayScale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const float pixelsPerUnit = displayScale * fitPage ((float) getWidth(), (float) getHeight()).scale;
     wantedFramePictureScale = std::round (pixelsPerUnit * 1000.0f) / 1000.0f;
     wantedPageCacheScale = pageCacheScaleFor (displayScale);
 
-    paintScaledPage (g, (float) getWidth(), (float) getHeight(), currentPageView(), pageCache, inputParam, outputParam);
+    paintScaledPage (g, (float) getWidth(), (float) getHeight(), currentPageView(), pageCache, dials);
 }
 
 //==============================================================================
@@ -157,9 +240,11 @@ void BrasswickAudioProcessorEditor::timerCallback()
         endDrag();
     if (result.rebuildPageCache)
         rebuildPageCache();
+    dials = { readDial (inputParam), readDial (outputParam) };
     prepareCachesForScale();
+    prepareFrameCaches();
     if (result.repaint)
-        repaint();
+        requestRepaint();
 }
 
 //==============================================================================

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "editor/AnimationState.h"
+#include "editor/drawing/ChangedArea.h"
+#include "editor/drawing/DevicePictures.h"
 #include "editor/drawing/EmbeddedFonts.h"
+#include "editor/drawing/PanelCache.h"
 #include "editor/drawing/PaintPage.h"
 #include "editor/drawing/Pictures.h"
 
@@ -45,6 +48,8 @@ public:
     const brasswick::PageCacheImage& getPageCache() const noexcept { return pageCache; }
     int getPageCacheBuildCount() const noexcept { return pageCacheBuilds; }
     brasswick::PageView currentPageView() const noexcept;
+    // The component area the last tick asked to repaint (the whole editor, parts of it, or nothing).
+    const juce::RectangleList<int>& getRequestedRepaint() const noexcept { return requestedRepaint; }
 
 private:
     void loadPictures (std::shared_ptr<const brasswick::PictureSet> pictureSet);
@@ -56,6 +61,8 @@ private:
     juce::AudioParameterFloat* parameterFor (int code) const noexcept;
     juce::Point<float> designPointOf (const juce::MouseEvent& e) const noexcept;
     void prepareCachesForScale();
+    void prepareFrameCaches();
+    void requestRepaint();
 
     BrasswickAudioProcessor& processorRef;
     brasswick::EmbeddedFonts fonts; // the display and label typefaces, created on first use
@@ -80,6 +87,16 @@ private:
     float dragStartX = 0.0f, dragStartY = 0.0f;
     bool systemPrefersEnglish = false;
     int pageCacheBuilds = 0;
+
+    // Partial repaints: what the last requested frame showed, and whether the next must be whole.
+    brasswick::DialReadings dials; // read by the tick, shown by paint()
+    brasswick::FrameContent lastFrame;
+    bool wholeFrameDue = true;
+    juce::RectangleList<int> requestedRepaint;
+    brasswick::DevicePictures devicePictures;
+    brasswick::PanelCache panelCache;
+    float displayScale = 1.0f; // of the last paint()
+    float framedScale = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrasswickAudioProcessorEditor)
 };

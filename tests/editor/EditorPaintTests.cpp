@@ -19,7 +19,7 @@ TEST (EditorPaint, PicturesPreparedForTheWindowScaleLookTheSame)
 {
     const auto pictures = brasswick::sharedPictureSet();
     const brasswick::EmbeddedFonts fonts;
-    const brasswick::PageCacheImage cache { brasswick::buildPageCache (true, pictures->logoPicture, &fonts), 1.0f };
+    const brasswick::PageCacheImage cache { brasswick::buildPageCache (true, pictures->logoPicture, &fonts), 1.0f, {} };
 
     struct Case
     {

@@ -278,7 +278,7 @@ TEST (PaintPage, WholeFrameAtDesignAndSmallestSize)
     view.fonts = &fonts();
     view.smoothedDrive = 0.3f;
     view.showEnglish = true;
-    const PageCacheImage cache { buildPageCache (true, {}, &fonts()), 1.0f };
+    const PageCacheImage cache { buildPageCache (true, {}, &fonts()), 1.0f, {} };
     juce::AudioParameterFloat input ({ "input", 1 }, "Input", { -24.0f, 24.0f, 0.01f }, 0.0f);
     juce::AudioParameterFloat output ({ "output", 1 }, "Output", { -24.0f, 24.0f, 0.01f }, 0.0f);
 

@@ -14,6 +14,11 @@
 
 #include <atomic>
 #include <cstdio>
+#include <ctime>
+
+#if JUCE_WINDOWS
+ #include <windows.h>
+#endif
 
 namespace host
 {
@@ -36,7 +41,9 @@ struct EditorOptions
     juce::File bundle, screenshot;
     float drive = 40.0f;
     int ticks = 30;
+    bool ticksGiven = false;
     int reopen = 3;
+    bool cpu = false; // measure what the open editor costs instead of the checks
 };
 
 juce::String parseOptions (const juce::StringArray& args, EditorOptions& o)
@@ -45,6 +52,11 @@ juce::String parseOptions (const juce::StringArray& args, EditorOptions& o)
     for (int i = 0; i < args.size(); ++i)
     {
         const auto& a = args[i];
+        if (a == "--cpu")
+        {
+            o.cpu = true;
+            continue;
+        }
         if (! juce::StringArray { "--plugin", "--screenshot", "--drive", "--ticks", "--reopen" }.contains (a))
             return a.startsWith ("--") ? "unknown option " + a : "unexpected argument " + a;
         if (i + 1 >= args.size())
@@ -68,6 +80,7 @@ juce::String parseOptions (const juce::StringArray& args, EditorOptions& o)
             if (! whole (1.0, 3000.0))
                 return "--ticks takes a whole number from 1 to 3000";
             o.ticks = static_cast<int> (number);
+            o.ticksGiven = true;
         }
         else if (! whole (0.0, 50.0))
             return "--reopen takes a whole number from 0 to 50";
@@ -136,6 +149,63 @@ juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin,
 juce::String sizeOf (const juce::Component& c)
 {
     return juce::String (c.getWidth()) + "x" + juce::String (c.getHeight());
+}
+
+// CPU seconds this process has used, all threads.
+double processCpuSeconds()
+{
+#if JUCE_WINDOWS
+    FILETIME created, exited, kernel, user;
+    if (! GetProcessTimes (GetCurrentProcess(), &created, &exited, &kernel, &user))
+        return 0.0;
+    const auto seconds = [] (FILETIME t)
+    { return (double) ((static_cast<juce::uint64> (t.dwHighDateTime) << 32) | t.dwLowDateTime) * 1.0e-7; };
+    return seconds (kernel) + seconds (user);
+#else
+    timespec t {};
+    clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &t);
+    return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
+#endif
+}
+
+// CPU seconds of the process per second of the message loop running for the given time.
+double cpuShareWhileRunning (int milliseconds)
+{
+    const double cpuBefore = processCpuSeconds();
+    const double wallBefore = juce::Time::getMillisecondCounterHiRes();
+    runFor (milliseconds);
+    const double wall = (juce::Time::getMillisecondCounterHiRes() - wallBefore) / 1000.0;
+    return wall > 0.0 ? (processCpuSeconds() - cpuBefore) / wall : 0.0;
+}
+
+// What an open editor costs: the process's CPU share with the window open (after a second to settle)
+// minus its share with the window closed, audio running in both, the closed runs before and after
+// averaged.
+int measureEditorCpu (juce::AudioPluginInstance& plugin, const EditorOptions& options)
+{
+    const int ms = (options.ticksGiven ? options.ticks : 300) * 1000 / 30;
+    const double closedBefore = cpuShareWhileRunning (ms);
+
+    keepWindowSystemErrorsNonFatal();
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditor());
+    if (editor == nullptr)
+        return fail ("createEditor returned nothing");
+    auto window = std::make_unique<EditorWindow> (*editor);
+    runFor (1000);
+    const double open = cpuShareWhileRunning (ms);
+    const auto size = sizeOf (*editor);
+    window->hideAndSettle();
+    window = nullptr;
+    editor = nullptr;
+
+    const double closedAfter = cpuShareWhileRunning (ms);
+    const double closed = 0.5 * (closedBefore + closedAfter);
+    const auto percent = [] (double share) { return juce::String (100.0 * share, 2) + " %"; };
+    print ("editor cpu: " + percent (open - closed) + " of one core (editor " + size + ", drive "
+           + juce::String (options.drive, 1) + " %; open "
+           + percent (open) + ", closed " + percent (closedBefore) + " and " + percent (closedAfter) + ", "
+           + juce::String (ms / 1000.0, 1) + " s each)");
+    return 0;
 }
 
 // The page as pixels: design point -> screenshot pixel, for a page letterboxed into the shot.
@@ -241,7 +311,9 @@ juce::String comparePages (const juce::Image& a, const juce::Image& b, bool& sam
 const char* editorUsage()
 {
     return "  editor --plugin BUNDLE.vst3 [--drive PERCENT] [--ticks N] [--screenshot FILE.png] [--reopen N]\n"
-           "                         open the editor in a window while audio runs, screenshot, sizes, reopen\n"
+           "         [--cpu]\n"
+           "                         open the editor in a window while audio runs, screenshot, sizes, reopen;\n"
+           "                         --cpu: the share of a core the open editor costs over N ticks (300)\n"
            "  pagecheck SHOT.png [OTHER.png]  check a screenshot shows the page (and matches another)\n";
 }
 
@@ -283,6 +355,14 @@ int runEditorCheck (const juce::StringArray& args)
 
     AudioLoop audio (plugin, rate, block);
     audio.startThread (juce::Thread::Priority::high);
+
+    if (options.cpu)
+    {
+        const int result = measureEditorCpu (plugin, options);
+        audio.stopThread (5000);
+        plugin.releaseResources();
+        return result;
+    }
 
     const int tickMs = 1000 / 30 + 1;
     int failures = 0;

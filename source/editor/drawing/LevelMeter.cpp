@@ -15,21 +15,29 @@ float meterSegmentPitch (juce::Rectangle<float> meter) noexcept
     return (meter.getHeight() - 2.0f * meterInset) / 10.0f;
 }
 
+int litSegments (float level) noexcept
+{
+    int lit = 0;
+    for (int i = 0; i < 10; ++i)
+        lit += (float) i / 10.0f > level ? 0 : 1;
+    return lit;
+}
+
 void drawMeterColumn (juce::Graphics& g, juce::Rectangle<float> meter, float columnX, float level, float peak)
 {
     const float cw = meterColumnWidth (meter);
     const float sh = meterSegmentPitch (meter);
     const float bottom = meter.getBottom() - meterInset;
 
-    for (int i = 0; i < 10; ++i)
+    // The lit segments run up from the bottom without a gap.
+    const int lit = litSegments (level);
+    for (int i = 0; i < lit; ++i)
     {
-        if ((float) i / 10.0f > level)
-            continue;
         g.setColour (i >= 8 ? palette::red : (i >= 6 ? palette::yellow : palette::ink.withAlpha (0.82f)));
         g.fillRect (juce::Rectangle<float> (columnX, bottom - (float) (i + 1) * sh + 1.0f, cw, sh - 2.0f));
     }
 
-    if (peak > 0.02f)
+    if (peakMarkShown (peak))
     {
         g.setColour (palette::ink);
         g.fillRect (

@@ -11,6 +11,11 @@ void drawMeterColumn (juce::Graphics& g, juce::Rectangle<float> meter, float col
 void drawLevelMeter (juce::Graphics& g, const PageView& view, juce::Rectangle<float> meter, float leftLevel,
                      float rightLevel, float leftPeak, float rightPeak, bool clipFlag);
 
+// How many of a column's ten segments a level lights (the bottom one always), and whether its peak
+// mark shows.
+int litSegments (float level) noexcept;
+inline bool peakMarkShown (float peak) noexcept { return peak > 0.02f; }
+
 // Column geometry shared with the tests' pixel probes.
 inline constexpr float meterInset = 5.0f;
 inline constexpr float meterColumnGap = 3.0f;

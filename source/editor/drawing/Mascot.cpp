@@ -1,6 +1,7 @@
 #include "editor/drawing/Mascot.h"
 
 #include "editor/drawing/ComicPrimitives.h"
+#include "editor/drawing/DevicePictures.h"
 #include "editor/drawing/PageLayout.h"
 #include "editor/drawing/Palette.h"
 
@@ -440,7 +441,7 @@ void drawMascot (juce::Graphics& g, const PageView& view)
 
     if (view.pictures != nullptr && view.pictures->stagePictures[static_cast<size_t> (stage)].isValid())
     {
-        drawPicture (g, view.pictures->stagePictures[static_cast<size_t> (stage)], pictureBounds (stage));
+        drawPicture (g, view, view.pictures->stagePictures[static_cast<size_t> (stage)], pictureBounds (stage));
         return;
     }
 

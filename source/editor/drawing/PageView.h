@@ -8,6 +8,8 @@
 
 namespace brasswick
 {
+class DevicePictures;
+class PanelCache;
 
 // What the page's layers read for one frame: the editor's animation state, the pictures and the
 // fonts. Layers draw in design space (860 x 620) and never change anything here.
@@ -25,6 +27,14 @@ struct PageView
 
     const PictureSet* pictures = nullptr; // null or null images: vector forms
     const EmbeddedFonts* fonts = nullptr; // null: the system's default fonts
+
+    // With copies of the pictures at the device pixel sizes they cover, pictures are copied onto whole
+    // device pixels instead of being resampled (null: stretched into place). designToDevice maps the
+    // page into device pixels; paintScaledPage sets it.
+    const DevicePictures* devicePictures = nullptr;
+    juce::AffineTransform designToDevice;
+    // The still mascot panel painted once (null: painted layer by layer).
+    const PanelCache* panelCache = nullptr;
 };
 
 // The page's two faces; without fonts, the system's defaults that EmbeddedFonts falls back to as well.

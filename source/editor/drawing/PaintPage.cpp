@@ -7,9 +7,12 @@
 #include "editor/drawing/Mascot.h"
 #include "editor/drawing/PageLayout.h"
 #include "editor/drawing/Palette.h"
+#include "editor/drawing/PanelCache.h"
 #include "editor/drawing/Rumble.h"
 #include "editor/drawing/SpeechBalloon.h"
 #include "editor/drawing/SpeedLines.h"
+
+#include <cmath>
 
 namespace brasswick
 {
@@ -46,34 +49,132 @@ void drawMascotPanelLayers (juce::Graphics& g, const PageView& view)
             drawRumble (g, view);
     }
 }
+
+// The still panel copied from its cache onto whole device pixels, and the rumble in front of the
+// mascot at stage 5; false when the cache has no panel for this frame.
+bool drawCachedPanel (juce::Graphics& g, const PageView& view)
+{
+    if (view.panelCache == nullptr || ! panelHoldsStill (view))
+        return false;
+    const auto* panel = view.panelCache->find (
+        view.smoothedDrive, speedLineSeed (view.smoothedDrive, view.frameCounter), view.designToDevice);
+    if (panel == nullptr)
+        return false;
+    {
+        // The panel's whole device pixels: its clipped edge is in the cached pixels already.
+        juce::Graphics::ScopedSaveState state (g);
+        const auto device = layout::mascotPanel.toNearestInt().toFloat().transformedBy (view.designToDevice);
+        g.addTransform (view.designToDevice.inverted());
+        g.reduceClipRegion (device.getSmallestIntegerContainer());
+        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+        g.drawImageAt (*panel, 0, 0);
+    }
+    if (layout::stageFor (view.smoothedDrive) == 5)
+        drawRumble (g, view);
+    return true;
+}
+
+bool inClip (juce::Graphics& g, juce::Rectangle<float> extent)
+{
+    return g.clipRegionIntersects (extent.getSmallestIntegerContainer());
+}
+
+// Everything above the page cache, in design space.
+void paintLayers (juce::Graphics& g, const PageView& view, const DialReadings& dials)
+{
+    if (inClip (g, mascotPanelExtent()) && ! drawCachedPanel (g, view))
+        drawMascotPanelLayers (g, view);
+
+    if (inClip (g, dialExtent (layout::inputDialCentre)))
+        drawGainDial (g, view, layout::inputDialCentre, dials.input, view.activeControl == 3);
+    if (inClip (g, dialExtent (layout::outputDialCentre)))
+        drawGainDial (g, view, layout::outputDialCentre, dials.output, view.activeControl == 4);
+
+    if (inClip (g, meterExtent (layout::inputMeterBounds)))
+        drawLevelMeter (g, view, layout::inputMeterBounds, view.meterLevels[0], view.meterLevels[1], view.meterPeaks[0],
+                        view.meterPeaks[1], view.clipFlags[0]);
+    if (inClip (g, meterExtent (layout::outputMeterBounds)))
+        drawLevelMeter (g, view, layout::outputMeterBounds, view.meterLevels[2], view.meterLevels[3],
+                        view.meterPeaks[2], view.meterPeaks[3], view.clipFlags[1]);
+
+    if (inClip (g, balloonExtent (view)))
+        drawSpeechBalloon (g, view);
+    if (inClip (g, languageSwitchExtent()))
+        drawLanguageSwitch (g, view);
+}
+
+// The framed page copied onto whole device pixels, when it was built for this size and scale.
+bool drawFramedPage (juce::Graphics& g, const juce::Image& framed, float width, float height, float displayScale)
+{
+    if (! framed.isValid() || framed.getWidth() != juce::roundToInt (width * displayScale)
+        || framed.getHeight() != juce::roundToInt (height * displayScale))
+        return false;
+    juce::Graphics::ScopedSaveState state (g);
+    g.addTransform (juce::AffineTransform::scale (1.0f / displayScale));
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    g.drawImageAt (framed, 0, 0);
+    return true;
+}
+
+void drawScaledBackground (juce::Graphics& g, float width, float height, const PageCacheImage& pageCache)
+{
+    g.fillAll (palette::paper);
+    juce::Graphics::ScopedSaveState state (g);
+    g.addTransform (pageTransform (width, height));
+    drawPageCache (g, pageCache);
+}
+
+DialReadings readingsOf (const juce::AudioParameterFloat* inputParam, const juce::AudioParameterFloat* outputParam)
+{
+    return { readDial (inputParam), readDial (outputParam) };
+}
 } // namespace
+
+void paintPage (juce::Graphics& g, const PageView& view, const PageCacheImage& pageCache, const DialReadings& dials)
+{
+    drawPageCache (g, pageCache);
+    paintLayers (g, view, dials);
+}
 
 void paintPage (juce::Graphics& g, const PageView& view, const PageCacheImage& pageCache,
                 const juce::AudioParameterFloat* inputParam, const juce::AudioParameterFloat* outputParam)
 {
-    drawPageCache (g, pageCache);
-    drawMascotPanelLayers (g, view);
+    paintPage (g, view, pageCache, readingsOf (inputParam, outputParam));
+}
 
-    drawGainDial (g, view, layout::inputDialCentre, inputParam, view.activeControl == 3);
-    drawGainDial (g, view, layout::outputDialCentre, outputParam, view.activeControl == 4);
+void paintScaledPage (juce::Graphics& g, float width, float height, const PageView& view,
+                      const PageCacheImage& pageCache, const DialReadings& dials)
+{
+    // The context's own scale before the page's is the display's: pictures land on its pixels.
+    const float displayScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    auto frameView = view;
+    frameView.designToDevice = pageTransform (width, height).scaled (displayScale);
 
-    drawLevelMeter (g, view, layout::inputMeterBounds, view.meterLevels[0], view.meterLevels[1], view.meterPeaks[0],
-                    view.meterPeaks[1], view.clipFlags[0]);
-    drawLevelMeter (g, view, layout::outputMeterBounds, view.meterLevels[2], view.meterLevels[3], view.meterPeaks[2],
-                    view.meterPeaks[3], view.clipFlags[1]);
+    if (! drawFramedPage (g, pageCache.framed, width, height, displayScale))
+        drawScaledBackground (g, width, height, pageCache);
 
-    drawSpeechBalloon (g, view);
-    drawLanguageSwitch (g, view);
+    juce::Graphics::ScopedSaveState state (g);
+    g.addTransform (pageTransform (width, height));
+    paintLayers (g, frameView, dials);
 }
 
 void paintScaledPage (juce::Graphics& g, float width, float height, const PageView& view,
                       const PageCacheImage& pageCache, const juce::AudioParameterFloat* inputParam,
                       const juce::AudioParameterFloat* outputParam)
 {
-    g.fillAll (palette::paper);
-    juce::Graphics::ScopedSaveState state (g);
-    g.addTransform (pageTransform (width, height));
-    paintPage (g, view, pageCache, inputParam, outputParam);
+    paintScaledPage (g, width, height, view, pageCache, readingsOf (inputParam, outputParam));
+}
+
+juce::Image buildFramedPage (const PageCacheImage& pageCache, float width, float height, float displayScale)
+{
+    const int w = juce::roundToInt (width * displayScale), h = juce::roundToInt (height * displayScale);
+    if (w < 1 || h < 1 || ! std::isfinite (displayScale))
+        return {};
+    juce::Image framed (juce::Image::RGB, w, h, false, juce::SoftwareImageType());
+    juce::Graphics g (framed);
+    g.addTransform (juce::AffineTransform::scale (displayScale));
+    drawScaledBackground (g, width, height, pageCache);
+    return framed;
 }
 
 juce::Image renderPage (int width, int height, const PageView& view, const PageCacheImage& pageCache,

@@ -1,6 +1,7 @@
 #include "editor/drawing/Rumble.h"
 
 #include "editor/drawing/ComicPrimitives.h"
+#include "editor/drawing/DevicePictures.h"
 #include "editor/drawing/PageLayout.h"
 #include "editor/drawing/Palette.h"
 
@@ -83,7 +84,7 @@ void drawRumble (juce::Graphics& g, const PageView& view)
     {
         // Seconds taken as radians: a slow shudder, not a buzz.
         const float shake = stage == 5 ? 1.5f * std::sin (5.0f * static_cast<float> (view.animationTime)) : 0.0f;
-        drawPicture (g, view.pictures->rumblePicture, layout::rumbleBounds.translated (shake, 0.0f), rumbleOpacity (x));
+        drawPicture (g, view, view.pictures->rumblePicture, layout::rumbleBounds.translated (shake, 0.0f), rumbleOpacity (x));
         return;
     }
 

@@ -1,6 +1,7 @@
 #include "editor/drawing/SpeechBalloon.h"
 
 #include "editor/drawing/ComicPrimitives.h"
+#include "editor/drawing/DevicePictures.h"
 #include "editor/drawing/PageLayout.h"
 #include "editor/drawing/Palette.h"
 
@@ -65,18 +66,8 @@ ComicTextStyle captionStyle (const Caption& caption, int line)
 void drawPictureBalloon (juce::Graphics& g, const PageView& view, const juce::Image& picture, float x, int stage)
 {
     const double t = view.animationTime;
-    auto r = layout::balloonBoundsForStage (stage);
-
-    float pulse = 1.0f;
-    if (stage == 5)
-        pulse = 1.0f + sineOfCycles (t, 5.0) * (x >= fullPowerDrive ? 0.03f : 0.012f);
-
-    if (view.activeControl == 1)
-        r = r.expanded (3.0f);
-    else
-        r = r.withSizeKeepingCentre (r.getWidth() * pulse, r.getHeight() * pulse);
-
-    drawPicture (g, picture, r);
+    const auto r = pictureBalloonBounds (view);
+    drawPicture (g, view, picture, r);
 
     const auto caption = captionFor (x, view.showEnglish, t);
     const int n = caption.lines.size();
@@ -187,6 +178,20 @@ void drawBurstBalloon (juce::Graphics& g, const PageView& view, float x)
     }
 }
 } // namespace
+
+juce::Rectangle<float> pictureBalloonBounds (const PageView& view)
+{
+    const float x = driveOf (view);
+    const int stage = layout::stageFor (x);
+    const auto r = layout::balloonBoundsForStage (stage);
+    if (view.activeControl == 1)
+        return r.expanded (3.0f);
+
+    float pulse = 1.0f;
+    if (stage == 5)
+        pulse = 1.0f + sineOfCycles (view.animationTime, 5.0) * (x >= fullPowerDrive ? 0.03f : 0.012f);
+    return r.withSizeKeepingCentre (r.getWidth() * pulse, r.getHeight() * pulse);
+}
 
 juce::Font fitCaptionFont (const juce::StringArray& lines, const juce::Font& font, float available)
 {

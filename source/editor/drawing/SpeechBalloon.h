@@ -10,6 +10,10 @@ namespace brasswick
 // stage's balloon picture is missing.
 void drawSpeechBalloon (juce::Graphics& g, const PageView& view);
 
+// Where the balloon picture lands this frame: the stage's rectangle, grown while held, pulsing at
+// stage 5.
+juce::Rectangle<float> pictureBalloonBounds (const PageView& view);
+
 // The caption font fitted into the available width: squeezed horizontally down to 80 % first, only
 // then made smaller, never below height 8.
 juce::Font fitCaptionFont (const juce::StringArray& lines, const juce::Font& font, float available);

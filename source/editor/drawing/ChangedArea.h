@@ -1,0 +1,34 @@
+#pragma once
+
+#include "editor/drawing/GainDial.h"
+#include "editor/drawing/PageView.h"
+
+namespace brasswick
+{
+// What the two dials show.
+struct DialReadings
+{
+    std::optional<DialReading> input, output;
+};
+
+// What one frame shows: the layers' view of the editor state and the dials' readings.
+struct FrameContent
+{
+    PageView view;
+    DialReadings dials;
+};
+
+// The parts of the page (design units) whose pixels can differ between two frames: for every layer
+// whose drawing changed, its extent before and after. Empty when nothing visible moved; the whole
+// page when the language, the pictures or the fonts changed.
+juce::RectangleList<float> changedPageArea (const FrameContent& before, const FrameContent& after);
+
+// Everything a layer may touch, outlines, halos and lettering included (design units). A frame
+// painted through a clip skips the layers whose extent lies outside it.
+juce::Rectangle<float> mascotPanelExtent();
+juce::Rectangle<float> rumbleExtent();
+juce::Rectangle<float> dialExtent (juce::Point<float> centre);
+juce::Rectangle<float> meterExtent (juce::Rectangle<float> meter);
+juce::Rectangle<float> balloonExtent (const PageView& view);
+juce::Rectangle<float> languageSwitchExtent();
+} // namespace brasswick

@@ -1,0 +1,77 @@
+#include "editor/drawing/DevicePictures.h"
+
+#include <cmath>
+
+namespace brasswick
+{
+namespace
+{
+bool within (int a, int b, int tolerance) noexcept
+{
+    return std::abs (a - b) <= tolerance;
+}
+} // namespace
+
+juce::Image DevicePictures::find (const juce::Image& picture, int width, int height) const
+{
+    if (! picture.isValid())
+        return {};
+    if (within (picture.getWidth(), width, 1) && within (picture.getHeight(), height, 1))
+        return picture;
+    for (const auto& copy : copies)
+        if (copy.picture.getPixelData() == picture.getPixelData() && copy.image.getWidth() == width
+            && copy.image.getHeight() == height)
+            return copy.image;
+    return {};
+}
+
+void DevicePictures::prepare (const juce::Image& picture, const juce::Image& source, int width, int height)
+{
+    if (! picture.isValid() || ! source.isValid() || width < 1 || height < 1 || find (picture, width, height).isValid())
+        return;
+    // Never enlarged: a picture smaller than its place keeps being stretched.
+    if (width > source.getWidth() || height > source.getHeight())
+        return;
+
+    juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (image);
+        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+        g.drawImage (source, juce::Rectangle<float> (0.0f, 0.0f, (float) width, (float) height),
+                     juce::RectanglePlacement::stretchToFit);
+    }
+    copies.push_back ({ picture, image });
+    if (copies.size() > maxCopies)
+        copies.erase (copies.begin());
+}
+
+juce::Rectangle<int> deviceSizeOf (const PageView& view, juce::Rectangle<float> dest)
+{
+    const auto device = dest.transformedBy (view.designToDevice);
+    return { juce::roundToInt (device.getWidth()), juce::roundToInt (device.getHeight()) };
+}
+
+void drawPicture (juce::Graphics& g, const PageView& view, const juce::Image& picture, juce::Rectangle<float> dest,
+                  float opacity)
+{
+    if (view.devicePictures != nullptr && picture.isValid() && ! view.designToDevice.isSingularity())
+    {
+        const auto device = dest.transformedBy (view.designToDevice);
+        const auto image = view.devicePictures->find (picture, juce::roundToInt (device.getWidth()),
+                                                      juce::roundToInt (device.getHeight()));
+        if (image.isValid())
+        {
+            const int x = juce::roundToInt (device.getCentreX() - 0.5f * (float) image.getWidth());
+            const int y = juce::roundToInt (device.getCentreY() - 0.5f * (float) image.getHeight());
+            juce::Graphics::ScopedSaveState state (g);
+            g.addTransform (view.designToDevice.inverted());
+            // Whole pixels: the renderer copies instead of resampling.
+            g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+            g.setOpacity (juce::jlimit (0.0f, 1.0f, opacity));
+            g.drawImageAt (image, x, y);
+            return;
+        }
+    }
+    drawPicture (g, picture, dest, opacity);
+}
+} // namespace brasswick

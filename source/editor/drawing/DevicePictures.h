@@ -1,0 +1,43 @@
+#pragma once
+
+#include "editor/drawing/PageView.h"
+
+#include <vector>
+
+namespace brasswick
+{
+// Pictures resampled to the whole device pixel sizes a frame draws them at (the balloon's pulse
+// steps, the held balloon), so paint() copies them instead of resampling. Prepared by the editor's
+// timer, only read while painting; the few most recent sizes are kept.
+class DevicePictures
+{
+public:
+    // The copy of picture at width x height device pixels: the picture itself when its size is
+    // within a pixel of that, a prepared copy, or a null image.
+    juce::Image find (const juce::Image& picture, int width, int height) const;
+
+    // Makes sure find (picture, width, height) has an answer, resampling source (the same picture at
+    // full resolution) when it has none.
+    void prepare (const juce::Image& picture, const juce::Image& source, int width, int height);
+
+    void clear() { copies.clear(); }
+
+    static constexpr size_t maxCopies = 8;
+
+private:
+    struct Copy
+    {
+        juce::Image picture; // kept, so its pixel data cannot be replaced by another's at the same address
+        juce::Image image;
+    };
+    std::vector<Copy> copies; // most recent last
+};
+
+// The device pixel size a picture covers when drawn into dest (design units) on this view's page.
+juce::Rectangle<int> deviceSizeOf (const PageView& view, juce::Rectangle<float> dest);
+
+// Draws a picture into dest: copied onto whole device pixels when the view has a copy of the right
+// size (its centre moves by at most half a pixel), otherwise stretched as drawPicture does.
+void drawPicture (juce::Graphics& g, const PageView& view, const juce::Image& picture, juce::Rectangle<float> dest,
+                  float opacity = 1.0f);
+} // namespace brasswick

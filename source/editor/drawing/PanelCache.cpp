@@ -1,0 +1,50 @@
+#include "editor/drawing/PanelCache.h"
+
+#include "editor/drawing/Mascot.h"
+#include "editor/drawing/PageLayout.h"
+#include "editor/drawing/Rumble.h"
+#include "editor/drawing/SpeedLines.h"
+
+#include <cmath>
+
+namespace brasswick
+{
+const juce::Image* PanelCache::find (float drive, int seed, const juce::AffineTransform& designToDevice) const noexcept
+{
+    for (const auto& panel : panels)
+        if (juce::exactlyEqual (panel.drive, drive) && panel.seed == seed && panel.designToDevice == designToDevice)
+            return &panel.image;
+    return nullptr;
+}
+
+void PanelCache::store (float drive, int seed, const juce::AffineTransform& designToDevice, juce::Image image)
+{
+    // Another drive's or another page placement's panels are of no more use.
+    if (! panels.empty()
+        && (! juce::exactlyEqual (panels.front().drive, drive) || panels.front().designToDevice != designToDevice))
+        panels.clear();
+    if (find (drive, seed, designToDevice) == nullptr)
+        panels.push_back ({ drive, seed, designToDevice, std::move (image) });
+    if (panels.size() > 2)
+        panels.erase (panels.begin());
+}
+
+bool panelHoldsStill (const PageView& view)
+{
+    if (view.pictures == nullptr || ! std::isfinite (view.smoothedDrive))
+        return false;
+    const int stage = layout::stageFor (view.smoothedDrive);
+    return view.pictures->stagePictures[(size_t) stage].isValid()
+           && (stage < 4 || view.pictures->rumblePicture.isValid());
+}
+
+void drawStillPanelLayers (juce::Graphics& g, const PageView& view)
+{
+    juce::Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (layout::mascotPanel.toNearestInt());
+    drawSpeedLines (g, view);
+    if (layout::stageFor (view.smoothedDrive) == 4)
+        drawRumble (g, view); // behind the mascot
+    drawMascot (g, view);
+}
+} // namespace brasswick

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "editor/drawing/PageView.h"
+
+#include <vector>
+
+namespace brasswick
+{
+// The mascot panel of a drive that holds still, painted once over the framed page: the speed lines
+// in one of their two layouts, the rumble behind the mascot and the mascot picture. A frame copies it
+// and draws only what moves in front (the shaking rumble of stage 5, the balloon). Whole-window
+// images in device pixels, painted by the same calls as a frame, so the pixels are the frame's.
+class PanelCache
+{
+public:
+    // The panel painted for this drive and speed-line layout on a page placed by designToDevice, or
+    // null.
+    const juce::Image* find (float drive, int seed, const juce::AffineTransform& designToDevice) const noexcept;
+    void store (float drive, int seed, const juce::AffineTransform& designToDevice, juce::Image image);
+    void clear() { panels.clear(); }
+
+private:
+    struct Panel
+    {
+        float drive;
+        int seed;
+        juce::AffineTransform designToDevice;
+        juce::Image image;
+    };
+    std::vector<Panel> panels; // the two layouts of one drive at most
+};
+
+// Whether the panel of this view holds still while the drive does: the stage picture (not the
+// breathing figure) and, from stage 4, the rumble picture (not the rippling lettering).
+bool panelHoldsStill (const PageView& view);
+
+// The panel's layers that the cache holds: speed lines, the rumble behind the mascot at stage 4, the
+// mascot. The rumble in front at stage 5 is left out.
+void drawStillPanelLayers (juce::Graphics& g, const PageView& view);
+} // namespace brasswick

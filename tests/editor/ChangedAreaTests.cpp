@@ -1,0 +1,143 @@
+// Which parts of the page a change of the editor's state repaints: exactly the layers it moves, and
+// nothing in a frame where nothing visible changed.
+
+#include <editor/drawing/ChangedArea.h>
+#include <editor/drawing/PageLayout.h>
+#include <editor/drawing/PictureCache.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace
+{
+using namespace brasswick;
+
+FrameContent frameAt (float drive, const PictureSet* pictures)
+{
+    FrameContent frame;
+    frame.view.smoothedDrive = drive;
+    frame.view.animationTime = 10.0;
+    frame.view.frameCounter = 300;
+    frame.view.pictures = pictures;
+    frame.dials = { DialReading { 0.5f, 0.0f }, DialReading { 0.5f, 0.0f } };
+    return frame;
+}
+
+// The area covers every expected extent and nothing outside their union.
+::testing::AssertionResult coversExactly (const juce::RectangleList<float>& area,
+                                          const std::vector<juce::Rectangle<float>>& expected)
+{
+    juce::RectangleList<float> wanted;
+    for (auto r : expected)
+        wanted.add (r);
+    for (auto r : expected)
+        if (! area.containsRectangle (r))
+            return ::testing::AssertionFailure() << "misses " << r.toString();
+    for (auto r : area)
+        if (! wanted.containsRectangle (r))
+            return ::testing::AssertionFailure() << "repaints " << r.toString() << " too";
+    return ::testing::AssertionSuccess();
+}
+
+TEST (ChangedArea, RepaintsTheLayersAChangeMoves)
+{
+    const auto pictures = sharedPictureSet();
+    const PictureSet noPictures;
+    const juce::Rectangle<float> page { 0.0f, 0.0f, 860.0f, 620.0f };
+    const auto inMeter = meterExtent (layout::inputMeterBounds);
+    const auto outMeter = meterExtent (layout::outputMeterBounds);
+    const auto nextTick = [] (FrameContent& f)
+    {
+        f.view.animationTime += 1.0 / 30.0;
+        f.view.frameCounter += 1;
+    };
+
+    struct Case
+    {
+        const char* name;
+        float drive;
+        bool pictures;
+        std::function<void (FrameContent&)> change;
+        std::vector<juce::Rectangle<float>> expected; // balloon extents are added by name below
+        bool balloon = false;
+    };
+    const Case cases[] = {
+        { "nothing", 0.3f, true, [] (FrameContent&) {}, {} },
+        { "a tick with the pictures at stage 1", 0.3f, true, nextTick, {} },
+        { "a tick with the pictures at stage 4", 0.75f, true, nextTick, {} },
+        { "a tick with the vector figure (it breathes)", 0.3f, false, nextTick, { mascotPanelExtent() } },
+        { "a tick at stage 5: balloon pulse and rumble shake",
+          0.9f,
+          true,
+          [] (FrameContent& f) { f.view.animationTime += 1.0 / 30.0; },
+          { rumbleExtent() },
+          true },
+        { "the speed lines' layout flips",
+          0.9f,
+          true,
+          [] (FrameContent& f) { f.view.frameCounter = 303; },
+          { mascotPanelExtent() } },
+        { "the drive glides",
+          0.3f,
+          true,
+          [] (FrameContent& f) { f.view.smoothedDrive = 0.31f; },
+          { mascotPanelExtent() },
+          true },
+        { "a blink of the pictures (nothing shows it)",
+          0.1f,
+          true,
+          [] (FrameContent& f) { f.view.blinkTimeLeft = 120.0f; },
+          {} },
+        { "a blink of the vector figure",
+          0.1f,
+          false,
+          [] (FrameContent& f) { f.view.blinkTimeLeft = 120.0f; },
+          { mascotPanelExtent() } },
+        { "the balloon held", 0.3f, true, [] (FrameContent& f) { f.view.activeControl = 1; }, {}, true },
+        { "the mascot held (the readout turns red)",
+          0.3f,
+          true,
+          [] (FrameContent& f) { f.view.activeControl = 2; },
+          {},
+          true },
+        { "the IN dial held",
+          0.3f,
+          true,
+          [] (FrameContent& f) { f.view.activeControl = 3; },
+          { dialExtent (layout::inputDialCentre) } },
+        { "the OUT dial turned",
+          0.3f,
+          true,
+          [] (FrameContent& f) {
+              f.dials.output = DialReading { 0.6f, 4.8f };
+          },
+          { dialExtent (layout::outputDialCentre) } },
+        { "a level within its lit segment", 0.3f, true, [] (FrameContent& f) { f.view.meterLevels[0] = 0.05f; }, {} },
+        { "a level lighting one more segment",
+          0.3f,
+          true,
+          [] (FrameContent& f) { f.view.meterLevels[0] = 0.15f; },
+          { inMeter } },
+        { "a peak mark moving", 0.3f, true, [] (FrameContent& f) { f.view.meterPeaks[3] = 0.5f; }, { outMeter } },
+        { "a peak too low to show", 0.3f, true, [] (FrameContent& f) { f.view.meterPeaks[3] = 0.01f; }, {} },
+        { "the output clip lit", 0.3f, true, [] (FrameContent& f) { f.view.clipFlags[1] = true; }, { outMeter } },
+        { "the language", 0.3f, true, [] (FrameContent& f) { f.view.showEnglish = true; }, { page } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto before = frameAt (c.drive, c.pictures ? pictures.get() : &noPictures);
+        auto after = before;
+        c.change (after);
+        auto expected = c.expected;
+        if (c.balloon)
+        {
+            expected.push_back (balloonExtent (before.view));
+            expected.push_back (balloonExtent (after.view));
+        }
+        EXPECT_TRUE (coversExactly (changedPageArea (before, after), expected));
+    }
+}
+} // namespace
