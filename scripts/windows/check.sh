@@ -266,6 +266,19 @@ else
   echo "${result:-}" | sed 's/^/  pagecheck: /'
   fail "the wine screenshot ($SHOTS/editor-windows.png) against Linux ($SHOTS/editor-linux.png)"
 fi
+# The window must follow the host: opened at drive 0, the drive automated to 100 by the host while the
+# window is open, then the capture must show the stage-5 page and the meters moving under audio. Under
+# wine 8 a page whose repaints never reach the screen keeps showing its first frame and fails here.
+out=$(timeout 300 xvfb-run -a -s "-screen 0 1280x1024x24" "$HERE/wine-run.sh" "$EDITOR_PREFIX" "$HOST_EXE" editor \
+        --plugin "$WIN_BUNDLE" --drive 0 --automate 100 --ticks 30 --reopen 0 \
+        --screenshot "$(winpath "$SHOTS/editor-windows-automated.png")" 2>&1 | tr -d '\r')
+status=$?
+echo "$out" | grep -E '^(before|PASS|FAIL)' | sed 's/^/  wine editor: /'
+if [ $status -eq 0 ] && [ "$(echo "$out" | grep -c '^PASS ')" -eq 3 ] && ! echo "$out" | grep -q '^FAIL'; then
+  pass "the editor under wine follows the host's automation of the drive from 0 to 100: stage 5 on screen, meters moving"
+else
+  fail "the editor under wine does not follow the host's automation (exit $status$([ $status -eq 124 ] && echo ', timed out')); capture in $SHOTS/editor-windows-automated.png"
+fi
 # ==== editor under wine (end) ======================================================================
 
 # ==== stress under wine ============================================================================

@@ -130,6 +130,7 @@ CASES = [
     ('editor: drive out of range', ['editor', '--plugin', BUNDLE, '--drive', '500'], 2, r'^editor: --drive takes a percentage from 0 to 100$', True),
     ('editor: ticks not a number', ['editor', '--plugin', BUNDLE, '--ticks', 'abc'], 2, r'^editor: --ticks takes a whole number', True),
     ('editor: reopen not whole', ['editor', '--plugin', BUNDLE, '--reopen', '1.5'], 2, r'^editor: --reopen takes a whole number', True),
+    ('editor: automation out of range', ['editor', '--plugin', BUNDLE, '--automate', '101'], 2, r'^editor: --automate takes a percentage from 0 to 100$', True),
     ('editor: unknown option', ['editor', '--plugin', BUNDLE, '--fast', '1'], 2, r'^editor: unknown option --fast$', True),
     ('unknown command', ['renderr'], 2, r'^brasswick-host: unknown command renderr$', True),
     ('check: missing bundle', ['check', 'nothing.vst3'], 1, r'^check: no such bundle: .*nothing\.vst3$', True),

@@ -660,57 +660,95 @@ def round_balloon_svg():
     return svg_document(FRAME_W, FRAME_H, [shadow_filter("bshadow", 14, 12)], items)
 
 
+def rounded_rect_pts(x0, y0, x1, y1, r, n=720):
+    """n points evenly spaced along a rounded rectangle, clockwise from the top edge's left end."""
+    straight = [(x1 - x0 - 2 * r), (y1 - y0 - 2 * r)]
+    arc = math.pi * r / 2
+    segments = [("line", (x0 + r, y0), (1, 0), straight[0]), ("arc", (x1 - r, y0 + r), -90, arc),
+                ("line", (x1, y0 + r), (0, 1), straight[1]), ("arc", (x1 - r, y1 - r), 0, arc),
+                ("line", (x1 - r, y1), (-1, 0), straight[0]), ("arc", (x0 + r, y1 - r), 90, arc),
+                ("line", (x0, y1 - r), (0, -1), straight[1]), ("arc", (x0 + r, y0 + r), 180, arc)]
+    total = sum(seg[3] for seg in segments)
+    out = []
+    for i in range(n):
+        d = total * i / n
+        for kind, start, how, length in segments:
+            if d <= length:
+                break
+            d -= length
+        if kind == "line":
+            out.append((start[0] + how[0] * d, start[1] + how[1] * d))
+        else:
+            a = math.radians(how + 90 * d / length)
+            out.append((start[0] + r * math.cos(a), start[1] + r * math.sin(a)))
+    return out
+
+
 def spiky_balloon_svg():
-    m = frame_of((270, 124, 282, 170), (294, 134, 1313, 786))
-    cx, cy = m(140, 76)
+    """A wide shout box with a jagged rim. Its clear interior keeps the page's caption width
+    (rectangle width - 24) over the height the lettering takes, so the spikes are long above and
+    below it and only short teeth at its two ends, where the rectangle leaves no room."""
+    rect = (270, 124, 282, 170)
+    m = frame_of(rect, (294, 134, 1313, 786))
     sx = m(1, 0)[0] - m(0, 0)[0]
     sy = m(0, 1)[1] - m(0, 0)[1]
-    base_rx, base_ry = 121.5 * sx, 63 * sy
-    n = 26
-    # spike positions evenly spaced along the outline, not by angle, so the long flat sides get theirs too
-    dense = superellipse_pts(cx, cy, base_rx, base_ry, 2.6, 720)
-    lengths = [0.0]
-    for i in range(1, len(dense) + 1):
-        p, q = dense[i - 1], dense[i % len(dense)]
-        lengths.append(lengths[-1] + math.hypot(q[0] - p[0], q[1] - p[1]))
-    total = lengths[-1]
+    # In balloon units: the valleys lie on this rounded rectangle (the outline's centre line; the
+    # white starts half a stroke further in).
+    x0, y0, x1, y1, radius = 9.0, 27.0, 273.0, 137.0, 36.0
+    # The spike tips stay inside the crop (1.7 units in from the rectangle), outline and shadow
+    # included: half a stroke (1.6) around, and the shadow 3 units right and 2.5 down.
+    lo_x, hi_x, lo_y, hi_y = 2.5 + 1.6, 282 - 2.5 - 1.6 - 3.0, 2.5 + 1.6, 170 - 2.5 - 1.6 - 2.6
+    n = 24
+    base = rounded_rect_pts(x0, y0, x1, y1, radius)
+    cx, cy = (x0 + x1) / 2, (y0 + y1) / 2
     pts = []
-    j = 0
     for i in range(2 * n):
-        target = total * (i + 0.3) / (2 * n)
-        while lengths[j + 1] < target:
-            j += 1
-        bx, by = dense[j]
-        ex, ey = (bx - cx) / base_rx, (by - cy) / base_ry
-        if i % 2 == 0:
-            k = 1.08 + 0.035 * h01(i)
-        else:
-            k = 0.93 + 0.025 * h01(i + 50)
-        lean = 0.05 if i % 2 == 0 else 0.0
-        pts.append((cx + base_rx * k * (ex - lean * ey), cy + base_ry * k * (ey + lean * ex), True))
-    # jagged tail: leaves between two valleys of the lower left and zigzags to its tip
-    def ang(p):
-        return math.degrees(math.atan2(p[1] - cy, p[0] - cx)) % 360
-
+        bx, by = base[int(len(base) * (i + 0.5) / (2 * n)) % len(base)]
+        if i % 2 == 1:          # a valley, pressed in a little by hand
+            inset = 0.6 * h01(i + 50)
+            pts.append((bx + (cx - bx) * inset / 100, by + (cy - by) * inset / 100, True))
+            continue
+        # a tip: out along the outward normal of the rim (from the nearest corner centre or edge)
+        nx = (bx - min(max(bx, x0 + radius), x1 - radius))
+        ny = (by - min(max(by, y0 + radius), y1 - radius))
+        ln = math.hypot(nx, ny) or 1.0
+        nx, ny = nx / ln, ny / ln
+        # lean sideways a little, alternately, as a quick pen would
+        lean = 0.3 * (h01(i + 7) - 0.4)
+        dx, dy = nx - lean * ny, ny + lean * nx
+        # shorter along the bottom, so the tail stands out as the longest point
+        want = (8.0 + 10.0 * h01(i + 3)) if by > y1 - 1 else (12.0 + 16.0 * h01(i + 3))
+        reach = want
+        for limit, d, start in ((lo_x, dx, bx), (hi_x, dx, bx), (lo_y, dy, by), (hi_y, dy, by)):
+            if d != 0:
+                t = (limit - start) / d
+                if t > 0:
+                    reach = min(reach, t)
+        pts.append((bx + dx * reach, by + dy * reach, True))
+    # jagged tail at the lower left: leaves between two valleys and zigzags to its tip
     valleys = [i for i in range(1, 2 * n, 2)]
-    ia = min(valleys, key=lambda i: abs(ang(pts[i]) - 118))
-    ib = min(valleys, key=lambda i: abs(ang(pts[i]) - 150))
-    A, B, T = pts[ia], pts[ib], m(8, 163)
+    near = lambda q: lambda i: math.hypot(pts[i][0] - q[0], pts[i][1] - q[1])
+    ia = min(valleys, key=near((58, y1)))
+    ib = min(valleys, key=near((x0 + 5, 124)))
+    A, B, T = pts[ia], pts[ib], (5, 161)
 
     def lerp(p, q, t, off=(0.0, 0.0)):
-        return (p[0] + (q[0] - p[0]) * t + off[0] * sx, p[1] + (q[1] - p[1]) * t + off[1] * sy, True)
+        return (p[0] + (q[0] - p[0]) * t + off[0], p[1] + (q[1] - p[1]) * t + off[1], True)
 
-    tail = [lerp(A, T, 0.45, (0, 3)), lerp(A, T, 0.5, (6, -5)), (T[0], T[1], True),
-            lerp(B, T, 0.55, (2, 4)), lerp(B, T, 0.45, (-6, -2))]
+    tail = [lerp(A, T, 0.4, (0, 3)), lerp(A, T, 0.48, (7, -3)), (T[0], T[1], True),
+            lerp(B, T, 0.5, (3, 3)), lerp(B, T, 0.42, (-4, -3))]
     outline = pts[:ia + 1] + tail + pts[ib:]
-    items = [group([path(smooth(outline), WHITE, INK, 15)], ' filter="url(#bshadow)"')]
-    for i in range(0, 2 * n, 4):   # short action ticks inside the points
-        p = pts[i]
-        a = math.degrees(math.atan2(p[1] - cy, p[0] - cx)) % 360
-        if 100 < a < 160:
-            continue
-        q = (cx + (p[0] - cx) * 0.86, cy + (p[1] - cy) * 0.86)
-        items.append(taper((p[0] + (cx - p[0]) * 0.1, p[1] + (cy - p[1]) * 0.1), q, 7, 1))
+    to_frame = [m(p[0], p[1]) + tuple(p[2:]) for p in outline]
+    items = [group([path(smooth(to_frame), WHITE, INK, 15)], ' filter="url(#bshadow)"')]
+    # short action ticks inside the long points only, never into the clear interior
+    for i in range(0, 2 * n, 2):
+        if not ia < i < ib:
+            tip, left, right = pts[i], pts[i - 1], pts[(i + 1) % (2 * n)]
+            foot = ((left[0] + right[0]) / 2, (left[1] + right[1]) / 2)
+            if math.hypot(tip[0] - foot[0], tip[1] - foot[1]) > 18 and i % 4 == 0:
+                p = lerp(tip, foot, 0.3)
+                q = lerp(tip, foot, 0.72)
+                items.append(taper(m(p[0], p[1]), m(q[0], q[1]), 7, 1))
     return svg_document(FRAME_W, FRAME_H, [shadow_filter("bshadow", 14, 12)], items)
 
 

@@ -3,11 +3,10 @@
 #include "CommandLine.h"
 #include "DemoSignal.h"
 #include "EditorWindow.h"
+#include "PageProbes.h"
 #include "PluginHost.h"
 #include "WindowCapture.h"
 
-#include "editor/drawing/PageLayout.h"
-#include "editor/drawing/Palette.h"
 #include "editor/drawing/PngDecode.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -43,7 +42,8 @@ struct EditorOptions
     int ticks = 30;
     bool ticksGiven = false;
     int reopen = 3;
-    bool cpu = false; // measure what the open editor costs instead of the checks
+    bool cpu = false;         // measure what the open editor costs instead of the checks
+    float automateTo = -1.0f; // below 0: no automation
 };
 
 juce::String parseOptions (const juce::StringArray& args, EditorOptions& o)
@@ -57,7 +57,8 @@ juce::String parseOptions (const juce::StringArray& args, EditorOptions& o)
             o.cpu = true;
             continue;
         }
-        if (! juce::StringArray { "--plugin", "--screenshot", "--drive", "--ticks", "--reopen" }.contains (a))
+        if (! juce::StringArray { "--plugin", "--screenshot", "--drive", "--ticks", "--reopen", "--automate" }
+                  .contains (a))
             return a.startsWith ("--") ? "unknown option " + a : "unexpected argument " + a;
         if (i + 1 >= args.size())
             return a + " needs a value";
@@ -74,6 +75,12 @@ juce::String parseOptions (const juce::StringArray& args, EditorOptions& o)
             if (! parseNumber (value, 0.0, 100.0, number))
                 return "--drive takes a percentage from 0 to 100";
             o.drive = static_cast<float> (number);
+        }
+        else if (a == "--automate")
+        {
+            if (! parseNumber (value, 0.0, 100.0, number))
+                return "--automate takes a percentage from 0 to 100";
+            o.automateTo = static_cast<float> (number);
         }
         else if (a == "--ticks")
         {
@@ -200,119 +207,95 @@ int measureEditorCpu (juce::AudioPluginInstance& plugin, const EditorOptions& op
 
     const double closedAfter = cpuShareWhileRunning (ms);
     const double closed = 0.5 * (closedBefore + closedAfter);
-    const auto percent = [] (double share) { return juce::String (100.0 * share, 2) + " %"; };
-    print ("editor cpu: " + percent (open - closed) + " of one core (editor " + size + ", drive "
+    const auto cpuPercent = [] (double share) { return juce::String (100.0 * share, 2) + " %"; };
+    print ("editor cpu: " + cpuPercent (open - closed) + " of one core (editor " + size + ", drive "
            + juce::String (options.drive, 1) + " %; open "
-           + percent (open) + ", closed " + percent (closedBefore) + " and " + percent (closedAfter) + ", "
+           + cpuPercent (open) + ", closed " + cpuPercent (closedBefore) + " and " + cpuPercent (closedAfter) + ", "
            + juce::String (ms / 1000.0, 1) + " s each)");
     return 0;
 }
 
-// The page as pixels: design point -> screenshot pixel, for a page letterboxed into the shot.
-struct PageMapping
+juce::String percent (float share)
 {
-    float scale, offsetX, offsetY;
-
-    explicit PageMapping (const juce::Image& shot)
-    {
-        const float w = (float) shot.getWidth(), h = (float) shot.getHeight();
-        namespace layout = brasswick::layout;
-        scale = juce::jmax (juce::jmin (w / layout::pageWidth, h / layout::pageHeight), 0.000001f);
-        offsetX = (w - layout::pageWidth * scale) * 0.5f;
-        offsetY = (h - layout::pageHeight * scale) * 0.5f;
-    }
-    juce::Colour at (const juce::Image& shot, float x, float y) const
-    {
-        return shot.getPixelAt ((int) (offsetX + x * scale), (int) (offsetY + y * scale));
-    }
-};
-
-int distance (juce::Colour a, juce::Colour b)
-{
-    return juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
-                       std::abs (a.getBlue() - b.getBlue()));
+    return juce::String (share * 100.0f, 1) + " %";
 }
 
-// Returns the failures, empty when the shot shows the page.
-juce::StringArray checkPage (const juce::Image& shot)
+// The window must follow the host: the drive is automated from `from` to `to` through the hosted
+// parameter while the window is open (a ramp of half a second in one gesture, as a host's automation
+// lane plays it), and the editor's own repaints have to reach the screen. Returns the failures; the
+// last capture is kept in `shot`.
+int followAutomation (juce::AudioProcessorParameter& drive, juce::Component& window, float from, float to, int ticks,
+                      juce::Image& shot)
 {
-    juce::StringArray failures;
-    if (! shot.isValid() || shot.getWidth() < 100 || shot.getHeight() < 100)
-        return { "no usable image" };
-
-    namespace palette = brasswick::palette;
-    namespace layout = brasswick::layout;
-    const auto paper = palette::paper, ink = palette::ink, white = palette::white;
-    const PageMapping page (shot);
-
-    for (auto corner : { juce::Point<float> (3, 3), { 856, 3 }, { 3, 616 }, { 856, 616 } })
-        if (distance (page.at (shot, corner.x, corner.y), paper) > 24)
-            failures.add ("corner " + corner.toString()
-                          + " is not paper: " + page.at (shot, corner.x, corner.y).toDisplayString (false));
-
-    // The title panel's hand-drawn frame crosses its left and top edges (within 6 units of its wobble
-    // and stroke).
-    const auto title = layout::titlePanel;
-    auto darkestAlong = [&] (juce::Point<float> from, juce::Point<float> step, int n)
+    const int tickMs = 1000 / 30 + 1;
+    int failures = 0;
+    const auto expect = [&failures] (bool ok, const juce::String& what)
     {
-        int best = 255;
-        for (int i = 0; i < n; ++i)
-            best = juce::jmin (
-                best, distance (page.at (shot, from.x + step.x * (float) i, from.y + step.y * (float) i), ink));
-        return best;
+        print (juce::String (ok ? "PASS " : "FAIL ") + what);
+        failures += ok ? 0 : 1;
     };
-    if (darkestAlong ({ title.getX() - 6.0f, title.getCentreY() }, { 1.0f, 0.0f }, 13) > 60)
-        failures.add ("no ink frame on the title panel's left edge");
-    if (darkestAlong ({ title.getCentreX(), title.getY() - 6.0f }, { 0.0f, 1.0f }, 13) > 60)
-        failures.add ("no ink frame on the title panel's top edge");
+    // Only stage 5 (from 5/6 of the range) shows the flame aura, on about 12 % of the mascot panel; the
+    // stages below have under 1.5 % of its yellow.
+    const auto auraExpected = [] (float percentage) { return percentage >= 500.0f / 6.0f; };
+    const auto auraSeen = [] (float share) { return share >= 0.06f; };
 
-    // Paper is 24 away from white in blue: a tolerance of 12 tells a dial face from bare paper.
-    for (auto centre : { layout::inputDialCentre, layout::outputDialCentre })
-        if (distance (page.at (shot, centre.x, centre.y), white) > 12
-            || distance (page.at (shot, centre.x - 15.0f, centre.y + 12.0f), white) > 12)
-            failures.add ("dial face at " + centre.toString() + " is not white");
+    const auto before = captureWindow (window);
+    const float auraBefore = flameShare (before);
+    print ("before automation (drive " + juce::String (from, 1) + " %): flame aura on " + percent (auraBefore)
+           + " of the mascot panel");
 
-    int black = 0;
-    for (int y = 0; y < shot.getHeight(); y += 4)
-        for (int x = 0; x < shot.getWidth(); x += 4)
-            black += shot.getPixelAt (x, y).getBrightness() < 0.05f ? 1 : 0;
-    const int samples = ((shot.getHeight() + 3) / 4) * ((shot.getWidth() + 3) / 4);
-    if (black * 4 > samples)
-        failures.add ("a quarter of the window or more is black");
+    constexpr int steps = 15;
+    drive.beginChangeGesture();
+    for (int i = 1; i <= steps; ++i)
+    {
+        drive.setValueNotifyingHost ((from + (to - from) * (float) i / (float) steps) / 100.0f);
+        runFor (tickMs);
+    }
+    drive.endChangeGesture();
+    runFor (ticks * tickMs);
+
+    shot = captureWindow (window);
+    if (! shot.isValid())
+    {
+        expect (false, "the window could be captured after the automation");
+        return failures;
+    }
+    const float auraAfter = flameShare (shot);
+    const auto pageFailures = checkPage (shot);
+    expect (pageFailures.isEmpty(),
+            "the page is on the window after the automation"
+                + (pageFailures.isEmpty() ? juce::String() : ": " + pageFailures.joinIntoString ("; ")));
+    expect (auraSeen (auraAfter) == auraExpected (to),
+            "after automating the drive to " + juce::String (to, 1) + " % the page shows stage "
+                + (auraExpected (to) ? "5 (flame aura" : "below 5 (no flame aura") + "): aura on " + percent (auraAfter)
+                + " of the mascot panel, " + percent (auraBefore) + " before");
+
+    // Under audio the meters move: a few captures a third of a second apart must not all be alike.
+    float lit = litMeterShare (shot), changed = 0.0f;
+    auto previous = shot;
+    for (int i = 0; i < 4; ++i)
+    {
+        runFor (10 * tickMs);
+        const auto next = captureWindow (window);
+        lit = juce::jmax (lit, litMeterShare (next));
+        changed = juce::jmax (changed, meterChange (previous, next));
+        previous = next;
+    }
+    expect (lit > 0.02f && changed > 0.005f, "the meters move under audio: lit on up to " + percent (lit)
+                                                 + " of their inside, up to " + percent (changed)
+                                                 + " of it changed between captures");
     return failures;
 }
 
-// How far two screenshots of the page are apart: the mean channel difference and the share of
-// pixels more than 64 apart. Font rasterisers differ a little; a missing layer or a blank window
-// differs a lot.
-juce::String comparePages (const juce::Image& a, const juce::Image& b, bool& same)
-{
-    same = false;
-    if (a.getBounds() != b.getBounds())
-        return "sizes differ: " + juce::String (a.getWidth()) + "x" + juce::String (a.getHeight()) + " and "
-               + juce::String (b.getWidth()) + "x" + juce::String (b.getHeight());
-    double sum = 0.0;
-    int far = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const int d = distance (a.getPixelAt (x, y), b.getPixelAt (x, y));
-            sum += d;
-            far += d > 64 ? 1 : 0;
-        }
-    const double pixels = (double) a.getWidth() * a.getHeight();
-    const double mean = sum / pixels, farShare = far / pixels;
-    same = mean < 10.0 && farShare < 0.06;
-    return "mean difference " + juce::String (mean, 2) + ", pixels far apart " + juce::String (farShare * 100.0, 2)
-           + " %";
-}
 } // namespace
 
 const char* editorUsage()
 {
-    return "  editor --plugin BUNDLE.vst3 [--drive PERCENT] [--ticks N] [--screenshot FILE.png] [--reopen N]\n"
-           "         [--cpu]\n"
+    return "  editor --plugin BUNDLE.vst3 [--drive PERCENT] [--ticks N] [--automate PERCENT] [--screenshot FILE.png]\n"
+           "         [--reopen N] [--cpu]\n"
            "                         open the editor in a window while audio runs, screenshot, sizes, reopen;\n"
+           "                         --automate: the host moves the drive there with the window open, and\n"
+           "                         the window must follow it (stage 5 or not, meters moving);\n"
            "                         --cpu: the share of a core the open editor costs over N ticks (300)\n"
            "  pagecheck SHOT.png [OTHER.png]  check a screenshot shows the page (and matches another)\n";
 }
@@ -382,9 +365,13 @@ int runEditorCheck (const juce::StringArray& args)
 
         if (opening == 0)
         {
+            juce::Image automated;
+            if (options.automateTo >= 0.0f)
+                failures +=
+                    followAutomation (*drive, *window, options.drive, options.automateTo, options.ticks, automated);
             if (options.screenshot != juce::File())
             {
-                const auto shot = captureWindow (*window);
+                const auto shot = automated.isValid() ? automated : captureWindow (*window);
                 if (! shot.isValid())
                 {
                     print ("screenshot: the window could not be captured");
