@@ -153,7 +153,7 @@ TEST (BalloonLetteringFit, EveryCaptionStaysOnTheBalloonsWhiteInterior)
         for (bool english : { false, true })
             for (const auto& moment : moments)
             {
-                if (layout::stageFor (x) < 5 && moment.t != 0.0 && moment.activeControl == 0)
+                if (layout::stageFor (x) < 5 && moment.t > 0.0 && moment.activeControl == 0)
                     continue; // nothing moves below stage 5
                 auto view = viewAt (x);
                 view.showEnglish = english;
