@@ -32,7 +32,7 @@ fi
 echo "validator (exit $status): ${summary:-no summary}"
 if [ -n "$failures" ]; then
   echo "failing tests:"
-  echo "$failures" | sed 's/^\[/  [/'
+  echo "$failures" | sed '/^$/d; s/^\[/  [/'
 else
   echo "$out" | grep -E 'ERROR|rror' | head -n 40
   echo "$out" | tail -n 15 | sed 's/^/  | /'
