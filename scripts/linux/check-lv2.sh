@@ -40,6 +40,9 @@ expect_info() { # LABEL REGEX
 }
 expect_info "name Brasswick" '^[[:space:]]*Name:[[:space:]]+Brasswick$'
 expect_info "author Tobrelle" '^[[:space:]]*Author:[[:space:]]+Tobrelle$'
+# A bare or empty foaf:mbox reads as a path beside dsp.ttl (file:///...): hosts would show that.
+expect_info "author e-mail mailto:packages@tobrelle.example" '^[[:space:]]*Author Email:[[:space:]]+mailto:packages@tobrelle\.example$'
+expect_info "author homepage https://tobrelle.example" '^[[:space:]]*Author Homepage:[[:space:]]+https://tobrelle\.example/?$'
 expect_info "an X11 UI" 'Class:[[:space:]]+http://lv2plug.in/ns/extensions/ui#X11UI'
 expect_info "the latency output port" 'Symbol:[[:space:]]+latency$'
 expect_info "the enabled (bypass) port" 'Symbol:[[:space:]]+enabled$'

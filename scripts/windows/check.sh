@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows deliverable end to end, from a fresh clone: installs, cross-builds and packages
 # (build.sh), then checks the module as a Windows host would see it and runs the Windows console host
-# under wine against the bundle unpacked from the zip. When a Linux build of the host is at hand
+# and Steinberg's validator (built for Windows by scripts/vst3-validator.sh) under wine against the
+# bundle unpacked from the zip and the copy the installer puts in place. When a Linux build of the host is at hand
 # ($BRASSWICK_LINUX_BUILD_DIR, else $BRASSWICK_BUILD_DIR, else build/; built there if missing), the same input is rendered by
 # both and compared. Ends with "N passed, N failed"; exits non-zero on any failure.
 set -uo pipefail
@@ -124,6 +125,31 @@ else
   fail "brasswick-host.exe check under wine (exit $status): ${summary:-no summary}"
 fi
 
+# ---- Steinberg's validator under wine ------------------------------------------------------------
+# validator.exe -e, built from the VST3 SDK archive in the shared third-party folder.
+VALIDATOR_EXE=""
+val_start=$(date +%s)
+if VALIDATOR_EXE=$(BRASSWICK_MINGW_SYSROOT="$BUILD/deps/sysroot" BRASSWICK_MINGW_PREFIX="$BUILD/deps/prefix" \
+                   bash "$ROOT/scripts/vst3-validator.sh" windows "$BUILD/_deps" | tail -n 1) && [ -f "$VALIDATOR_EXE" ]; then
+  pass "validator.exe built ($(( $(date +%s) - val_start )) s)"
+else
+  VALIDATOR_EXE=""
+  fail "validator.exe build"
+fi
+validate() { # LABEL WINDOWS_PATH_OF_THE_BUNDLE
+  [ -n "$VALIDATOR_EXE" ] || { fail "$1: no validator.exe"; return; }
+  local out status start=$(date +%s)
+  out=$(bash "$ROOT/scripts/run-validator.sh" xvfb-run -a "$HERE/wine-run.sh" "$WINE_PREFIX" -- "$VALIDATOR_EXE" "$2" 2>&1)
+  status=$?
+  if [ $status -eq 0 ]; then
+    pass "$1: validator.exe -e under wine: ${out#validator: } ($(( $(date +%s) - start )) s)"
+  else
+    echo "$out" | sed 's/^/  /'
+    fail "$1: validator.exe -e under wine"
+  fi
+}
+validate "zip's bundle" "$WIN_BUNDLE"
+
 # ---- the installer: silent install, check, silent uninstall ---------------------------------------
 # Runs in the check's wine prefix, which then holds no other Brasswick: what is in the Program Files
 # folders before the install must be exactly what is there after the uninstall.
@@ -166,6 +192,7 @@ else
     echo "$out" | grep '^FAIL' | sed 's/^/  wine host: /'
     fail "brasswick-host.exe check on the installed copy (exit $status): ${summary:-no summary}"
   fi
+  validate "installed copy" 'C:\Program Files\Common Files\VST3\Brasswick.vst3'
   run_wine 'C:\Program Files\Tobrelle\Brasswick\Uninstall.exe' /S; status=$?
   after=$(program_files)
   if [ $status -eq 0 ] && [ "$before" = "$after" ] && [ -z "$(uninstall_entry)" ] \

@@ -60,6 +60,14 @@ int hitTestPage (juce::Point<float> p, float driveFraction, float smoothedDrive,
     return stagePictureOnScreen.getPixelAt (px, py).getAlpha() >= 16 ? control::mascot : control::none;
 }
 
+int hostMenuControl (juce::Point<float> p, float driveFraction, float smoothedDrive,
+                     const juce::Image& stagePictureOnScreen) noexcept
+{
+    if (isOnLanguageSwitch (p))
+        return control::none;
+    return hitTestPage (p, driveFraction, smoothedDrive, stagePictureOnScreen);
+}
+
 juce::Rectangle<float> languageSwitchClickArea() noexcept
 {
     return layout::languageSwitchBounds.expanded (8.0f, 6.0f);

@@ -28,6 +28,12 @@ int hitTestControls (juce::Point<float> p, float driveFraction) noexcept;
 int hitTestPage (juce::Point<float> p, float driveFraction, float smoothedDrive,
                  const juce::Image& stagePictureOnScreen) noexcept;
 
+// A popup-menu click (right-click) belongs to the host: it asks for the host's menu of the
+// parameter that a press at p would hold (balloon, mascot, dials). Elsewhere, the language switch
+// included, there is no parameter and nothing happens.
+int hostMenuControl (juce::Point<float> p, float driveFraction, float smoothedDrive,
+                     const juce::Image& stagePictureOnScreen) noexcept;
+
 // The JP/EN switch answers a wider area than it draws.
 juce::Rectangle<float> languageSwitchClickArea() noexcept;
 bool isOnLanguageSwitch (juce::Point<float> p) noexcept;

@@ -3,6 +3,7 @@
 #include "editor/ControlGestures.h"
 #include "editor/ControlHitTest.h"
 #include "editor/DesignSpace.h"
+#include "editor/HostMenu.h"
 #include "editor/LanguageChoice.h"
 #include "editor/drawing/PageBackground.h"
 #include "editor/drawing/PageLayout.h"
@@ -258,12 +259,16 @@ int BrasswickAudioProcessorEditor::hitTestControls (juce::Point<float> p) const 
     return brasswick::hitTestControls (p, driveFractionOf (driveParam));
 }
 
-int BrasswickAudioProcessorEditor::hitTestPage (juce::Point<float> p) const noexcept
+juce::Image BrasswickAudioProcessorEditor::stagePictureOnScreen() const noexcept
 {
     // Full-resolution pictures: the alpha test does not depend on the window's size.
     const auto stage = (size_t) layout::stageFor (animation.smoothedDrive);
-    const auto picture = pictures != nullptr ? pictures->stagePictures[stage] : juce::Image();
-    return brasswick::hitTestPage (p, driveFractionOf (driveParam), animation.smoothedDrive, picture);
+    return pictures != nullptr ? pictures->stagePictures[stage] : juce::Image();
+}
+
+int BrasswickAudioProcessorEditor::hitTestPage (juce::Point<float> p) const noexcept
+{
+    return brasswick::hitTestPage (p, driveFractionOf (driveParam), animation.smoothedDrive, stagePictureOnScreen());
 }
 
 void BrasswickAudioProcessorEditor::endDrag()
@@ -294,8 +299,23 @@ void BrasswickAudioProcessorEditor::mouseExit (const juce::MouseEvent&)
     setMouseCursor (juce::MouseCursor::NormalCursor);
 }
 
+void BrasswickAudioProcessorEditor::askHostForMenu (const juce::MouseEvent& e)
+{
+    endDrag(); // like any press; this one holds nothing
+    const int code = hostMenuControl (designPointOf (e), driveFractionOf (driveParam), animation.smoothedDrive,
+                                      stagePictureOnScreen());
+    showHostMenu (getHostContext(), parameterFor (code), e.getEventRelativeTo (this).getPosition());
+}
+
 void BrasswickAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
 {
+    // Right-click (Ctrl-click on a Mac) is the host's: its menu for the parameter, no gesture.
+    if (e.mods.isPopupMenu())
+    {
+        askHostForMenu (e);
+        return;
+    }
+
     const auto p = designPointOf (e);
     if (isOnLanguageSwitch (p))
     {
@@ -333,6 +353,8 @@ void BrasswickAudioProcessorEditor::mouseUp (const juce::MouseEvent&)
 void BrasswickAudioProcessorEditor::mouseDoubleClick (const juce::MouseEvent& e)
 {
     endDrag(); // closes the gesture the second press opened
+    if (e.mods.isPopupMenu())
+        return; // the host's menu, not a reset
     if (auto* parameter = parameterFor (hitTestControls (designPointOf (e))))
     {
         parameter->beginChangeGesture();

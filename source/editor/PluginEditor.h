@@ -56,6 +56,8 @@ private:
     void rebuildPageCache();
     void endDrag();
     void languageSwitchClicked (juce::Point<float> p);
+    void askHostForMenu (const juce::MouseEvent& e);
+    juce::Image stagePictureOnScreen() const noexcept;
     int hitTestPage (juce::Point<float> p) const noexcept;
     int hitTestControls (juce::Point<float> p) const noexcept;
     juce::AudioParameterFloat* parameterFor (int code) const noexcept;

@@ -1,6 +1,8 @@
 // The editor as a host drives it: construction, the seven mouse handlers with their host gestures
-// (recorded by a parameter listener), the tick, the language switch and closing mid-drag.
+// (recorded by a parameter listener), the host's menus on right-click, the tick, the language
+// switch and closing mid-drag.
 
+#include "FakeHostContext.h"
 #include "GestureRecorder.h"
 
 #include <editor/ControlHitTest.h>
@@ -272,6 +274,94 @@ TEST_F (EditorInteraction, WheelStepsTheControlUnderTheMouseOnce)
     EXPECT_EQ (editor->getActiveControl(), 0);
     EXPECT_NEAR (parameter ("input").get(), 1.44f, 0.011f);
     release (balloonPoint);
+}
+
+TEST_F (EditorInteraction, RightClickAsksTheHostForTheParameterMenuAndBeginsNoGesture)
+{
+    test::FakeHostContext host;
+    editor->setHostContext (&host);
+    processor.setUiLanguagePreference (0);
+    const juce::ModifierKeys right (juce::ModifierKeys::rightButtonModifier);
+    struct Case
+    {
+        const char* what;
+        juce::Point<float> at;
+        const char* menuOf; // nullptr: no menu asked for
+    };
+    const Case cases[] = {
+        { "balloon", balloonPoint, "drive" },
+        { "mascot", mascotOpaque, "drive" },
+        { "IN dial", inputDial, "input" },
+        { "OUT dial", outputDial, "output" },
+        { "between the controls", { 100.0f, 150.0f }, nullptr },
+        { "mascot panel's empty edge", { 14.0f, 300.0f }, nullptr },
+        { "language switch, EN half", { 80.0f, 60.0f }, nullptr },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        host.requests.clear();
+        recorder->events.clear();
+        const float before[] = { parameter ("drive").get(), parameter ("input").get(), parameter ("output").get() };
+
+        // Press, the drag a user makes while the menu opens, release, then a right double-click.
+        press (c.at, right);
+        EXPECT_EQ (editor->getActiveControl(), control::none);
+        dragTo (c.at.translated (0.0f, -60.0f), right);
+        release (c.at);
+        editor->mouseDoubleClick (event (c.at, right, 2));
+
+        EXPECT_TRUE (recorder->events.empty()) << recorder->events.size() << " gesture or value events";
+        EXPECT_EQ (parameter ("drive").get(), before[0]);
+        EXPECT_EQ (parameter ("input").get(), before[1]);
+        EXPECT_EQ (parameter ("output").get(), before[2]);
+        EXPECT_EQ (processor.getUiLanguagePreference(), 0);
+        if (c.menuOf == nullptr)
+        {
+            EXPECT_TRUE (host.requests.empty());
+            continue;
+        }
+        ASSERT_EQ (host.requests.size(), 1u);
+        EXPECT_EQ (host.requests[0].parameter, &parameter (c.menuOf));
+        EXPECT_TRUE (host.requests[0].shown);
+        EXPECT_EQ (host.requests[0].position, c.at.roundToInt());
+    }
+}
+
+TEST_F (EditorInteraction, HostMenuOpensAtTheMouseInAScaledWindowAndNothingHappensWithoutOne)
+{
+    test::FakeHostContext host;
+    editor->setHostContext (&host);
+    editor->setSize (645, 465); // 0.75 of the page
+    const juce::ModifierKeys right (juce::ModifierKeys::rightButtonModifier);
+    const juce::Point<float> dialInWindow { 495.0f, 171.0f }; // (660, 228) on the page: the IN dial
+
+    press (dialInWindow, right);
+    ASSERT_EQ (host.requests.size(), 1u);
+    EXPECT_EQ (host.requests[0].parameter, &parameter ("input"));
+    EXPECT_EQ (host.requests[0].position, juce::Point<int> (495, 171));
+
+    // A press that holds a control, then a right-click: the hold ends, no new gesture begins.
+    press (dialInWindow);
+    press (dialInWindow, right);
+    EXPECT_EQ (editor->getActiveControl(), control::none);
+    EXPECT_EQ (recorder->count ('b'), 1);
+    EXPECT_EQ (recorder->count ('e'), 1);
+
+    // A host without a menu for the parameter is asked, and nothing is shown.
+    host.withoutMenu.insert (&parameter ("input"));
+    host.requests.clear();
+    press (dialInWindow, right);
+    ASSERT_EQ (host.requests.size(), 1u);
+    EXPECT_FALSE (host.requests[0].shown);
+
+    // Without a host context (a host that offers no menus at all) nothing happens either.
+    editor->setHostContext (nullptr);
+    recorder->events.clear();
+    press (dialInWindow, right);
+    release (dialInWindow);
+    EXPECT_TRUE (recorder->events.empty());
+    EXPECT_EQ (editor->getActiveControl(), control::none);
 }
 
 TEST_F (EditorInteraction, LanguageClickEndsTheDragStoresTheChoiceAndRebuildsOnce)

@@ -1,12 +1,16 @@
 // A monkey at the editor: thousands of seeded random mouse events (presses, drags with and without
-// Shift, releases, double-clicks, wheel turns, exits, language switch presses) at random points,
-// letterbox included, on editors of random sizes, with timer ticks and host automation in between.
-// After every event the host must have seen strictly paired gestures, values in 0..1, and a
-// language preference that only a switch press set. A failure names the seed and the last events;
-// BRASSWICK_MONKEY_SEED=<seed> replays it (BRASSWICK_MONKEY_EVENTS=<n> changes the length).
+// Shift, releases, double-clicks, right-clicks, wheel turns, exits, language switch presses) at
+// random points, letterbox included, on editors of random sizes, with timer ticks and host
+// automation in between. After every event the host must have seen strictly paired gestures, values
+// in 0..1, and a language preference that only a left press on the switch set; a right-click must
+// have begun no gesture, changed no value and asked only for the menu of the control under it. A
+// failure names the seed and the last events; BRASSWICK_MONKEY_SEED=<seed> replays it
+// (BRASSWICK_MONKEY_EVENTS=<n> changes the length).
 
+#include "FakeHostContext.h"
 #include "GestureRecorder.h"
 
+#include <editor/ControlGestures.h>
 #include <editor/ControlHitTest.h>
 #include <editor/DesignSpace.h>
 #include <editor/PluginEditor.h>
@@ -79,7 +83,8 @@ public:
         s << "seed " << juce::String (seed) << ": " << eventCount << " events, gestures drive "
           << recorder.count ('b', controlParameter[0]) << " input " << recorder.count ('b', controlParameter[1])
           << " output " << recorder.count ('b', controlParameter[2]) << ", values sent " << recorder.count ('v')
-          << ", switch presses " << switchPresses << ", editors " << editorsOpened << ", letterboxed "
+          << ", host menus shown " << menusShown << " of " << menusAsked << " asked (" << rightClicks
+          << " right-clicks), switch presses " << switchPresses << ", editors " << editorsOpened << ", letterboxed "
           << letterboxedEditors;
         return s;
     }
@@ -92,6 +97,11 @@ public:
         editor.reset();
         editor = std::make_unique<BrasswickAudioProcessorEditor> (processor, sharedPictureSet());
         editor->stopTimer(); // ticks come from the monkey
+        // Hosts with menus for every parameter, with none for one of them, or without a context.
+        host.withoutMenu.clear();
+        if (const int kind = random.nextInt (4); kind == 1)
+            host.withoutMenu.insert (processor.getParameters()[random.nextInt (3)]);
+        editor->setHostContext (random.nextInt (4) == 3 ? nullptr : &host);
         ++editorsOpened;
         resize();
         log ("open " + juce::String (editor->getWidth()) + "x" + juce::String (editor->getHeight()));
@@ -101,8 +111,10 @@ public:
     std::string check();
 
     GestureRecorder recorder { processor };
+    test::FakeHostContext host;
     int controlParameter[3] = {}; // parameter index of drive, input, output
     int switchPresses = 0, editorsOpened = 0, letterboxedEditors = 0;
+    int rightClicks = 0, menusAsked = 0, menusShown = 0;
 
 private:
     const juce::int64 seed;
@@ -115,6 +127,7 @@ private:
     int expectedPreference = -1;
     juce::Point<float> lastPosition, pressPosition;
     std::deque<std::string> recent;
+    std::string rightClickProblem; // found while the right-click was handled, reported by check()
 
     // Gesture bookkeeping, advanced over the recorder's new events after each step.
     size_t checkedEvents = 0;
@@ -187,9 +200,8 @@ private:
     juce::ModifierKeys randomButtons()
     {
         int flags = juce::ModifierKeys::leftButtonModifier;
-        if (random.nextInt (10) == 0)
-            flags =
-                random.nextBool() ? juce::ModifierKeys::rightButtonModifier : juce::ModifierKeys::middleButtonModifier;
+        if (const int dice = random.nextInt (10); dice < 3)
+            flags = dice < 2 ? juce::ModifierKeys::rightButtonModifier : juce::ModifierKeys::middleButtonModifier;
         if (random.nextBool())
             flags |= juce::ModifierKeys::shiftModifier;
         if (random.nextInt (8) == 0)
@@ -206,11 +218,59 @@ private:
                                  0.0f, editor.get(), editor.get(), now, pressPosition, now, clicks, dragged);
     }
 
+    // The parameter whose menu a right-click at a window point should ask for, or none.
+    const juce::AudioProcessorParameter* menuParameterAt (juce::Point<float> p) const
+    {
+        auto* drive = dynamic_cast<juce::AudioParameterFloat*> (processor.apvts.getParameter (ids::drive));
+        const float smoothed = editor->getAnimationState().smoothedDrive;
+        const auto picture = sharedPictureSet()->stagePictures[(size_t) layout::stageFor (smoothed)];
+        const int code = hostMenuControl (editor->toDesignSpace (p), driveFractionOf (drive), smoothed, picture);
+        const int index = code == control::none ? -1 : controlParameter[code <= control::mascot ? 0 : code - 2];
+        return index < 0 ? nullptr : processor.getParameters()[index];
+    }
+
+    // Sends a right-button event and checks that it only asked the host for the expected menu.
+    template <typename Send>
+    void rightClick (juce::Point<float> p, Send&& send)
+    {
+        ++rightClicks;
+        const auto expected = menuParameterAt (p);
+        const size_t eventsBefore = recorder.events.size(), asked = host.requests.size();
+        send();
+        for (size_t i = eventsBefore; i < recorder.events.size(); ++i)
+            if (recorder.events[i].kind != 'e')
+                rightClickProblem = "a right-click began a gesture or sent a value, parameter "
+                                    + std::to_string (recorder.events[i].parameter);
+        if (editor->getActiveControl() != control::none)
+            rightClickProblem = "a right-click holds control " + std::to_string (editor->getActiveControl());
+        if (host.requests.size() > asked + 1)
+            rightClickProblem = "one right-click asked for several menus";
+        const bool menuAsked = host.requests.size() == asked + 1;
+        if (menuAsked != (expected != nullptr && editor->getHostContext() != nullptr))
+            rightClickProblem = menuAsked ? "a menu asked for away from the controls" : "no menu asked for";
+        if (! menuAsked)
+            return;
+        const auto& request = host.requests.back();
+        ++menusAsked;
+        menusShown += request.shown ? 1 : 0;
+        if (request.parameter != expected)
+            rightClickProblem = "the menu of the wrong parameter asked for";
+        else if (request.shown != (host.withoutMenu.count (expected) == 0))
+            rightClickProblem = "a menu shown that the host did not offer, or one offered and not shown";
+        else if (request.shown && request.position != p.roundToInt())
+            rightClickProblem = "the menu shown at " + request.position.toString().toStdString() + ", not at the mouse";
+    }
+
     void press (juce::Point<float> p, juce::ModifierKeys mods)
     {
         pressPosition = lastPosition = p;
         const auto design = editor->toDesignSpace (p);
         log ("press " + p.toString() + " (page " + design.toString() + ") mods " + juce::String (mods.getRawFlags()));
+        if (mods.isPopupMenu())
+        {
+            rightClick (p, [&] { editor->mouseDown (event (p, mods)); });
+            return;
+        }
         if (isOnLanguageSwitch (design))
         {
             switchPressed = true;
@@ -255,15 +315,26 @@ private:
         else if (dice < 64)
         {
             const auto p = randomPoint();
+            const juce::ModifierKeys button (random.nextInt (5) == 0 ? juce::ModifierKeys::rightButtonModifier
+                                                                     : juce::ModifierKeys::leftButtonModifier);
             if (random.nextBool())
             {
                 // What the framework sends: down, up, down, double-click, up.
-                press (p, juce::ModifierKeys::leftButtonModifier);
+                press (p, button);
                 release (p);
-                press (p, juce::ModifierKeys::leftButtonModifier);
+                press (p, button);
             }
-            log ("double-click " + p.toString());
-            editor->mouseDoubleClick (event (p, juce::ModifierKeys::leftButtonModifier, 2));
+            log ("double-click " + p.toString() + (button.isPopupMenu() ? " right" : ""));
+            if (button.isPopupMenu())
+            {
+                const size_t eventsBefore = recorder.events.size();
+                editor->mouseDoubleClick (event (p, button, 2));
+                for (size_t i = eventsBefore; i < recorder.events.size(); ++i)
+                    if (recorder.events[i].kind != 'e') // ending a hold is what any press does
+                        rightClickProblem = "a right double-click began a gesture or sent a value";
+            }
+            else
+                editor->mouseDoubleClick (event (p, button, 2));
             if (random.nextBool())
                 release (p);
         }
@@ -327,6 +398,9 @@ private:
 
 std::string EditorMonkey::check()
 {
+    if (! rightClickProblem.empty())
+        return rightClickProblem;
+
     for (auto* p : processor.getParameters())
     {
         const float v = p->getValue();
@@ -391,6 +465,8 @@ TEST (EditorMonkey, RandomMouseEventsKeepGesturesValuesAndLanguageSound)
         EXPECT_GT (monkey.recorder.count ('b', monkey.controlParameter[1]), 0);
         EXPECT_GT (monkey.recorder.count ('b', monkey.controlParameter[2]), 0);
         EXPECT_GT (monkey.switchPresses, 0);
+        EXPECT_GT (monkey.menusShown, 0);
+        EXPECT_GT (monkey.menusAsked, monkey.menusShown); // some hosts offered none
         EXPECT_GT (monkey.letterboxedEditors, 0);
     }
 }

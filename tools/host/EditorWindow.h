@@ -2,6 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
+#include <memory>
+
 namespace host
 {
 // Whether the window system can show a window at all (an X display on Linux). Without one, JUCE's
@@ -27,11 +30,21 @@ public:
 
     // Call before deleting the window. JUCE's X embedding answers the plug-in window's size changes
     // with callbacks posted to the message queue that hold a plain pointer to the embedding: the
-    // window is hidden and those callbacks run while it still exists.
+    // window is hidden and those callbacks run while it still exists. A fixed wait was not enough
+    // under load: a callback posted at its end ran in the next opening, after the embedding was
+    // deleted (SIGSEGV). So after the wait, messages posted behind everything pending are awaited.
     void hideAndSettle (int milliseconds = 40)
     {
         setVisible (false);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+        auto& messages = *juce::MessageManager::getInstance();
+        messages.runDispatchLoopUntil (milliseconds);
+        for (int round = 0; round < 2; ++round)
+        {
+            auto delivered = std::make_shared<std::atomic<bool>> (false);
+            juce::MessageManager::callAsync ([delivered] { delivered->store (true); });
+            for (int waited = 0; ! delivered->load() && waited < 2000; waited += 5)
+                messages.runDispatchLoopUntil (5);
+        }
     }
 };
 } // namespace host

@@ -22,7 +22,7 @@ void checkFactory (Checks& checks, const juce::File& bundle)
     const auto factory = readFactory (bundle);
     checks.expect (factory.loaded, "module loads and returns a factory");
     checks.expectEqual (factory.vendor, "Tobrelle", "factory vendor");
-    checks.expectEqual (factory.email, "", "factory e-mail is empty");
+    checks.expectEqual (factory.email, "mailto:packages@tobrelle.example", "factory e-mail");
     checks.expect ((factory.flags & 16) != 0, "factory has the Unicode flag", juce::String (factory.flags));
     // JUCE 8 also registers an empty "Plugin Compatibility Class" (it lists no VST2 IDs to replace);
     // hosts ignore it. The two classes that make the plug-in must be exactly these.
