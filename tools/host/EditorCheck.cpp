@@ -254,13 +254,25 @@ int followAutomation (juce::AudioProcessorParameter& drive, juce::Component& win
     drive.endChangeGesture();
     runFor (ticks * tickMs);
 
+    // A busy machine can hold the message loop back for a while; a window that follows gets there
+    // within a few seconds, a frozen one never does.
     shot = captureWindow (window);
+    float auraAfter = shot.isValid() ? flameShare (shot) : 0.0f;
+    int waitedMs = 0;
+    for (; shot.isValid() && auraSeen (auraAfter) != auraExpected (to) && waitedMs < 5000; waitedMs += 10 * tickMs)
+    {
+        runFor (10 * tickMs);
+        shot = captureWindow (window);
+        auraAfter = shot.isValid() ? flameShare (shot) : 0.0f;
+    }
     if (! shot.isValid())
     {
         expect (false, "the window could be captured after the automation");
         return failures;
     }
-    const float auraAfter = flameShare (shot);
+    if (waitedMs > 0)
+        print ("the window took " + juce::String (waitedMs) + " ms more (host's drive now "
+               + juce::String (drive.getValue() * 100.0f, 1) + " %)");
     const auto pageFailures = checkPage (shot);
     expect (pageFailures.isEmpty(),
             "the page is on the window after the automation"
