@@ -105,22 +105,23 @@ struct MaximumQualitySections
     }
 };
 
-template <typename L>
-void runUp (halfband::State& st, bool known, const float* l, const float* r, int n, float* outL, float* outR) noexcept
+template <bool up, typename L>
+void runKernel (halfband::State& st, bool known, const float* l, const float* r, int n, float* outL, float* outR) noexcept
 {
     if (known)
-        HalfBandKernel<L, MaximumQualitySections>::up (st, l, r, n, outL, outR);
+    {
+        if constexpr (up)
+            HalfBandKernel<L, MaximumQualitySections>::up (st, l, r, n, outL, outR);
+        else
+            HalfBandKernel<L, MaximumQualitySections>::down (st, l, r, n, outL, outR);
+    }
     else
-        HalfBandKernel<L, SectionsAsLoaded>::up (st, l, r, n, outL, outR);
-}
-
-template <typename L>
-void runDown (halfband::State& st, bool known, const float* l, const float* r, int n, float* outL, float* outR) noexcept
-{
-    if (known)
-        HalfBandKernel<L, MaximumQualitySections>::down (st, l, r, n, outL, outR);
-    else
-        HalfBandKernel<L, SectionsAsLoaded>::down (st, l, r, n, outL, outR);
+    {
+        if constexpr (up)
+            HalfBandKernel<L, SectionsAsLoaded>::up (st, l, r, n, outL, outR);
+        else
+            HalfBandKernel<L, SectionsAsLoaded>::down (st, l, r, n, outL, outR);
+    }
 }
 
 bool fourLanes (SimdWidth maxWidth) noexcept
@@ -131,6 +132,28 @@ bool fourLanes (SimdWidth maxWidth) noexcept
     juce::ignoreUnused (maxWidth);
     return false;
 #endif
+}
+// Both directions: a plain copy without stages, else the widest kernel the caller allows.
+template <bool up>
+void runStages (halfband::State& st, bool known, SimdWidth maxWidth, const float* l, const float* r, int n,
+                float* outL, float* outR) noexcept
+{
+    if (st.stages == 0)
+    {
+        std::memcpy (outL, l, sizeof (float) * (size_t) n);
+        std::memcpy (outR, r, sizeof (float) * (size_t) n);
+        return;
+    }
+    if (fourLanes (maxWidth))
+    {
+#if BRASSWICK_HAVE_SSE2
+        runKernel<up, FourLanes> (st, known, l, r, n, outL, outR);
+#endif
+    }
+    else
+    {
+        runKernel<up, FourFloats> (st, known, l, r, n, outL, outR);
+    }
 }
 } // namespace
 
@@ -205,22 +228,7 @@ void HalfBandOversampler::processSamplesUp (const float* const* input, int numCh
     float* outLeft = getOversampledChannel (0);
     float* outRight = getOversampledChannel (1);
 
-    if (state.stages == 0)
-    {
-        std::memcpy (outLeft, left, sizeof (float) * (size_t) numSamples);
-        std::memcpy (outRight, right, sizeof (float) * (size_t) numSamples);
-        return;
-    }
-    if (fourLanes (maxSimdWidth))
-    {
-#if BRASSWICK_HAVE_SSE2
-        runUp<FourLanes> (state, usesCompiledSections(), left, right, numSamples, outLeft, outRight);
-#endif
-    }
-    else
-    {
-        runUp<FourFloats> (state, usesCompiledSections(), left, right, numSamples, outLeft, outRight);
-    }
+    runStages<true> (state, usesCompiledSections(), maxSimdWidth, left, right, numSamples, outLeft, outRight);
 }
 
 void HalfBandOversampler::processSamplesDown (float* const* output, int numChannels, int numSamples) noexcept
@@ -233,21 +241,6 @@ void HalfBandOversampler::processSamplesDown (float* const* output, int numChann
     const float* left = getOversampledChannel (0);
     const float* right = getOversampledChannel (1);
 
-    if (state.stages == 0)
-    {
-        std::memcpy (outLeft, left, sizeof (float) * (size_t) numSamples);
-        std::memcpy (outRight, right, sizeof (float) * (size_t) numSamples);
-        return;
-    }
-    if (fourLanes (maxSimdWidth))
-    {
-#if BRASSWICK_HAVE_SSE2
-        runDown<FourLanes> (state, usesCompiledSections(), left, right, numSamples, outLeft, outRight);
-#endif
-    }
-    else
-    {
-        runDown<FourFloats> (state, usesCompiledSections(), left, right, numSamples, outLeft, outRight);
-    }
+    runStages<false> (state, usesCompiledSections(), maxSimdWidth, left, right, numSamples, outLeft, outRight);
 }
 } // namespace brasswick
