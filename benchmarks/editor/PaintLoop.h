@@ -4,6 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
+// Six seconds at 30 ticks a second: longer than the four full-power captions' turn (4 x 1.4 s).
+constexpr int warmUpTicks = 180;
+
 // Times full repaints of an editor at its current size in the software renderer. Two frames and
 // ticks first: the editor prepares its pictures for the window's scale in a tick.
 inline void measurePaint (benchmark::State& state, BrasswickAudioProcessorEditor& editor)
@@ -25,7 +28,8 @@ inline void measurePaint (benchmark::State& state, BrasswickAudioProcessorEditor
 
 // Times frames as a window at the given display scale sees them: the tick's work, then a full
 // paint() through the scale transform into an image of the physical size (as JUCE paints on a
-// high-density display). Three frames and ticks first, so the caches for that scale are ready.
+// high-density display). Six seconds of frames first (one turn of the four full-power captions), so
+// the caches hold what a window that has been open a while holds.
 inline void measureFrame (benchmark::State& state, BrasswickAudioProcessorEditor& editor, float displayScale)
 {
     juce::Image frame (juce::Image::RGB, juce::roundToInt ((float) editor.getWidth() * displayScale),
@@ -36,7 +40,7 @@ inline void measureFrame (benchmark::State& state, BrasswickAudioProcessorEditor
         g.addTransform (juce::AffineTransform::scale (displayScale));
         editor.paint (g);
     };
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < warmUpTicks; ++i)
     {
         paintFrame();
         editor.timerCallback();
@@ -47,6 +51,8 @@ inline void measureFrame (benchmark::State& state, BrasswickAudioProcessorEditor
         paintFrame();
         benchmark::ClobberMemory();
     }
+    state.counters["lettering copies"] = (double) editor.getLetteringCache().size();
+    state.counters["lettering MB"] = (double) editor.getLetteringCache().bytes() / (1 << 20);
 }
 
 // Times frames as the window paints them with partial repaints: the tick, then paint() clipped to the
@@ -68,8 +74,8 @@ inline void measurePartialFrames (benchmark::State& state, BrasswickAudioProcess
             pixels += (double) r.getWidth() * r.getHeight();
         return pixels;
     };
-    // Long enough for the meters and peak marks to settle.
-    for (int i = 0; i < 120; ++i)
+    // Long enough for the meters and peak marks to settle, and a turn of the full-power captions.
+    for (int i = 0; i < warmUpTicks; ++i)
     {
         editor.timerCallback();
         paintRequested();

@@ -13,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 namespace
 {
 // Stage middles 0..5, then full power.
@@ -81,6 +83,43 @@ void scaledArguments (benchmark::internal::Benchmark* b)
                         b->Args ({ size.first, size.second, stage, pictures, english, scale });
 }
 BENCHMARK (stageFrameWithTick)->Apply (scaledArguments)->Unit (benchmark::kMillisecond);
+
+// The first turn of the four full-power captions after the window opens (168 frames, 5.6 s), while the
+// lettering cache fills: whole frames with their ticks at 860 x 620 and the given display scale.
+void fullPowerFirstTurn (benchmark::State& state)
+{
+    const float displayScale = static_cast<float> (state.range (0)) / 100.0f;
+    constexpr int frames = 168;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto processor = std::make_unique<BrasswickAudioProcessor>();
+        processor->setUiLanguagePreference (1);
+        processor->apvts.getParameter ("drive")->setValueNotifyingHost (1.0f);
+        auto editor = std::make_unique<BrasswickAudioProcessorEditor> (*processor, brasswick::sharedPictureSet());
+        editor->stopTimer();
+        editor->setSize (860, 620);
+        juce::Image frame (juce::Image::RGB, juce::roundToInt (860.0f * displayScale),
+                           juce::roundToInt (620.0f * displayScale), true, juce::SoftwareImageType());
+        state.ResumeTiming();
+        for (int i = 0; i < frames; ++i)
+        {
+            editor->timerCallback();
+            juce::Graphics g (frame);
+            g.addTransform (juce::AffineTransform::scale (displayScale));
+            editor->paint (g);
+        }
+        benchmark::ClobberMemory();
+        state.PauseTiming(); // closing the editor is not a frame
+        editor.reset();
+        processor.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed (state.iterations() * frames);
+    state.SetLabel ("full power, pictures, EN, scale " + juce::String (displayScale, 1).toStdString()
+                    + "; items: frames");
+}
+BENCHMARK (fullPowerFirstTurn)->Arg (100)->Arg (200)->Iterations (3)->Unit (benchmark::kMillisecond);
 
 // Frames as an open window paints them (drive held, no audio): the tick and the repaint of only what
 // changed. Between stage 0 and 4 with the pictures nothing moves; stage 5 pulses and shakes.

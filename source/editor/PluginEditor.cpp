@@ -6,6 +6,7 @@
 #include "editor/HostMenu.h"
 #include "editor/LanguageChoice.h"
 #include "editor/drawing/PageBackground.h"
+#include "editor/drawing/LetteringCache.h"
 #include "editor/drawing/PageLayout.h"
 #include "editor/drawing/PictureCache.h"
 #include "editor/drawing/SpeechBalloon.h"
@@ -81,6 +82,8 @@ void BrasswickAudioProcessorEditor::resized()
         rebuildPageCache();
     wholeFrameDue = true;
     panelCache.clear();
+    letteringCache.clear();
+    letteringPrepared.reset();
 }
 
 void BrasswickAudioProcessorEditor::parentHierarchyChanged()
@@ -164,6 +167,17 @@ void BrasswickAudioProcessorEditor::prepareFrameCaches()
         devicePictures.prepare (framePictures->balloonPictures[which], pictures->balloonPictures[which],
                                 size.getWidth(), size.getHeight());
     }
+
+    // The lettering of a drive that held still for a tick: the beat and pulse repeat a few sizes.
+    if (juce::exactlyEqual (x, lastFrame.view.smoothedDrive)
+        && (! letteringPrepared || balloonLetteringMayDiffer (*letteringPrepared, still)))
+    {
+        // Drawn glyph by glyph until now: the copy's edges may round a level apart.
+        letteringMoved = letteringCache.prepare (
+                             letteringCache.remembered (still, balloonLettering, balloonLetteringMayDiffer),
+                             still.designToDevice) || letteringMoved;
+        letteringPrepared = still;
+    }
 }
 
 void BrasswickAudioProcessorEditor::requestRepaint()
@@ -180,7 +194,10 @@ void BrasswickAudioProcessorEditor::requestRepaint()
     {
         // Whole component pixels around each changed part, one more for antialiased edges.
         const auto toComponent = pageTransform ((float) getWidth(), (float) getHeight());
-        for (const auto& part : changedPageArea (lastFrame, frame))
+        auto changed = changedPageArea (lastFrame, frame);
+        if (letteringMoved)
+            changed.add (balloonExtent (frame.view));
+        for (const auto& part : changed)
             requestedRepaint.add (
                 part.transformedBy (toComponent).getSmallestIntegerContainer().expanded (1).getIntersection (
                     getLocalBounds()));
@@ -188,6 +205,7 @@ void BrasswickAudioProcessorEditor::requestRepaint()
             repaint (area);
     }
     lastFrame = frame;
+    letteringMoved = false;
 }
 
 //==============================================================================
@@ -207,6 +225,7 @@ PageView BrasswickAudioProcessorEditor::currentPageView() const noexcept
     view.fonts = &fonts;
     view.devicePictures = &devicePictures;
     view.panelCache = &panelCache;
+    view.letteringCache = &letteringCache;
     return view;
 }
 
@@ -244,7 +263,7 @@ void BrasswickAudioProcessorEditor::timerCallback()
     dials = { readDial (inputParam), readDial (outputParam) };
     prepareCachesForScale();
     prepareFrameCaches();
-    if (result.repaint)
+    if (result.repaint || letteringMoved)
         requestRepaint();
 }
 

@@ -4,6 +4,7 @@
 #include "editor/drawing/ChangedArea.h"
 #include "editor/drawing/DevicePictures.h"
 #include "editor/drawing/EmbeddedFonts.h"
+#include "editor/drawing/LetteringCache.h"
 #include "editor/drawing/PanelCache.h"
 #include "editor/drawing/PaintPage.h"
 #include "editor/drawing/Pictures.h"
@@ -11,6 +12,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+#include <optional>
 
 class BrasswickAudioProcessor;
 
@@ -50,6 +52,7 @@ public:
     brasswick::PageView currentPageView() const noexcept;
     // The component area the last tick asked to repaint (the whole editor, parts of it, or nothing).
     const juce::RectangleList<int>& getRequestedRepaint() const noexcept { return requestedRepaint; }
+    const brasswick::LetteringCache& getLetteringCache() const noexcept { return letteringCache; }
 
 private:
     void loadPictures (std::shared_ptr<const brasswick::PictureSet> pictureSet);
@@ -97,6 +100,9 @@ private:
     juce::RectangleList<int> requestedRepaint;
     brasswick::DevicePictures devicePictures;
     brasswick::PanelCache panelCache;
+    brasswick::LetteringCache letteringCache;
+    std::optional<brasswick::PageView> letteringPrepared; // the view whose lettering the cache got last
+    bool letteringMoved = false;                         // a new copy replaces glyphs drawn before
     float displayScale = 1.0f; // of the last paint()
     float framedScale = 0.0f;
 

@@ -286,6 +286,7 @@ TEST_P (FrameReplay, PartialRepaintsShowTheSamePicturesAsFullRepaints)
         auto view = editor.currentPageView();
         view.devicePictures = nullptr;
         view.panelCache = nullptr;
+        view.letteringCache = nullptr;
         PageCacheImage cache = editor.getPageCache();
         cache.framed = {};
         juce::Graphics g (image);
@@ -303,7 +304,7 @@ TEST_P (FrameReplay, PartialRepaintsShowTheSamePicturesAsFullRepaints)
     paintInto (window, nullptr);
 
     const auto events = recording();
-    int partialFrames = 0, stillFrames = 0;
+    int partialFrames = 0, stillFrames = 0, cachedLetteringFrames = 0;
     for (size_t frame = 0; frame < events.size(); ++frame)
     {
         SCOPED_TRACE ("frame " + juce::String ((int) frame) + ", drive "
@@ -313,6 +314,11 @@ TEST_P (FrameReplay, PartialRepaintsShowTheSamePicturesAsFullRepaints)
         if (editor.getBounds() != before)
             window = blankFrame (deviceSize().x, deviceSize().y); // a resized window starts blank
         editor.timerCallback();
+
+        const auto toDevice =
+            pageTransform ((float) editor.getWidth(), (float) editor.getHeight()).scaled (replay.displayScale);
+        cachedLetteringFrames +=
+            editor.getLetteringCache().find (balloonLettering (editor.currentPageView()), toDevice) != nullptr ? 1 : 0;
 
         const auto& area = editor.getRequestedRepaint();
         stillFrames += area.isEmpty() ? 1 : 0;
@@ -335,6 +341,8 @@ TEST_P (FrameReplay, PartialRepaintsShowTheSamePicturesAsFullRepaints)
     // The run moved in parts and, with the pictures (the vector figure breathes), held still long
     // enough for frames that paint nothing.
     EXPECT_GT (partialFrames, 50);
+    // The drive held long enough for the lettering to come from its cache.
+    EXPECT_GT (cachedLetteringFrames, 100);
     if (replay.pictures)
     {
         EXPECT_GT (stillFrames, 10);

@@ -185,9 +185,9 @@ double cpuShareWhileRunning (int milliseconds)
     return wall > 0.0 ? (processCpuSeconds() - cpuBefore) / wall : 0.0;
 }
 
-// What an open editor costs: the process's CPU share with the window open (after a second to settle)
-// minus its share with the window closed, audio running in both, the closed runs before and after
-// averaged.
+// What an open editor costs: the process's CPU share with the window open (after six seconds to settle:
+// a turn of the full-power captions fills the editor's lettering cache) minus its share with the window
+// closed, audio running in both, the closed runs before and after averaged.
 int measureEditorCpu (juce::AudioPluginInstance& plugin, const EditorOptions& options)
 {
     const int ms = (options.ticksGiven ? options.ticks : 300) * 1000 / 30;
@@ -198,7 +198,7 @@ int measureEditorCpu (juce::AudioPluginInstance& plugin, const EditorOptions& op
     if (editor == nullptr)
         return fail ("createEditor returned nothing");
     auto window = std::make_unique<EditorWindow> (*editor);
-    runFor (1000);
+    runFor (6000);
     const double open = cpuShareWhileRunning (ms);
     const auto size = sizeOf (*editor);
     window->hideAndSettle();

@@ -1,5 +1,7 @@
 #include "editor/drawing/ComicPrimitives.h"
 
+#include "editor/drawing/Lettering.h"
+
 #include <cmath>
 #include <vector>
 
@@ -86,42 +88,7 @@ void strokeOutline (juce::Graphics& g, const juce::Path& path, float width, juce
 void drawComicText (juce::Graphics& g, const juce::String& text, const juce::Font& font,
                     juce::Point<float> centre, const ComicTextStyle& style)
 {
-    juce::GlyphArrangement glyphs;
-    glyphs.addLineOfText (font, text, 0.0f, 0.0f);
-    const int count = glyphs.getNumGlyphs();
-    if (count == 0)
-        return;
-
-    const auto bounds = glyphs.getBoundingBox (0, -1, true);
-    const float dx = centre.x - bounds.getCentreX();
-    const float dy = centre.y - bounds.getCentreY();
-
-    for (int i = 0; i < count; ++i)
-    {
-        juce::Path glyph;
-        glyphs.getGlyph (i).createPath (glyph);
-        if (glyph.isEmpty())
-            continue;
-
-        const auto gc = glyph.getBounds().getCentre();
-        const float base = static_cast<float> (i) * 78.233f;
-        const auto h = [&] (int k) { return hash01 (base + static_cast<float> (style.seed + k) * 12.9898f); };
-
-        const auto transform = juce::AffineTransform::rotation (juce::degreesToRadians ((2.0f * h (0) - 1.0f) * style.rotationJitterDegrees),
-                                                                gc.x, gc.y)
-                                   .scaled (1.0f + 0.06f * (2.0f * h (2) - 1.0f),
-                                            1.0f + style.scaleJitter * (2.0f * h (1) - 1.0f),
-                                            gc.x, gc.y)
-                                   .translated (dx, dy + style.liftJitter * (2.0f * h (3) - 1.0f));
-        glyph.applyTransform (transform);
-
-        if (style.haloWidth > 0.0f)
-            strokeOutline (g, glyph, style.haloWidth, style.halo);
-        if (style.outlineWidth > 0.0f)
-            strokeOutline (g, glyph, style.outlineWidth, style.outline);
-        g.setColour (style.fill);
-        g.fillPath (glyph);
-    }
+    paintComicGlyphs (g, comicGlyphPaths (text, font, centre, style), style);
 }
 
 juce::Path burstPath (juce::Point<float> centre, float radius, int spikes, float seed)

@@ -29,8 +29,9 @@ void DevicePictures::prepare (const juce::Image& picture, const juce::Image& sou
 {
     if (! picture.isValid() || ! source.isValid() || width < 1 || height < 1 || find (picture, width, height).isValid())
         return;
-    // Never enlarged: a picture smaller than its place keeps being stretched.
-    if (width > source.getWidth() || height > source.getHeight())
+    // An enlarged copy too (the balloon's pulse at display scale 2 outgrows its picture): the
+    // stretch it stands for is the same, done once instead of every frame.
+    if (width > maxSide || height > maxSide)
         return;
 
     juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());

@@ -23,6 +23,7 @@ public:
     void clear() { copies.clear(); }
 
     static constexpr size_t maxCopies = 8;
+    static constexpr int maxSide = 8192;
 
 private:
     struct Copy

@@ -9,6 +9,7 @@
 namespace brasswick
 {
 class DevicePictures;
+class LetteringCache;
 class PanelCache;
 
 // What the page's layers read for one frame: the editor's animation state, the pictures and the
@@ -35,6 +36,8 @@ struct PageView
     juce::AffineTransform designToDevice;
     // The still mascot panel painted once (null: painted layer by layer).
     const PanelCache* panelCache = nullptr;
+    // The balloon's lettering painted once per size (null: drawn glyph by glyph).
+    const LetteringCache* letteringCache = nullptr;
 };
 
 // The page's two faces; without fonts, the system's defaults that EmbeddedFonts falls back to as well.

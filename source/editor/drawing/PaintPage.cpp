@@ -50,16 +50,25 @@ void drawMascotPanelLayers (juce::Graphics& g, const PageView& view)
     }
 }
 
-// The still panel copied from its cache onto whole device pixels, and the rumble in front of the
-// mascot at stage 5; false when the cache has no panel for this frame.
-bool drawCachedPanel (juce::Graphics& g, const PageView& view)
+// The still panel of this frame from the cache (a copy of the framed page with the panel painted in),
+// or null.
+const juce::Image* cachedPanelOf (const PageView& view)
 {
     if (view.panelCache == nullptr || ! panelHoldsStill (view))
-        return false;
-    const auto* panel = view.panelCache->find (
-        view.smoothedDrive, speedLineSeed (view.smoothedDrive, view.frameCounter), view.designToDevice);
+        return nullptr;
+    return view.panelCache->find (view.smoothedDrive, speedLineSeed (view.smoothedDrive, view.frameCounter),
+                                  view.designToDevice);
+}
+
+// The still panel copied from its cache onto whole device pixels (unless the frame's background was
+// that image already), and the rumble in front of the mascot at stage 5; false when the cache has no
+// panel for this frame.
+bool drawCachedPanel (juce::Graphics& g, const PageView& view, bool panelUnderneath)
+{
+    const auto* panel = cachedPanelOf (view);
     if (panel == nullptr)
         return false;
+    if (! panelUnderneath)
     {
         // The panel's whole device pixels: its clipped edge is in the cached pixels already.
         juce::Graphics::ScopedSaveState state (g);
@@ -80,9 +89,9 @@ bool inClip (juce::Graphics& g, juce::Rectangle<float> extent)
 }
 
 // Everything above the page cache, in design space.
-void paintLayers (juce::Graphics& g, const PageView& view, const DialReadings& dials)
+void paintLayers (juce::Graphics& g, const PageView& view, const DialReadings& dials, bool panelUnderneath = false)
 {
-    if (inClip (g, mascotPanelExtent()) && ! drawCachedPanel (g, view))
+    if (inClip (g, mascotPanelExtent()) && ! drawCachedPanel (g, view, panelUnderneath))
         drawMascotPanelLayers (g, view);
 
     if (inClip (g, dialExtent (layout::inputDialCentre)))
@@ -150,12 +159,15 @@ void paintScaledPage (juce::Graphics& g, float width, float height, const PageVi
     auto frameView = view;
     frameView.designToDevice = pageTransform (width, height).scaled (displayScale);
 
-    if (! drawFramedPage (g, pageCache.framed, width, height, displayScale))
+    // The cached panel is the framed page with the panel painted in: one copy instead of two.
+    const auto* panel = cachedPanelOf (frameView);
+    const bool panelUnderneath = panel != nullptr && drawFramedPage (g, *panel, width, height, displayScale);
+    if (! panelUnderneath && ! drawFramedPage (g, pageCache.framed, width, height, displayScale))
         drawScaledBackground (g, width, height, pageCache);
 
     juce::Graphics::ScopedSaveState state (g);
     g.addTransform (pageTransform (width, height));
-    paintLayers (g, frameView, dials);
+    paintLayers (g, frameView, dials, panelUnderneath);
 }
 
 void paintScaledPage (juce::Graphics& g, float width, float height, const PageView& view,

@@ -2,6 +2,7 @@
 
 #include "editor/drawing/ComicPrimitives.h"
 #include "editor/drawing/DevicePictures.h"
+#include "editor/drawing/LetteringCache.h"
 #include "editor/drawing/PageLayout.h"
 #include "editor/drawing/Palette.h"
 
@@ -63,13 +64,10 @@ ComicTextStyle captionStyle (const Caption& caption, int line)
     return style;
 }
 
-void drawPictureBalloon (juce::Graphics& g, const PageView& view, const juce::Image& picture, float x, int stage)
+Lettering pictureBalloonLettering (const PageView& view, juce::Rectangle<float> r, float x, int stage,
+                                   const Caption& caption)
 {
     const double t = view.animationTime;
-    const auto r = pictureBalloonBounds (view);
-    drawPicture (g, view, picture, r);
-
-    const auto caption = captionFor (x, view.showEnglish, t);
     const int n = caption.lines.size();
 
     float height, available, beat;
@@ -86,14 +84,28 @@ void drawPictureBalloon (juce::Graphics& g, const PageView& view, const juce::Im
         beat = stage == 5 ? 1.0f + 0.03f * sineOfCycles (t, 5.0) : 1.0f;
     }
 
-    auto font = fitCaptionFont (caption.lines, displayFontOf (view, height), available);
-    font = font.withHeight (font.getHeight() * beat);
+    Lettering lettering;
+    lettering.font = fitCaptionFont (caption.lines, displayFontOf (view, height), available);
+    lettering.font = lettering.font.withHeight (lettering.font.getHeight() * beat);
 
-    const float pitch = font.getHeight() * 1.02f;
+    const float pitch = lettering.font.getHeight() * 1.02f;
     const float top = r.getY() + (caption.shout ? 70.0f : 64.0f) - pitch * static_cast<float> (n - 1) / 2.0f;
     for (int i = 0; i < n; ++i)
-        drawComicText (g, caption.lines[i], font, { r.getCentreX(), top + pitch * static_cast<float> (i) },
-                       captionStyle (caption, i));
+        lettering.lines.push_back ({ caption.lines[i], { r.getCentreX(), top + pitch * static_cast<float> (i) },
+                                     captionStyle (caption, i) });
+    return lettering;
+}
+
+void drawPictureBalloon (juce::Graphics& g, const PageView& view, const juce::Image& picture, float x, int stage)
+{
+    const auto r = pictureBalloonBounds (view);
+    drawPicture (g, view, picture, r);
+
+    const auto caption = captionFor (x, view.showEnglish, view.animationTime);
+    if (view.letteringCache != nullptr)
+        drawLettering (g, view, view.letteringCache->remembered (view, balloonLettering, balloonLetteringMayDiffer));
+    else
+        drawLettering (g, view, pictureBalloonLettering (view, r, x, stage, caption));
 
     const bool dragging = view.activeControl == 1 || view.activeControl == 2;
     g.setColour ((dragging || caption.fullPower ? palette::red : palette::ink).withAlpha (0.78f));
@@ -104,9 +116,59 @@ void drawPictureBalloon (juce::Graphics& g, const PageView& view, const juce::Im
                 juce::Justification::centred, true);
 }
 
-void drawBurstBalloon (juce::Graphics& g, const PageView& view, float x)
+Lettering burstLettering (const PageView& view, float x)
 {
     const double t = view.animationTime;
+    const float e = 78.0f + 40.0f * x;
+    const auto caption = captionFor (x, view.showEnglish, t);
+    const auto lines = burstBalloonLines (x, caption);
+    const int n = lines.size();
+    Lettering lettering;
+    if (n == 0)
+        return lettering;
+
+    float size = 18.0f + 30.0f * x;
+    if (x >= 0.9f)
+        size *= 1.0f + 0.04f * sineOfCycles (t, 6.0);
+    if (caption.fullPower)
+    {
+        const float width = widestLineWidth ({ lines[0] }, displayFontOf (view, size));
+        if (width > 1.9f * e && width > 1.0f)
+            size *= 1.9f * e / width;
+    }
+
+    lettering.font = displayFontOf (view, size);
+    ComicTextStyle style;
+    style.rotationJitterDegrees = 6.0f * x;
+    style.scaleJitter = 0.12f;
+    style.liftJitter = 2.0f * x;
+    style.fill = x >= 0.7f ? palette::red : palette::ink;
+    if (x >= 0.7f)
+    {
+        style.outline = palette::ink;
+        style.outlineWidth = 2.5f;
+    }
+    if (x >= 0.9f)
+    {
+        style.halo = palette::yellow;
+        style.haloWidth = 5.0f;
+    }
+
+    const float pitch = 0.98f * size;
+    for (int i = 0; i < n; ++i)
+    {
+        style.seed = 900 + i;
+        lettering.lines.push_back (
+            { lines[i],
+              { burstCentre.x,
+                burstCentre.y - pitch * static_cast<float> (n - 1) / 2.0f + pitch * static_cast<float> (i) },
+              style });
+    }
+    return lettering;
+}
+
+void drawBurstBalloon (juce::Graphics& g, const PageView& view, float x)
+{
     const float e = 78.0f + 40.0f * x;
     const int spikes = static_cast<int> (std::lround (8.0f * x)) + 14;
 
@@ -134,49 +196,12 @@ void drawBurstBalloon (juce::Graphics& g, const PageView& view, float x)
     g.fillPath (balloon);
     strokeOutline (g, balloon, 4.0f, palette::ink);
 
-    const auto caption = captionFor (x, view.showEnglish, t);
-    const auto lines = burstBalloonLines (x, caption);
-    const int n = lines.size();
-    if (n == 0)
-        return;
-
-    float size = 18.0f + 30.0f * x;
-    if (x >= 0.9f)
-        size *= 1.0f + 0.04f * sineOfCycles (t, 6.0);
-    if (caption.fullPower)
-    {
-        const float width = widestLineWidth ({ lines[0] }, displayFontOf (view, size));
-        if (width > 1.9f * e && width > 1.0f)
-            size *= 1.9f * e / width;
-    }
-
-    const auto font = displayFontOf (view, size);
-    ComicTextStyle style;
-    style.rotationJitterDegrees = 6.0f * x;
-    style.scaleJitter = 0.12f;
-    style.liftJitter = 2.0f * x;
-    style.fill = x >= 0.7f ? palette::red : palette::ink;
-    if (x >= 0.7f)
-    {
-        style.outline = palette::ink;
-        style.outlineWidth = 2.5f;
-    }
-    if (x >= 0.9f)
-    {
-        style.halo = palette::yellow;
-        style.haloWidth = 5.0f;
-    }
-
-    const float pitch = 0.98f * size;
-    for (int i = 0; i < n; ++i)
-    {
-        style.seed = 900 + i;
-        drawComicText (g, lines[i], font,
-                       { burstCentre.x,
-                         burstCentre.y - pitch * static_cast<float> (n - 1) / 2.0f + pitch * static_cast<float> (i) },
-                       style);
-    }
+    if (view.letteringCache != nullptr)
+        drawLettering (g, view, view.letteringCache->remembered (view, balloonLettering, balloonLetteringMayDiffer));
+    else
+        drawLettering (g, view, burstLettering (view, x));
 }
+
 } // namespace
 
 juce::Rectangle<float> pictureBalloonBounds (const PageView& view)
@@ -218,6 +243,26 @@ int drivePercent (float x)
 juce::String driveReadout (float x)
 {
     return "DRIVE " + juce::String (drivePercent (x)) + "%";
+}
+
+Lettering balloonLettering (const PageView& view)
+{
+    const float x = driveOf (view);
+    const int stage = layout::stageFor (x);
+    const size_t which = stage >= 4 ? 1 : 0;
+    if (view.pictures != nullptr && view.pictures->balloonPictures[which].isValid())
+        return pictureBalloonLettering (view, pictureBalloonBounds (view), x, stage,
+                                        captionFor (x, view.showEnglish, view.animationTime));
+    return burstLettering (view, x);
+}
+
+bool balloonLetteringMayDiffer (const PageView& a, const PageView& b)
+{
+    if (! juce::exactlyEqual (a.smoothedDrive, b.smoothedDrive) || a.showEnglish != b.showEnglish
+        || a.activeControl != b.activeControl || a.pictures != b.pictures || a.fonts != b.fonts
+        || a.designToDevice != b.designToDevice)
+        return true;
+    return layout::stageFor (driveOf (b)) == 5 && ! juce::exactlyEqual (a.animationTime, b.animationTime);
 }
 
 void drawSpeechBalloon (juce::Graphics& g, const PageView& view)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/drawing/Captions.h"
+#include "editor/drawing/Lettering.h"
 #include "editor/drawing/PageView.h"
 
 namespace brasswick
@@ -9,6 +10,13 @@ namespace brasswick
 // The balloon with its caption and the drive readout (picture form), or the vector burst when the
 // stage's balloon picture is missing.
 void drawSpeechBalloon (juce::Graphics& g, const PageView& view);
+
+// The caption's lettering as the balloon shows it this frame (picture form or burst), in design space.
+Lettering balloonLettering (const PageView& view);
+
+// Whether the balloon's lettering of two frames can differ: only the time moves it, from stage 5 on.
+// A drive that is not a number always differs.
+bool balloonLetteringMayDiffer (const PageView& a, const PageView& b);
 
 // Where the balloon picture lands this frame: the stage's rectangle, grown while held, pulsing at
 // stage 5.

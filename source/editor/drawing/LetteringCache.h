@@ -1,0 +1,73 @@
+#pragma once
+
+#include "editor/drawing/Lettering.h"
+#include "editor/drawing/PageView.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace brasswick
+{
+// Lettering painted once into device-pixel images, so a frame copies it instead of stroking and
+// filling every glyph again. The beat and the pulse repeat a few sizes and places (the timer steps the
+// time by whole frames), so each is painted once, at its own fraction of a pixel. Prepared by the editor's timer, only read while
+// painting; the most recently used are kept within a memory budget.
+class LetteringCache
+{
+public:
+    struct Painted
+    {
+        juce::Image image;
+        juce::Point<int> anchor; // the pixel of image in which the first line's centre lies
+    };
+
+    // The lettering painted for pages placed with this scale and rotation, at the same fraction of a
+    // pixel, or null.
+    const Painted* find (const Lettering& lettering, const juce::AffineTransform& designToDevice) const;
+
+    // Makes sure find has an answer, painting the lettering when it has none; true when it did (a
+    // frame before drew it glyph by glyph, and the copy's edges may round a level apart).
+    bool prepare (const Lettering& lettering, const juce::AffineTransform& designToDevice);
+
+    // The lettering make gives for this view, kept for as long as mayDiffer says that a later view's
+    // cannot differ: a caption's layout (its fitted font) is worked out once, not in every tick and paint.
+    const Lettering& remembered (const PageView& view, Lettering (*make) (const PageView&),
+                                 bool (*mayDiffer) (const PageView&, const PageView&)) const;
+
+    void clear() { entries.clear(); }
+    size_t size() const noexcept { return entries.size(); }
+    size_t bytes() const noexcept;
+
+    static constexpr size_t maxEntries = 128;
+    static constexpr size_t maxBytes = size_t { 32 } << 20;
+
+private:
+    // The lettering without its whole-pixel place: texts, font, styles, the lines' offsets from the
+    // first, the page's scale and the first line's fraction of a pixel, in fixed steps far below a pixel.
+    struct Key
+    {
+        juce::StringArray texts;
+        std::vector<std::int64_t> numbers;
+        bool operator== (const Key& other) const { return numbers == other.numbers && texts == other.texts; }
+    };
+    struct Entry
+    {
+        Key key;
+        Painted painted;
+        std::uint64_t lastUse = 0;
+    };
+
+    static Key keyOf (const Lettering& lettering, const juce::AffineTransform& designToDevice);
+    const Entry* lookup (const Key& key) const;
+
+    std::vector<Entry> entries;
+    std::uint64_t uses = 0;
+
+    mutable std::optional<PageView> rememberedView;
+    mutable Lettering rememberedLettering;
+};
+
+// The lettering copied from the view's cache when it holds it, otherwise drawn glyph by glyph.
+void drawLettering (juce::Graphics& g, const PageView& view, const Lettering& lettering);
+} // namespace brasswick

@@ -1,0 +1,188 @@
+#include "PixelProbes.h"
+
+#include <editor/drawing/LetteringCache.h>
+#include <editor/drawing/Palette.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+// The balloon's lettering copied from device-pixel images instead of stroked glyph by glyph: the
+// copy must show the same pixels, be found wherever the lettering moves by whole pixels, never be
+// mistaken for another size, scale, caption or fraction of a pixel, and stay within its budget.
+
+namespace
+{
+using namespace brasswick;
+
+// A shouted caption with halo and outline, two lines, as at full power.
+Lettering shout (juce::Point<float> centre, float height = 40.0f)
+{
+    Lettering lettering;
+    lettering.font = juce::Font (juce::FontOptions (juce::Font::getDefaultSansSerifFontName(), height, juce::Font::bold));
+    ComicTextStyle style;
+    style.rotationJitterDegrees = 7.0f;
+    style.scaleJitter = 0.08f;
+    style.liftJitter = 2.4f;
+    style.fill = palette::red;
+    style.outline = palette::ink;
+    style.outlineWidth = 2.2f;
+    style.halo = palette::yellow;
+    style.haloWidth = 5.0f;
+    for (int i = 0; i < 2; ++i)
+    {
+        style.seed = 907 + 13 * i;
+        lettering.lines.push_back ({ i == 0 ? "GO!!" : "MAX", centre + juce::Point<float> (0.0f, 42.0f * (float) i), style });
+    }
+    return lettering;
+}
+
+juce::Image paper (int w, int h)
+{
+    juce::Image image (juce::Image::RGB, w, h, false, juce::SoftwareImageType());
+    image.clear (image.getBounds(), palette::white);
+    return image;
+}
+
+// Painted the way the page paints: design units through designToDevice, with or without the cache.
+juce::Image paint (const Lettering& lettering, const juce::AffineTransform& designToDevice,
+                   const LetteringCache* cache)
+{
+    auto image = paper (320, 240);
+    juce::Graphics g (image);
+    g.addTransform (designToDevice);
+    PageView view;
+    view.designToDevice = designToDevice;
+    view.letteringCache = cache;
+    drawLettering (g, view, lettering);
+    return image;
+}
+
+int differingPixels (const juce::Image& a, const juce::Image& b, int tolerance)
+{
+    int n = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            n += brasswick::testing::channelDistance (a.getPixelAt (x, y), b.getPixelAt (x, y)) > tolerance ? 1 : 0;
+    return n;
+}
+
+int inkedPixels (const juce::Image& image)
+{
+    int n = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            n += brasswick::testing::channelDistance (image.getPixelAt (x, y), palette::white) > 8 ? 1 : 0;
+    return n;
+}
+
+// Compositing a copy rounds each channel on its own, a level or two from painting layer on layer.
+constexpr int compositingLevels = 2;
+
+TEST (LetteringCache, CopyShowsTheLetteringItStandsFor)
+{
+    struct Case
+    {
+        const char* name;
+        juce::AffineTransform designToDevice;
+        juce::Point<float> centre;
+    };
+    const Case cases[] = {
+        { "whole pixels, scale 1", {}, { 120.0f, 80.0f } },
+        { "half a pixel off, scale 1", {}, { 120.5f, 80.5f } },
+        { "scale 1.5, a fraction off", juce::AffineTransform::scale (1.5f).translated (0.3f, 0.7f), { 90.1f, 60.2f } },
+        { "small window", juce::AffineTransform::scale (0.6f).translated (4.4f, 2.2f), { 200.0f, 150.0f } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto lettering = shout (c.centre);
+        LetteringCache cache;
+        ASSERT_TRUE (cache.prepare (lettering, c.designToDevice));
+        ASSERT_NE (cache.find (lettering, c.designToDevice), nullptr);
+
+        const auto direct = paint (lettering, c.designToDevice, nullptr);
+        const auto copied = paint (lettering, c.designToDevice, &cache);
+        ASSERT_GT (inkedPixels (direct), 1000);
+        EXPECT_EQ (differingPixels (direct, copied, compositingLevels), 0);
+    }
+}
+
+TEST (LetteringCache, FoundWhereverTheLetteringMovesButOnlyForTheSameLettering)
+{
+    const auto scale = juce::AffineTransform::scale (1.5f);
+    LetteringCache cache;
+    ASSERT_TRUE (cache.prepare (shout ({ 100.0f, 70.0f }), scale));
+    EXPECT_FALSE (cache.prepare (shout ({ 100.0f, 70.0f }), scale)) << "painted twice";
+
+    // The same lettering whole pixels away (the pulse brings a balloon's lines back to their places)
+    // is the same copy, landing where the glyphs would.
+    const auto moved = shout ({ 140.0f, 96.0f });
+    ASSERT_NE (cache.find (moved, scale), nullptr);
+    EXPECT_EQ (differingPixels (paint (moved, scale, nullptr), paint (moved, scale, &cache), compositingLevels), 0);
+
+    auto otherText = shout ({ 100.0f, 70.0f });
+    otherText.lines[1].text = "MAX!";
+    auto otherStyle = shout ({ 100.0f, 70.0f });
+    otherStyle.lines[0].style.seed += 1;
+    auto otherPitch = shout ({ 100.0f, 70.0f });
+    otherPitch.lines[1].centre.y += 0.5f;
+    const std::pair<const char*, Lettering> others[] = {
+        { "another beat step", shout ({ 100.0f, 70.0f }, 40.5f) },
+        { "another caption", otherText },
+        { "another jitter", otherStyle },
+        { "another line pitch", otherPitch },
+        { "another fraction of a pixel", shout ({ 100.2f, 70.0f }) },
+    };
+    for (const auto& other : others)
+    {
+        SCOPED_TRACE (other.first);
+        EXPECT_EQ (cache.find (other.second, scale), nullptr);
+    }
+    EXPECT_EQ (cache.find (shout ({ 100.0f, 70.0f }), juce::AffineTransform::scale (2.0f)), nullptr) << "another scale";
+}
+
+TEST (LetteringCache, KeepsTheMostRecentlyUsedWithinItsBudget)
+{
+    const auto scale = juce::AffineTransform::scale (2.0f);
+    LetteringCache cache;
+    const auto sized = [] (int i) { return shout ({ 100.0f, 70.0f }, 30.0f + 0.25f * (float) i); };
+    cache.prepare (sized (0), scale);
+    for (int i = 1; i < (int) LetteringCache::maxEntries + 20; ++i)
+    {
+        cache.prepare (sized (i), scale);
+        cache.prepare (sized (0), scale); // used every frame
+    }
+    EXPECT_LE (cache.size(), LetteringCache::maxEntries);
+    EXPECT_NE (cache.find (sized (0), scale), nullptr) << "the one in use was dropped";
+    EXPECT_EQ (cache.find (sized (1), scale), nullptr) << "the oldest was kept";
+    EXPECT_NE (cache.find (sized ((int) LetteringCache::maxEntries + 19), scale), nullptr);
+
+    // Big letterings: the memory budget, not the count, decides.
+    LetteringCache big;
+    const auto huge = juce::AffineTransform::scale (12.0f);
+    for (int i = 0; i < 12; ++i)
+        big.prepare (sized (i), huge);
+    EXPECT_LT (big.size(), 12u);
+    EXPECT_GE (big.size(), 1u);
+    EXPECT_NE (big.find (sized (11), huge), nullptr);
+}
+
+TEST (LetteringCache, NothingToPaintIsNeverCached)
+{
+    LetteringCache cache;
+    const std::pair<const char*, juce::AffineTransform> transforms[] = {
+        { "singular", juce::AffineTransform::scale (0.0f) },
+        { "not a number", juce::AffineTransform::translation (std::nanf (""), 0.0f) },
+    };
+    for (const auto& t : transforms)
+    {
+        SCOPED_TRACE (t.first);
+        EXPECT_FALSE (cache.prepare (shout ({ 100.0f, 70.0f }), t.second));
+        EXPECT_EQ (cache.find (shout ({ 100.0f, 70.0f }), t.second), nullptr);
+    }
+    EXPECT_FALSE (cache.prepare (Lettering {}, {}));
+    EXPECT_FALSE (cache.prepare (shout ({ std::nanf (""), 70.0f }), {}));
+    EXPECT_EQ (cache.size(), 0u);
+}
+} // namespace
