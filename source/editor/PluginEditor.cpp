@@ -84,6 +84,7 @@ void BrasswickAudioProcessorEditor::resized()
     panelCache.clear();
     letteringCache.clear();
     letteringPrepared.reset();
+    dialCache.clear();
 }
 
 void BrasswickAudioProcessorEditor::parentHierarchyChanged()
@@ -104,6 +105,9 @@ void BrasswickAudioProcessorEditor::rebuildPageCache()
     pageCache = { sharedPageCache (animation.showEnglish, logo, wantedPageCacheScale), wantedPageCacheScale, {} };
     ++pageCacheBuilds;
     wholeFrameDue = true;
+    // Both were painted over the framed page that is gone.
+    panelCache.clear();
+    dialCache.clear();
 }
 
 void BrasswickAudioProcessorEditor::prepareCachesForScale()
@@ -136,6 +140,18 @@ void BrasswickAudioProcessorEditor::prepareFrameCaches()
         pageCache.framed = buildFramedPage (pageCache, w, h, displayScale);
         framedScale = displayScale;
         panelCache.clear();
+        dialCache.clear();
+    }
+
+    // Each dial over its part of the framed page, when its reading or the held dial changed.
+    if (pageCache.framed.isValid())
+    {
+        auto view = currentPageView();
+        view.designToDevice = pageTransform (w, h).scaled (displayScale);
+        if (dials.input)
+            dialCache.prepare (view, layout::inputDialCentre, *dials.input, activeControl == 3, pageCache.framed);
+        if (dials.output)
+            dialCache.prepare (view, layout::outputDialCentre, *dials.output, activeControl == 4, pageCache.framed);
     }
 
     // A drive that held still for a tick gets its panel painted once (each speed-line layout).
@@ -226,6 +242,7 @@ PageView BrasswickAudioProcessorEditor::currentPageView() const noexcept
     view.devicePictures = &devicePictures;
     view.panelCache = &panelCache;
     view.letteringCache = &letteringCache;
+    view.dialCache = &dialCache;
     return view;
 }
 

@@ -3,6 +3,7 @@
 #include "editor/AnimationState.h"
 #include "editor/drawing/ChangedArea.h"
 #include "editor/drawing/DevicePictures.h"
+#include "editor/drawing/DialCache.h"
 #include "editor/drawing/EmbeddedFonts.h"
 #include "editor/drawing/LetteringCache.h"
 #include "editor/drawing/PanelCache.h"
@@ -101,6 +102,7 @@ private:
     brasswick::DevicePictures devicePictures;
     brasswick::PanelCache panelCache;
     brasswick::LetteringCache letteringCache;
+    brasswick::DialCache dialCache;
     std::optional<brasswick::PageView> letteringPrepared; // the view whose lettering the cache got last
     bool letteringMoved = false;                         // a new copy replaces glyphs drawn before
     float displayScale = 1.0f; // of the last paint()

@@ -287,6 +287,7 @@ TEST_P (FrameReplay, PartialRepaintsShowTheSamePicturesAsFullRepaints)
         view.devicePictures = nullptr;
         view.panelCache = nullptr;
         view.letteringCache = nullptr;
+        view.dialCache = nullptr;
         PageCacheImage cache = editor.getPageCache();
         cache.framed = {};
         juce::Graphics g (image);

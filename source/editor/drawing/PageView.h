@@ -9,6 +9,7 @@
 namespace brasswick
 {
 class DevicePictures;
+class DialCache;
 class LetteringCache;
 class PanelCache;
 
@@ -38,6 +39,8 @@ struct PageView
     const PanelCache* panelCache = nullptr;
     // The balloon's lettering painted once per size (null: drawn glyph by glyph).
     const LetteringCache* letteringCache = nullptr;
+    // The dials painted over the framed page (null: drawn every frame).
+    const DialCache* dialCache = nullptr;
 };
 
 // The page's two faces; without fonts, the system's defaults that EmbeddedFonts falls back to as well.

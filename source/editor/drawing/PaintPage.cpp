@@ -1,6 +1,7 @@
 #include "editor/drawing/PaintPage.h"
 
 #include "editor/DesignSpace.h"
+#include "editor/drawing/DialCache.h"
 #include "editor/drawing/GainDial.h"
 #include "editor/drawing/LanguageSwitch.h"
 #include "editor/drawing/LevelMeter.h"
@@ -89,15 +90,30 @@ bool inClip (juce::Graphics& g, juce::Rectangle<float> extent)
 }
 
 // Everything above the page cache, in design space.
-void paintLayers (juce::Graphics& g, const PageView& view, const DialReadings& dials, bool panelUnderneath = false)
+// What the frame's background already holds: the framed page, or the cached panel (the framed page
+// with the panel painted in). Cached layers painted over the framed page need one of them underneath.
+struct Underneath
 {
-    if (inClip (g, mascotPanelExtent()) && ! drawCachedPanel (g, view, panelUnderneath))
+    bool framedPage = false;
+    bool panel = false;
+};
+
+void paintDial (juce::Graphics& g, const PageView& view, juce::Point<float> centre,
+                const std::optional<DialReading>& reading, bool active, Underneath underneath)
+{
+    if (! inClip (g, dialExtent (centre)))
+        return;
+    if (! underneath.framedPage || ! drawCachedDial (g, view, centre, reading, active))
+        drawGainDial (g, view, centre, reading, active);
+}
+
+void paintLayers (juce::Graphics& g, const PageView& view, const DialReadings& dials, Underneath underneath = {})
+{
+    if (inClip (g, mascotPanelExtent()) && ! drawCachedPanel (g, view, underneath.panel))
         drawMascotPanelLayers (g, view);
 
-    if (inClip (g, dialExtent (layout::inputDialCentre)))
-        drawGainDial (g, view, layout::inputDialCentre, dials.input, view.activeControl == 3);
-    if (inClip (g, dialExtent (layout::outputDialCentre)))
-        drawGainDial (g, view, layout::outputDialCentre, dials.output, view.activeControl == 4);
+    paintDial (g, view, layout::inputDialCentre, dials.input, view.activeControl == 3, underneath);
+    paintDial (g, view, layout::outputDialCentre, dials.output, view.activeControl == 4, underneath);
 
     if (inClip (g, meterExtent (layout::inputMeterBounds)))
         drawLevelMeter (g, view, layout::inputMeterBounds, view.meterLevels[0], view.meterLevels[1], view.meterPeaks[0],
@@ -112,11 +128,16 @@ void paintLayers (juce::Graphics& g, const PageView& view, const DialReadings& d
         drawLanguageSwitch (g, view);
 }
 
+bool fitsWindow (const juce::Image& framed, float width, float height, float displayScale)
+{
+    return framed.isValid() && framed.getWidth() == juce::roundToInt (width * displayScale)
+           && framed.getHeight() == juce::roundToInt (height * displayScale);
+}
+
 // The framed page copied onto whole device pixels, when it was built for this size and scale.
 bool drawFramedPage (juce::Graphics& g, const juce::Image& framed, float width, float height, float displayScale)
 {
-    if (! framed.isValid() || framed.getWidth() != juce::roundToInt (width * displayScale)
-        || framed.getHeight() != juce::roundToInt (height * displayScale))
+    if (! fitsWindow (framed, width, height, displayScale))
         return false;
     juce::Graphics::ScopedSaveState state (g);
     g.addTransform (juce::AffineTransform::scale (1.0f / displayScale));
@@ -159,15 +180,18 @@ void paintScaledPage (juce::Graphics& g, float width, float height, const PageVi
     auto frameView = view;
     frameView.designToDevice = pageTransform (width, height).scaled (displayScale);
 
-    // The cached panel is the framed page with the panel painted in: one copy instead of two.
-    const auto* panel = cachedPanelOf (frameView);
-    const bool panelUnderneath = panel != nullptr && drawFramedPage (g, *panel, width, height, displayScale);
-    if (! panelUnderneath && ! drawFramedPage (g, pageCache.framed, width, height, displayScale))
+    // The cached panel is the framed page with the panel painted in: one copy instead of two. Both
+    // belong to the framed page of this size; without it the page is scaled and nothing cached is used.
+    Underneath underneath;
+    underneath.framedPage = fitsWindow (pageCache.framed, width, height, displayScale);
+    const auto* panel = underneath.framedPage ? cachedPanelOf (frameView) : nullptr;
+    underneath.panel = panel != nullptr && drawFramedPage (g, *panel, width, height, displayScale);
+    if (! underneath.panel && ! drawFramedPage (g, pageCache.framed, width, height, displayScale))
         drawScaledBackground (g, width, height, pageCache);
 
     juce::Graphics::ScopedSaveState state (g);
     g.addTransform (pageTransform (width, height));
-    paintLayers (g, frameView, dials, panelUnderneath);
+    paintLayers (g, frameView, dials, underneath);
 }
 
 void paintScaledPage (juce::Graphics& g, float width, float height, const PageView& view,
