@@ -85,6 +85,7 @@ void BrasswickAudioProcessorEditor::resized()
     letteringCache.clear();
     letteringPrepared.reset();
     dialCache.clear();
+    stillFigure.clear();
 }
 
 void BrasswickAudioProcessorEditor::parentHierarchyChanged()
@@ -141,6 +142,13 @@ void BrasswickAudioProcessorEditor::prepareFrameCaches()
         framedScale = displayScale;
         panelCache.clear();
         dialCache.clear();
+    }
+
+    // The standing vector figure's still parts, once per stage.
+    {
+        auto view = currentPageView();
+        view.designToDevice = pageTransform (w, h).scaled (displayScale);
+        stillFigure.prepare (view);
     }
 
     // Each dial over its part of the framed page, when its reading or the held dial changed.
@@ -243,6 +251,7 @@ PageView BrasswickAudioProcessorEditor::currentPageView() const noexcept
     view.panelCache = &panelCache;
     view.letteringCache = &letteringCache;
     view.dialCache = &dialCache;
+    view.stillFigure = &stillFigure;
     return view;
 }
 

@@ -9,6 +9,7 @@
 #include "editor/drawing/PanelCache.h"
 #include "editor/drawing/PaintPage.h"
 #include "editor/drawing/Pictures.h"
+#include "editor/drawing/StillFigure.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -103,6 +104,7 @@ private:
     brasswick::PanelCache panelCache;
     brasswick::LetteringCache letteringCache;
     brasswick::DialCache dialCache;
+    brasswick::StillFigureCache stillFigure;
     std::optional<brasswick::PageView> letteringPrepared; // the view whose lettering the cache got last
     bool letteringMoved = false;                         // a new copy replaces glyphs drawn before
     float displayScale = 1.0f; // of the last paint()

@@ -196,9 +196,11 @@ int channelDistance (juce::Colour a, juce::Colour b)
                        std::abs ((int) a.getBlue() - (int) b.getBlue()));
 }
 
-// Within clipTolerance outside the picture areas; inside them, the half-pixel rule.
+// Within clipTolerance outside the picture areas; inside them, the half-pixel rule; inside the
+// composited areas, compositedLevels.
 Mismatch compare (const juce::Image& expected, const juce::Image& actual, const juce::RectangleList<int>& pictureAreas,
-                  int tolerance, int clipTolerance)
+                  int tolerance, int clipTolerance, const juce::RectangleList<int>& compositedAreas = {},
+                  int compositedLevels = 0)
 {
     Mismatch mismatch;
     const juce::Image::BitmapData e (expected, juce::Image::BitmapData::readOnly);
@@ -212,6 +214,8 @@ Mismatch compare (const juce::Image& expected, const juce::Image& actual, const 
         {
             const auto want = e.getPixelColour (x, y), got = a.getPixelColour (x, y);
             if (channelDistance (want, got) <= clipTolerance)
+                continue;
+            if (channelDistance (want, got) <= compositedLevels && compositedAreas.containsPoint ({ x, y }))
                 continue;
             // Shifted by half a pixel, each picture's pixel lies between the other's neighbours.
             if (pictureAreas.containsPoint ({ x, y })
@@ -237,6 +241,24 @@ juce::RectangleList<int> pictureAreas (const PageView& view, int width, int heig
     add (pictureBalloonBounds (view));
     if (stage >= 4)
         add (layout::rumbleBounds.expanded (2.0f, 0.0f));
+    return areas;
+}
+
+// The standing vector figure's still parts are copied in one piece over the moving aura: an edge
+// pixel blended once rounds a level or two from its parts blended one after the other.
+constexpr int compositedLevels = 2;
+
+// Where the copies of the standing figure's still parts land, in device pixels, a little grown.
+juce::RectangleList<int> compositedAreas (const PageView& view, const juce::AffineTransform& toDevice)
+{
+    juce::RectangleList<int> areas;
+    if (view.stillFigure == nullptr)
+        return areas;
+    auto placed = view;
+    placed.designToDevice = toDevice;
+    if (const auto* copies = view.stillFigure->find (placed))
+        for (const auto* copy : { &copies->behindRibbon, &copies->frontOfRibbon })
+            areas.add (copy->image.getBounds().translated (copy->position.x, copy->position.y).expanded (1));
     return areas;
 }
 
@@ -288,6 +310,7 @@ TEST_P (FrameReplay, PartialRepaintsShowTheSamePicturesAsFullRepaints)
         view.panelCache = nullptr;
         view.letteringCache = nullptr;
         view.dialCache = nullptr;
+        view.stillFigure = nullptr;
         PageCacheImage cache = editor.getPageCache();
         cache.framed = {};
         juce::Graphics g (image);
@@ -305,7 +328,7 @@ TEST_P (FrameReplay, PartialRepaintsShowTheSamePicturesAsFullRepaints)
     paintInto (window, nullptr);
 
     const auto events = recording();
-    int partialFrames = 0, stillFrames = 0, cachedLetteringFrames = 0;
+    int partialFrames = 0, stillFrames = 0, cachedLetteringFrames = 0, copiedFigureFrames = 0;
     for (size_t frame = 0; frame < events.size(); ++frame)
     {
         SCOPED_TRACE ("frame " + juce::String ((int) frame) + ", drive "
@@ -332,18 +355,23 @@ TEST_P (FrameReplay, PartialRepaintsShowTheSamePicturesAsFullRepaints)
         ASSERT_EQ (partial.count, 0) << "partial repaint differs from the whole page at " << partial.first.toString()
                                      << ": " << partial.firstColours;
 
+        copiedFigureFrames += compositedAreas (editor.currentPageView(), toDevice).isEmpty() ? 0 : 1;
         const auto straight = compare (
             paintStraight(), whole,
             pictureAreas (editor.currentPageView(), editor.getWidth(), editor.getHeight(), replay.displayScale),
-            pictureTolerance, 0);
+            pictureTolerance, 0, compositedAreas (editor.currentPageView(), toDevice), compositedLevels);
         ASSERT_EQ (straight.count, 0) << "the whole page differs from the straightforward repaint at "
                                       << straight.first.toString() << ": " << straight.firstColours;
     }
     // The run moved in parts and, with the pictures (the vector figure breathes), held still long
     // enough for frames that paint nothing.
     EXPECT_GT (partialFrames, 50);
-    // The drive held long enough for the lettering to come from its cache.
+    // The drive held long enough for the lettering to come from its cache, and the vector figure stood.
     EXPECT_GT (cachedLetteringFrames, 100);
+    if (! replay.pictures)
+    {
+        EXPECT_GT (copiedFigureFrames, 50);
+    }
     if (replay.pictures)
     {
         EXPECT_GT (stillFrames, 10);

@@ -3,6 +3,7 @@
 #include "editor/drawing/ComicPrimitives.h"
 #include "editor/drawing/DevicePictures.h"
 #include "editor/drawing/PageLayout.h"
+#include "editor/drawing/StillFigure.h"
 #include "editor/drawing/Palette.h"
 
 #include <array>
@@ -126,7 +127,7 @@ void drawHair (juce::Graphics& g, const Figure& f)
     strokeOutline (g, highlight, 3.0f, palette::white);
 }
 
-void drawHeadband (juce::Graphics& g, const Figure& f)
+void drawBand (juce::Graphics& g, const Figure& f)
 {
     juce::Path band;
     band.startNewSubPath (f.at (-90.25f, -49.4f));
@@ -135,8 +136,16 @@ void drawHeadband (juce::Graphics& g, const Figure& f)
     band.quadraticTo (f.at (0.0f, -22.8f), f.at (-90.25f, -32.3f));
     band.closeSubPath();
     fillAndStroke (g, band, palette::red, 2.5f);
+}
 
-    const auto knot = f.at (93.1f, -38.0f);
+juce::Point<float> knotOf (const Figure& f)
+{
+    return f.at (93.1f, -38.0f);
+}
+
+void drawRibbon (juce::Graphics& g, const Figure& f)
+{
+    const auto knot = knotOf (f);
     const float flutter = f.stage >= 3 ? 14.25f * std::sin (8.0f * f.t) : 0.0f;
     juce::Path ribbon;
     ribbon.startNewSubPath (knot);
@@ -145,9 +154,12 @@ void drawHeadband (juce::Graphics& g, const Figure& f)
     ribbon.lineTo (knot.x, knot.y + 11.4f);
     ribbon.closeSubPath();
     fillAndStroke (g, ribbon, palette::red, 2.5f);
+}
 
+void drawKnot (juce::Graphics& g, const Figure& f)
+{
     juce::Path knotShape;
-    knotShape.addEllipse (juce::Rectangle<float> (17.1f, 17.1f).withCentre (knot));
+    knotShape.addEllipse (juce::Rectangle<float> (17.1f, 17.1f).withCentre (knotOf (f)));
     fillAndStroke (g, knotShape, palette::red, 2.5f);
 }
 
@@ -369,6 +381,38 @@ void drawRaisedFist (juce::Graphics& g, const Figure& f, std::uint32_t frameCoun
     }
 }
 
+// The still layers as drawFigure paints them: body, head, hair and band behind the ribbon; the knot,
+// brows or anger mark, eyes, nose, mouth and cheek marks in front of it.
+void drawStillLayer (juce::Graphics& g, const PageView& view, const Figure& f, StillFigureLayer layer)
+{
+    if (layer == StillFigureLayer::behindRibbon)
+    {
+        drawBody (g, f);
+        drawHead (g, f);
+        drawHair (g, f);
+        drawBand (g, f);
+        return;
+    }
+    drawKnot (g, f);
+    if (f.stage <= 3)
+    {
+        drawBrow (g, f, -1.0f);
+        drawBrow (g, f, 1.0f);
+    }
+    else
+    {
+        drawAngerMark (g, f);
+    }
+
+    const bool blink = mascotBlinks (view);
+    drawEye (g, f, -1.0f, blink);
+    drawEye (g, f, 1.0f, blink);
+    drawNoseAndMouth (g, f);
+
+    if (f.stage >= 2)
+        drawCheekMarks (g, f);
+}
+
 void drawFigure (juce::Graphics& g, const PageView& view, int stage)
 {
     const auto centre = mascotCentre (view);
@@ -385,28 +429,17 @@ void drawFigure (juce::Graphics& g, const PageView& view, int stage)
         default: break;
     }
 
-    drawBody (g, f);
-    drawHead (g, f);
-    drawHair (g, f);
-    drawHeadband (g, f);
-
-    if (stage <= 3)
-    {
-        drawBrow (g, f, -1.0f);
-        drawBrow (g, f, 1.0f);
-    }
+    const auto* still = view.stillFigure != nullptr ? view.stillFigure->find (view) : nullptr;
+    if (still != nullptr)
+        drawStillFigureCopy (g, view, still->behindRibbon);
     else
-    {
-        drawAngerMark (g, f);
-    }
+        drawStillLayer (g, view, f, StillFigureLayer::behindRibbon);
+    drawRibbon (g, f);
+    if (still != nullptr)
+        drawStillFigureCopy (g, view, still->frontOfRibbon);
+    else
+        drawStillLayer (g, view, f, StillFigureLayer::frontOfRibbon);
 
-    const bool blink = mascotBlinks (view);
-    drawEye (g, f, -1.0f, blink);
-    drawEye (g, f, 1.0f, blink);
-    drawNoseAndMouth (g, f);
-
-    if (stage >= 2)
-        drawCheekMarks (g, f);
     if (stage == 0)
         drawSleep (g, f, view);
     if (stage == 1)
@@ -418,6 +451,21 @@ void drawFigure (juce::Graphics& g, const PageView& view, int stage)
     }
 }
 } // namespace
+
+void drawStillFigureLayer (juce::Graphics& g, const PageView& view, StillFigureLayer layer)
+{
+    const auto centre = mascotCentre (view);
+    const Figure f { centre.x, centre.y, layout::stageFor (driveOf (view)), static_cast<float> (view.animationTime) };
+    drawStillLayer (g, view, f, layer);
+}
+
+bool figureStandsStill (const PageView& view)
+{
+    const float x = view.smoothedDrive;
+    const int stage = layout::stageFor (driveOf (view));
+    return std::isfinite (x) && x >= 0.7f
+           && (view.pictures == nullptr || ! view.pictures->stagePictures[static_cast<size_t> (stage)].isValid());
+}
 
 juce::Point<float> mascotCentre (const PageView& view)
 {

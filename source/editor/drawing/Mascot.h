@@ -16,6 +16,18 @@ inline const char* const sleepLettering = "zzz";
 // still from there on.
 juce::Point<float> mascotCentre (const PageView& view);
 
+// The vector figure's parts that hold still while it stands (from 70 % drive on, where it stops
+// breathing and never blinks): behind its fluttering ribbon, and in front of it.
+enum class StillFigureLayer
+{
+    behindRibbon,
+    frontOfRibbon
+};
+void drawStillFigureLayer (juce::Graphics& g, const PageView& view, StillFigureLayer layer);
+
+// Whether this frame shows the vector figure standing still (no stage picture, drive from 70 %).
+bool figureStandsStill (const PageView& view);
+
 // The vector figure shuts its eyes while a blink runs, only while dozing or curious (stages 0-1).
 bool mascotBlinks (const PageView& view);
 

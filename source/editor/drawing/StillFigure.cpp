@@ -1,0 +1,73 @@
+#include "editor/drawing/StillFigure.h"
+
+#include "editor/drawing/Mascot.h"
+#include "editor/drawing/PageLayout.h"
+
+namespace brasswick
+{
+namespace
+{
+// The smallest part of image with any alpha, at least one pixel.
+juce::Rectangle<int> paintedBounds (const juce::Image& image)
+{
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    int left = data.width, right = -1, top = data.height, bottom = -1;
+    for (int y = 0; y < data.height; ++y)
+        for (int x = 0; x < data.width; ++x)
+            if (data.getPixelColour (x, y).getAlpha() != 0)
+            {
+                left = juce::jmin (left, x);
+                right = juce::jmax (right, x);
+                top = juce::jmin (top, y);
+                bottom = juce::jmax (bottom, y);
+            }
+    if (right < left)
+        return { 0, 0, 1, 1 };
+    return { left, top, right - left + 1, bottom - top + 1 };
+}
+
+StillFigureCache::Copy paintLayer (const PageView& view, StillFigureLayer layer)
+{
+    // Clipped to the panel as drawMascot clips the figure.
+    const auto panel = layout::mascotPanel.toNearestInt();
+    const auto area = panel.toFloat().transformedBy (view.designToDevice).getSmallestIntegerContainer();
+    juce::Image image (juce::Image::ARGB, juce::jmax (1, area.getWidth()), juce::jmax (1, area.getHeight()), true,
+                       juce::SoftwareImageType());
+    {
+        juce::Graphics g (image);
+        g.addTransform (
+            view.designToDevice.translated (static_cast<float> (-area.getX()), static_cast<float> (-area.getY())));
+        g.reduceClipRegion (panel);
+        drawStillFigureLayer (g, view, layer);
+    }
+    // Only the painted part: every copied pixel is blended.
+    const auto painted = paintedBounds (image);
+    return { image.getClippedImage (painted).createCopy(), area.getPosition() + painted.getPosition() };
+}
+} // namespace
+
+const StillFigureCache::Copies* StillFigureCache::find (const PageView& view) const
+{
+    if (! copies || ! figureStandsStill (view) || layout::stageFor (view.smoothedDrive) != stage
+        || view.designToDevice != designToDevice)
+        return nullptr;
+    return &*copies;
+}
+
+void StillFigureCache::prepare (const PageView& view)
+{
+    if (! figureStandsStill (view) || view.designToDevice.isSingularity() || find (view) != nullptr)
+        return;
+    stage = layout::stageFor (view.smoothedDrive);
+    designToDevice = view.designToDevice;
+    copies = Copies { paintLayer (view, StillFigureLayer::behindRibbon), paintLayer (view, StillFigureLayer::frontOfRibbon) };
+}
+
+void drawStillFigureCopy (juce::Graphics& g, const PageView& view, const StillFigureCache::Copy& copy)
+{
+    juce::Graphics::ScopedSaveState state (g);
+    g.addTransform (view.designToDevice.inverted());
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    g.drawImageAt (copy.image, copy.position.x, copy.position.y);
+}
+} // namespace brasswick
