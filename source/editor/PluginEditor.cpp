@@ -7,6 +7,7 @@
 #include "editor/LanguageChoice.h"
 #include "editor/drawing/PageBackground.h"
 #include "editor/drawing/LetteringCache.h"
+#include "editor/drawing/LevelMeter.h"
 #include "editor/drawing/PageLayout.h"
 #include "editor/drawing/PictureCache.h"
 #include "editor/drawing/SpeechBalloon.h"
@@ -144,64 +145,64 @@ void BrasswickAudioProcessorEditor::prepareFrameCaches()
         dialCache.clear();
     }
 
-    // The standing vector figure's still parts, once per stage.
-    {
-        auto view = currentPageView();
-        view.designToDevice = pageTransform (w, h).scaled (displayScale);
-        stillFigure.prepare (view);
-    }
-
-    // Each dial over its part of the framed page, when its reading or the held dial changed.
-    if (pageCache.framed.isValid())
-    {
-        auto view = currentPageView();
-        view.designToDevice = pageTransform (w, h).scaled (displayScale);
-        if (dials.input)
-            dialCache.prepare (view, layout::inputDialCentre, *dials.input, activeControl == 3, pageCache.framed);
-        if (dials.output)
-            dialCache.prepare (view, layout::outputDialCentre, *dials.output, activeControl == 4, pageCache.framed);
-    }
+    // What the next paint() draws, placed on the window's device pixels.
+    auto view = currentPageView();
+    view.designToDevice = pageTransform (w, h).scaled (displayScale);
+    const float x = animation.smoothedDrive;
+    const bool driveHeld = juce::exactlyEqual (x, lastFrame.view.smoothedDrive);
 
     // A drive that held still for a tick gets its panel painted once (each speed-line layout).
-    auto still = currentPageView();
-    still.designToDevice = pageTransform (w, h).scaled (displayScale);
-    const float x = animation.smoothedDrive;
     const int seed = speedLineSeed (x, animation.frameCounter);
-    if (pageCache.framed.isValid() && panelHoldsStill (still)
-        && juce::exactlyEqual (x, lastFrame.view.smoothedDrive)
-        && panelCache.find (x, seed, still.designToDevice) == nullptr)
+    if (pageCache.framed.isValid() && panelHoldsStill (view) && driveHeld
+        && panelCache.find (x, seed, view.designToDevice) == nullptr)
     {
         auto panel = pageCache.framed.createCopy();
         {
             juce::Graphics g (panel);
             g.addTransform (juce::AffineTransform::scale (displayScale));
             g.addTransform (pageTransform (w, h));
-            drawStillPanelLayers (g, still);
+            drawStillPanelLayers (g, view);
         }
-        panelCache.store (x, seed, still.designToDevice, std::move (panel));
+        panelCache.store (x, seed, view.designToDevice, std::move (panel));
+    }
+
+    // The standing vector figure's still parts, once per stage.
+    stillFigure.prepare (view);
+
+    // Each dial over its part of the framed page, when its reading or the held dial changed.
+    if (pageCache.framed.isValid())
+    {
+        if (dials.input)
+            dialCache.prepare (view, layout::inputDialCentre, *dials.input, activeControl == 3, pageCache.framed);
+        if (dials.output)
+            dialCache.prepare (view, layout::outputDialCentre, *dials.output, activeControl == 4, pageCache.framed);
     }
 
     // The balloon grows while held and pulses at stage 5: each of its few sizes is resampled once.
     if (pictures != nullptr && framePictures != nullptr)
     {
-        auto view = currentPageView();
-        view.designToDevice = pageTransform (w, h).scaled (displayScale);
-        const auto which = (size_t) (layout::stageFor (animation.smoothedDrive) >= 4 ? 1 : 0);
+        const auto which = (size_t) (layout::stageFor (x) >= 4 ? 1 : 0);
         const auto size = deviceSizeOf (view, pictureBalloonBounds (view));
         devicePictures.prepare (framePictures->balloonPictures[which], pictures->balloonPictures[which],
                                 size.getWidth(), size.getHeight());
     }
 
     // The lettering of a drive that held still for a tick: the beat and pulse repeat a few sizes.
-    if (juce::exactlyEqual (x, lastFrame.view.smoothedDrive)
-        && (! letteringPrepared || balloonLetteringMayDiffer (*letteringPrepared, still)))
+    if (driveHeld && (! letteringPrepared || balloonLetteringMayDiffer (*letteringPrepared, view)))
     {
         // Drawn glyph by glyph until now: the copy's edges may round a level apart.
         letteringMoved = letteringCache.prepare (
-                             letteringCache.remembered (still, balloonLettering, balloonLetteringMayDiffer),
-                             still.designToDevice) || letteringMoved;
-        letteringPrepared = still;
+                             letteringCache.remembered (view, balloonLettering, balloonLetteringMayDiffer),
+                             view.designToDevice)
+                         || letteringMoved;
+        letteringPrepared = view;
     }
+
+    // The clip warnings' lettering while they are lit (the tick that lights one repaints its meter).
+    for (const auto& [meter, lit] : { std::pair { layout::inputMeterBounds, animation.clipFlags[0] },
+                                      std::pair { layout::outputMeterBounds, animation.clipFlags[1] } })
+        if (lit)
+            letteringCache.prepare (clipWarningLettering (view, meter), view.designToDevice);
 }
 
 void BrasswickAudioProcessorEditor::requestRepaint()

@@ -12,6 +12,7 @@
 #include <editor/DesignSpace.h>
 #include <editor/PluginEditor.h>
 #include <editor/drawing/PageLayout.h>
+#include <editor/drawing/LevelMeter.h>
 #include <editor/drawing/PictureCache.h>
 #include <editor/drawing/SpeechBalloon.h>
 #include <plugin/ParameterIds.h>
@@ -244,21 +245,27 @@ juce::RectangleList<int> pictureAreas (const PageView& view, int width, int heig
     return areas;
 }
 
-// The standing vector figure's still parts are copied in one piece over the moving aura: an edge
-// pixel blended once rounds a level or two from its parts blended one after the other.
+// Copies of layers with see-through edges (the standing vector figure's still parts over the moving
+// aura, the clip warnings' lettering) are blended in one piece: an edge pixel blended once rounds a
+// level or two from its parts blended one after the other.
 constexpr int compositedLevels = 2;
 
-// Where the copies of the standing figure's still parts land, in device pixels, a little grown.
-juce::RectangleList<int> compositedAreas (const PageView& view, const juce::AffineTransform& toDevice)
+// Where such copies land this frame, in device pixels, a little grown.
+juce::RectangleList<int> compositedAreas (const BrasswickAudioProcessorEditor& editor, const juce::AffineTransform& toDevice)
 {
     juce::RectangleList<int> areas;
-    if (view.stillFigure == nullptr)
-        return areas;
-    auto placed = view;
-    placed.designToDevice = toDevice;
-    if (const auto* copies = view.stillFigure->find (placed))
-        for (const auto* copy : { &copies->behindRibbon, &copies->frontOfRibbon })
-            areas.add (copy->image.getBounds().translated (copy->position.x, copy->position.y).expanded (1));
+    auto view = editor.currentPageView();
+    view.designToDevice = toDevice;
+    if (view.stillFigure != nullptr)
+        if (const auto* copies = view.stillFigure->find (view))
+            for (const auto* copy : { &copies->behindRibbon, &copies->frontOfRibbon })
+                areas.add (copy->image.getBounds().translated (copy->position.x, copy->position.y).expanded (1));
+    for (const auto meter : { layout::inputMeterBounds, layout::outputMeterBounds })
+    {
+        const auto lettering = clipWarningLettering (view, meter);
+        if (editor.getLetteringCache().find (lettering, toDevice) != nullptr)
+            areas.add (letteringExtent (lettering).transformedBy (toDevice).getSmallestIntegerContainer().expanded (1));
+    }
     return areas;
 }
 
@@ -355,11 +362,13 @@ TEST_P (FrameReplay, PartialRepaintsShowTheSamePicturesAsFullRepaints)
         ASSERT_EQ (partial.count, 0) << "partial repaint differs from the whole page at " << partial.first.toString()
                                      << ": " << partial.firstColours;
 
-        copiedFigureFrames += compositedAreas (editor.currentPageView(), toDevice).isEmpty() ? 0 : 1;
+        auto placed = editor.currentPageView();
+        placed.designToDevice = toDevice;
+        copiedFigureFrames += placed.stillFigure != nullptr && placed.stillFigure->find (placed) != nullptr ? 1 : 0;
         const auto straight = compare (
             paintStraight(), whole,
             pictureAreas (editor.currentPageView(), editor.getWidth(), editor.getHeight(), replay.displayScale),
-            pictureTolerance, 0, compositedAreas (editor.currentPageView(), toDevice), compositedLevels);
+            pictureTolerance, 0, compositedAreas (editor, toDevice), compositedLevels);
         ASSERT_EQ (straight.count, 0) << "the whole page differs from the straightforward repaint at "
                                       << straight.first.toString() << ": " << straight.firstColours;
     }

@@ -143,6 +143,19 @@ const Lettering& LetteringCache::remembered (const PageView& view, Lettering (*m
     return rememberedLettering;
 }
 
+juce::Font LetteringCache::fitted (const juce::StringArray& lines, const juce::Font& font, float available,
+                                   juce::Font (*fit) (const juce::StringArray&, const juce::Font&, float)) const
+{
+    for (const auto& f : fits)
+        if (juce::exactlyEqual (f.available, available) && f.font == font && f.lines == lines)
+            return f.fitted;
+    fits.push_back ({ lines, font, available, fit (lines, font, available) });
+    // Four captions at full power, each at the pulse's three widths, with room to spare.
+    if (fits.size() > 16)
+        fits.erase (fits.begin());
+    return fits.back().fitted;
+}
+
 void drawLettering (juce::Graphics& g, const PageView& view, const Lettering& lettering)
 {
     if (view.letteringCache != nullptr)

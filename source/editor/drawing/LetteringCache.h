@@ -35,6 +35,11 @@ public:
     const Lettering& remembered (const PageView& view, Lettering (*make) (const PageView&),
                                  bool (*mayDiffer) (const PageView&, const PageView&)) const;
 
+    // fit (lines, font, available), worked out once for each caption, font and width: laying the
+    // lines out to measure them costs as much as copying the lettering.
+    juce::Font fitted (const juce::StringArray& lines, const juce::Font& font, float available,
+                       juce::Font (*fit) (const juce::StringArray&, const juce::Font&, float)) const;
+
     void clear() { entries.clear(); }
     size_t size() const noexcept { return entries.size(); }
     size_t bytes() const noexcept;
@@ -66,6 +71,15 @@ private:
 
     mutable std::optional<PageView> rememberedView;
     mutable Lettering rememberedLettering;
+
+    struct Fit
+    {
+        juce::StringArray lines;
+        juce::Font font;
+        float available;
+        juce::Font fitted;
+    };
+    mutable std::vector<Fit> fits; // the few most recent, newest last
 };
 
 // The lettering copied from the view's cache when it holds it, otherwise drawn glyph by glyph.

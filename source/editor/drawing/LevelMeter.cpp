@@ -1,5 +1,7 @@
 #include "editor/drawing/LevelMeter.h"
 
+#include "editor/drawing/LetteringCache.h"
+
 #include "editor/drawing/ComicPrimitives.h"
 #include "editor/drawing/Palette.h"
 
@@ -63,6 +65,11 @@ void drawLevelMeter (juce::Graphics& g, const PageView& view, juce::Rectangle<fl
     warningFrame.addRectangle (meter.expanded (4.0f));
     strokeOutline (g, warningFrame, 3.0f, palette::red);
 
+    drawLettering (g, view, clipWarningLettering (view, meter));
+}
+
+Lettering clipWarningLettering (const PageView& view, juce::Rectangle<float> meter)
+{
     ComicTextStyle style;
     style.rotationJitterDegrees = 8.0f;
     style.scaleJitter = 0.1f;
@@ -73,7 +80,10 @@ void drawLevelMeter (juce::Graphics& g, const PageView& view, juce::Rectangle<fl
     style.outlineWidth = 2.5f;
     style.halo = palette::white;
     style.haloWidth = 5.0f;
-    drawComicText (g, juce::String::fromUTF8 ("\xe9\x99\x90\xe7\x95\x8c!"), displayFontOf (view, 18.0f),
-                   { meter.getCentreX(), meter.getY() - 16.0f }, style);
+    Lettering lettering;
+    lettering.font = displayFontOf (view, 18.0f);
+    lettering.lines.push_back (
+        { juce::String::fromUTF8 ("\xe9\x99\x90\xe7\x95\x8c!"), { meter.getCentreX(), meter.getY() - 16.0f }, style });
+    return lettering;
 }
 } // namespace brasswick

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/drawing/Lettering.h"
 #include "editor/drawing/PageView.h"
 
 namespace brasswick
@@ -10,6 +11,9 @@ void drawMeterColumn (juce::Graphics& g, juce::Rectangle<float> meter, float col
 // A stereo meter: two columns, a hand-drawn frame, and the red clip warning while clipFlag is set.
 void drawLevelMeter (juce::Graphics& g, const PageView& view, juce::Rectangle<float> meter, float leftLevel,
                      float rightLevel, float leftPeak, float rightPeak, bool clipFlag);
+
+// The clip warning's lettering above a meter.
+Lettering clipWarningLettering (const PageView& view, juce::Rectangle<float> meter);
 
 // How many of a column's ten segments a level lights (the bottom one always), and whether its peak
 // mark shows.

@@ -85,7 +85,10 @@ Lettering pictureBalloonLettering (const PageView& view, juce::Rectangle<float> 
     }
 
     Lettering lettering;
-    lettering.font = fitCaptionFont (caption.lines, displayFontOf (view, height), available);
+    const auto font = displayFontOf (view, height);
+    lettering.font = view.letteringCache != nullptr
+                         ? view.letteringCache->fitted (caption.lines, font, available, fitCaptionFont)
+                         : fitCaptionFont (caption.lines, font, available);
     lettering.font = lettering.font.withHeight (lettering.font.getHeight() * beat);
 
     const float pitch = lettering.font.getHeight() * 1.02f;
