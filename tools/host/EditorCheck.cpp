@@ -11,9 +11,11 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
 #if JUCE_WINDOWS
  #include <windows.h>
@@ -187,31 +189,42 @@ double cpuShareWhileRunning (int milliseconds)
 
 // What an open editor costs: the process's CPU share with the window open (after six seconds to settle:
 // a turn of the full-power captions fills the editor's lettering cache) minus its share with the window
-// closed, audio running in both, the closed runs before and after averaged.
+// closed before and after, audio running throughout. A shared machine's other work lands in single runs
+// now and then, so the editor is opened three times and the median of the three differences counts.
 int measureEditorCpu (juce::AudioPluginInstance& plugin, const EditorOptions& options)
 {
     const int ms = (options.ticksGiven ? options.ticks : 300) * 1000 / 30;
-    const double closedBefore = cpuShareWhileRunning (ms);
+    constexpr int rounds = 3;
+    const auto cpuPercent = [] (double share) { return juce::String (100.0 * share, 2) + " %"; };
 
     keepWindowSystemErrorsNonFatal();
-    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditor());
-    if (editor == nullptr)
-        return fail ("createEditor returned nothing");
-    auto window = std::make_unique<EditorWindow> (*editor);
-    runFor (6000);
-    const double open = cpuShareWhileRunning (ms);
-    const auto size = sizeOf (*editor);
-    window->hideAndSettle();
-    window = nullptr;
-    editor = nullptr;
+    juce::String size;
+    std::vector<double> costs;
+    double closedBefore = cpuShareWhileRunning (ms);
+    for (int round = 0; round < rounds; ++round)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditor());
+        if (editor == nullptr)
+            return fail ("createEditor returned nothing");
+        auto window = std::make_unique<EditorWindow> (*editor);
+        runFor (6000);
+        const double open = cpuShareWhileRunning (ms);
+        size = sizeOf (*editor);
+        window->hideAndSettle();
+        window = nullptr;
+        editor = nullptr;
 
-    const double closedAfter = cpuShareWhileRunning (ms);
-    const double closed = 0.5 * (closedBefore + closedAfter);
-    const auto cpuPercent = [] (double share) { return juce::String (100.0 * share, 2) + " %"; };
-    print ("editor cpu: " + cpuPercent (open - closed) + " of one core (editor " + size + ", drive "
-           + juce::String (options.drive, 1) + " %; open "
-           + cpuPercent (open) + ", closed " + cpuPercent (closedBefore) + " and " + cpuPercent (closedAfter) + ", "
-           + juce::String (ms / 1000.0, 1) + " s each)");
+        const double closedAfter = cpuShareWhileRunning (ms);
+        costs.push_back (open - 0.5 * (closedBefore + closedAfter));
+        print ("  opening " + juce::String (round + 1) + ": open " + cpuPercent (open) + ", closed "
+               + cpuPercent (closedBefore) + " and " + cpuPercent (closedAfter) + ", editor " + cpuPercent (costs.back()));
+        closedBefore = closedAfter;
+    }
+    auto sorted = costs;
+    std::sort (sorted.begin(), sorted.end());
+    print ("editor cpu: " + cpuPercent (sorted[rounds / 2]) + " of one core (median of " + juce::String (rounds)
+           + " openings, " + cpuPercent (sorted.front()) + " to " + cpuPercent (sorted.back()) + "; editor " + size
+           + ", drive " + juce::String (options.drive, 1) + " %, " + juce::String (ms / 1000.0, 1) + " s each)");
     return 0;
 }
 

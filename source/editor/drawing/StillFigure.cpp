@@ -13,14 +13,17 @@ juce::Rectangle<int> paintedBounds (const juce::Image& image)
     const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
     int left = data.width, right = -1, top = data.height, bottom = -1;
     for (int y = 0; y < data.height; ++y)
+    {
+        const auto* row = reinterpret_cast<const juce::PixelARGB*> (data.getLinePointer (y));
         for (int x = 0; x < data.width; ++x)
-            if (data.getPixelColour (x, y).getAlpha() != 0)
+            if (row[x].getAlpha() != 0)
             {
                 left = juce::jmin (left, x);
                 right = juce::jmax (right, x);
                 top = juce::jmin (top, y);
                 bottom = juce::jmax (bottom, y);
             }
+    }
     if (right < left)
         return { 0, 0, 1, 1 };
     return { left, top, right - left + 1, bottom - top + 1 };
