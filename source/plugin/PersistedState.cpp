@@ -4,6 +4,7 @@
 #include "plugin/ParameterIds.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace
 {
@@ -58,6 +59,16 @@ bool isWellFormedUtf8 (const unsigned char* text, size_t length)
     return true;
 }
 
+// JUCE's XML parser loops for ever on a processing instruction inside an element that text follows.
+// We write one only as the declaration before the root, so a text with any other is refused.
+bool holdsOnlyLeadingInstruction (std::string_view text)
+{
+    const auto first = text.find ("<?");
+    if (first == std::string_view::npos)
+        return true;
+    return text.find ('<') == first && text.find ("<?", first + 2) == std::string_view::npos;
+}
+
 // The text of a state container (JUCE's binary XML: magic, length, UTF-8 text) must be well-formed
 // UTF-8 before JUCE's XML parser sees it: the parser steps over a lead byte's continuation bytes
 // without looking at them, and so past the end of the text.
@@ -71,7 +82,8 @@ bool holdsValidText (const void* data, int sizeInBytes)
         return false;
     const auto* text = static_cast<const unsigned char*> (data) + 8;
     const auto* end = std::find (text, text + length, (unsigned char) 0); // where the string ends
-    return isWellFormedUtf8 (text, (size_t) (end - text));
+    return isWellFormedUtf8 (text, (size_t) (end - text))
+           && holdsOnlyLeadingInstruction ({ reinterpret_cast<const char*> (text), (size_t) (end - text) });
 }
 
 void keepFirstOfEachProperty (juce::ValueTree tree)

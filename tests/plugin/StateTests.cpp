@@ -25,6 +25,16 @@ juce::MemoryBlock blobFromXml (const juce::String& xmlText)
     return block;
 }
 
+// The text written into a state container byte for byte, with no parser in between.
+juce::MemoryBlock blobFromText (const juce::String& text)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356);
+    out.writeInt ((int) text.getNumBytesAsUTF8());
+    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8() + 1);
+    return out.getMemoryBlock();
+}
+
 std::unique_ptr<juce::XmlElement> savedXml (BrasswickAudioProcessor& p)
 {
     juce::MemoryBlock block;
@@ -81,6 +91,8 @@ TEST_F (StateFixture, UnusableBlobsAreIgnoredWithNothingChanged)
     static_cast<unsigned char*> (brokenUtf8.getData())[brokenUtf8.getSize() - 2] = 0xF0;
 
     const auto otherTag = blobFromXml ("<SETTINGS><PARAM id=\"drive\" value=\"10\"/></SETTINGS>");
+    // JUCE's XML parser never returns from a processing instruction inside an element followed by text.
+    const auto innerInstruction = blobFromText (paramsDoc ("", paramChild ("drive", "10") + "<?pi x?>text"));
     const juce::String text = "not a state at all";
 
     struct Case
@@ -99,6 +111,7 @@ TEST_F (StateFixture, UnusableBlobsAreIgnoredWithNothingChanged)
         { "other root tag", otherTag.getData(), (int) otherTag.getSize() },
         { "truncated header", valid.getData(), 6 },
         { "text not UTF-8", brokenUtf8.getData(), (int) brokenUtf8.getSize() },
+        { "instruction inside the document", innerInstruction.getData(), (int) innerInstruction.getSize() },
     };
 
     for (const auto& c : cases)
@@ -305,11 +318,7 @@ TEST (State, RepeatedOrMissingAttributesSaveWhatIsLive)
     {
         SCOPED_TRACE (c.what);
         // Written out byte for byte: a parser in between could drop the repeats.
-        const juce::String text (c.xml);
-        juce::MemoryOutputStream out;
-        out.writeInt (0x21324356);
-        out.writeInt ((int) text.getNumBytesAsUTF8());
-        out.write (text.toRawUTF8(), text.getNumBytesAsUTF8() + 1);
+        const auto blob = blobFromText (c.xml);
 
         // Loaded into a fresh instance: the live state, and what it saves.
         auto load = [&c] (const void* data, size_t size, juce::MemoryBlock& saved) {
@@ -321,7 +330,7 @@ TEST (State, RepeatedOrMissingAttributesSaveWhatIsLive)
             p.getStateInformation (saved);
         };
         juce::MemoryBlock saved, again;
-        load (out.getData(), out.getDataSize(), saved);
+        load (blob.getData(), blob.getSize(), saved);
         load (saved.getData(), saved.getSize(), again);
         EXPECT_TRUE (saved == again);
     }
