@@ -99,16 +99,21 @@ Lettering pictureBalloonLettering (const PageView& view, juce::Rectangle<float> 
     return lettering;
 }
 
-void drawPictureBalloon (juce::Graphics& g, const PageView& view, const juce::Image& picture, float x, int stage)
+// The balloon's lettering, worked out once while it cannot change when the view has a cache.
+Lettering letteringOf (const PageView& view)
+{
+    if (view.letteringCache != nullptr)
+        return view.letteringCache->remembered (view, balloonLettering, balloonLetteringMayDiffer);
+    return balloonLettering (view);
+}
+
+void drawPictureBalloon (juce::Graphics& g, const PageView& view, const juce::Image& picture, float x)
 {
     const auto r = pictureBalloonBounds (view);
     drawPicture (g, view, picture, r);
 
     const auto caption = captionFor (x, view.showEnglish, view.animationTime);
-    if (view.letteringCache != nullptr)
-        drawLettering (g, view, view.letteringCache->remembered (view, balloonLettering, balloonLetteringMayDiffer));
-    else
-        drawLettering (g, view, pictureBalloonLettering (view, r, x, stage, caption));
+    drawLettering (g, view, letteringOf (view));
 
     const bool dragging = view.activeControl == 1 || view.activeControl == 2;
     g.setColour ((dragging || caption.fullPower ? palette::red : palette::ink).withAlpha (0.78f));
@@ -199,10 +204,7 @@ void drawBurstBalloon (juce::Graphics& g, const PageView& view, float x)
     g.fillPath (balloon);
     strokeOutline (g, balloon, 4.0f, palette::ink);
 
-    if (view.letteringCache != nullptr)
-        drawLettering (g, view, view.letteringCache->remembered (view, balloonLettering, balloonLetteringMayDiffer));
-    else
-        drawLettering (g, view, burstLettering (view, x));
+    drawLettering (g, view, letteringOf (view));
 }
 
 } // namespace
@@ -275,7 +277,7 @@ void drawSpeechBalloon (juce::Graphics& g, const PageView& view)
     const size_t which = stage >= 4 ? 1 : 0;
 
     if (view.pictures != nullptr && view.pictures->balloonPictures[which].isValid())
-        drawPictureBalloon (g, view, view.pictures->balloonPictures[which], x, stage);
+        drawPictureBalloon (g, view, view.pictures->balloonPictures[which], x);
     else
         drawBurstBalloon (g, view, x);
 }
