@@ -160,6 +160,11 @@ juce::String sizeOf (const juce::Component& c)
     return juce::String (c.getWidth()) + "x" + juce::String (c.getHeight());
 }
 
+juce::String percent (float share)
+{
+    return juce::String (share * 100.0f, 1) + " %";
+}
+
 // CPU seconds this process has used, all threads.
 double processCpuSeconds()
 {
@@ -210,6 +215,16 @@ int measureEditorCpu (juce::AudioPluginInstance& plugin, const EditorOptions& op
         runFor (6000);
         const double open = cpuShareWhileRunning (ms);
         size = sizeOf (*editor);
+        // A window whose repaints never reach the screen costs nothing: say whether this one was live.
+        const auto first = captureWindow (*window);
+        runFor (10 * (1000 / 30 + 1));
+        const auto second = captureWindow (*window);
+        const auto pageFailures = checkPage (second);
+        print ("  window after opening " + juce::String (round + 1) + ": "
+               + (! second.isValid()          ? juce::String ("could not be captured")
+                  : pageFailures.isEmpty() ? "page shown, " + percent (meterChange (first, second))
+                                                 + " of the meters' insides changed in a third of a second"
+                                           : "page not shown: " + pageFailures.joinIntoString ("; ")));
         window->hideAndSettle();
         window = nullptr;
         editor = nullptr;
@@ -226,11 +241,6 @@ int measureEditorCpu (juce::AudioPluginInstance& plugin, const EditorOptions& op
            + " openings, " + cpuPercent (sorted.front()) + " to " + cpuPercent (sorted.back()) + "; editor " + size
            + ", drive " + juce::String (options.drive, 1) + " %, " + juce::String (ms / 1000.0, 1) + " s each)");
     return 0;
-}
-
-juce::String percent (float share)
-{
-    return juce::String (share * 100.0f, 1) + " %";
 }
 
 // The window must follow the host: the drive is automated from `from` to `to` through the hosted

@@ -25,6 +25,24 @@ public:
         setContentNonOwned (&editor, true);
         setTopLeftPosition (40, 40);
         setVisible (true);
+        useSoftwareRenderer();
+    }
+
+    // Every native window of this host in the software renderer, as the editor paints: under wine 8
+    // JUCE's Direct2D windows (this frame, and the inner window JUCE's VST3 hosting embeds the plug-in
+    // view in) fail to make their swap chain and try again on every vertical blank, which keeps
+    // wine's Direct3D command thread spinning at more than a core. That would be counted as the
+    // editor's cost.
+    static void useSoftwareRenderer()
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* peer = desktop.getComponent (i)->getPeer())
+            {
+                const int software = peer->getAvailableRenderingEngines().indexOf ("Software Renderer");
+                if (software >= 0 && software != peer->getCurrentRenderingEngine())
+                    peer->setCurrentRenderingEngine (software);
+            }
     }
     void closeButtonPressed() override {}
 
