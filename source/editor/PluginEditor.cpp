@@ -151,9 +151,10 @@ void BrasswickAudioProcessorEditor::prepareFrameCaches()
     const float x = animation.smoothedDrive;
     const bool driveHeld = juce::exactlyEqual (x, lastFrame.view.smoothedDrive);
 
-    // A drive that held still for a tick gets its panel painted once (each speed-line layout).
+    // A drive that held still for a tick gets its panel painted once (each speed-line layout); under
+    // the moving vector figure, its speed lines.
     const int seed = speedLineSeed (x, animation.frameCounter);
-    if (pageCache.framed.isValid() && panelHoldsStill (view) && driveHeld
+    if (pageCache.framed.isValid() && cachedPanelLayersOf (view) != CachedPanelLayers::none && driveHeld
         && panelCache.find (x, seed, view.designToDevice) == nullptr)
     {
         auto panel = pageCache.framed.createCopy();

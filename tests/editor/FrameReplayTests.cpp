@@ -14,6 +14,8 @@
 #include <editor/drawing/PageLayout.h>
 #include <editor/drawing/LevelMeter.h>
 #include <editor/drawing/PictureCache.h>
+#include <editor/drawing/PanelCache.h>
+#include <editor/drawing/SpeedLines.h>
 #include <editor/drawing/SpeechBalloon.h>
 #include <plugin/ParameterIds.h>
 #include <plugin/PluginProcessor.h>
@@ -259,7 +261,7 @@ juce::RectangleList<int> compositedAreas (const BrasswickAudioProcessorEditor& e
     if (view.stillFigure != nullptr)
         if (const auto* copies = view.stillFigure->find (view))
             for (const auto* copy : { &copies->behindRibbon, &copies->frontOfRibbon })
-                areas.add (copy->image.getBounds().translated (copy->position.x, copy->position.y).expanded (1));
+                areas.add (copy->image.image.getBounds().translated (copy->position.x, copy->position.y).expanded (1));
     for (const auto meter : { layout::inputMeterBounds, layout::outputMeterBounds })
     {
         const auto lettering = clipWarningLettering (view, meter);
@@ -335,7 +337,7 @@ TEST_P (FrameReplay, PartialRepaintsShowTheSamePicturesAsFullRepaints)
     paintInto (window, nullptr);
 
     const auto events = recording();
-    int partialFrames = 0, stillFrames = 0, cachedLetteringFrames = 0, copiedFigureFrames = 0;
+    int partialFrames = 0, stillFrames = 0, cachedLetteringFrames = 0, copiedFigureFrames = 0, speedLinePanelFrames = 0;
     for (size_t frame = 0; frame < events.size(); ++frame)
     {
         SCOPED_TRACE ("frame " + juce::String ((int) frame) + ", drive "
@@ -365,6 +367,13 @@ TEST_P (FrameReplay, PartialRepaintsShowTheSamePicturesAsFullRepaints)
         auto placed = editor.currentPageView();
         placed.designToDevice = toDevice;
         copiedFigureFrames += placed.stillFigure != nullptr && placed.stillFigure->find (placed) != nullptr ? 1 : 0;
+        speedLinePanelFrames +=
+            cachedPanelLayersOf (placed) == CachedPanelLayers::speedLines && placed.panelCache != nullptr
+                    && placed.panelCache->find (placed.smoothedDrive,
+                                                speedLineSeed (placed.smoothedDrive, placed.frameCounter), toDevice)
+                           != nullptr
+                ? 1
+                : 0;
         const auto straight = compare (
             paintStraight(), whole,
             pictureAreas (editor.currentPageView(), editor.getWidth(), editor.getHeight(), replay.displayScale),
@@ -380,6 +389,7 @@ TEST_P (FrameReplay, PartialRepaintsShowTheSamePicturesAsFullRepaints)
     if (! replay.pictures)
     {
         EXPECT_GT (copiedFigureFrames, 50);
+        EXPECT_GT (speedLinePanelFrames, 50); // the figure moved over its cached speed lines
     }
     if (replay.pictures)
     {

@@ -15,7 +15,14 @@ std::int64_t step (float value, float stepsPerUnit)
 
 size_t bytesOf (const juce::Image& image)
 {
-    return static_cast<size_t> (image.getWidth()) * static_cast<size_t> (image.getHeight()) * 4;
+    return image.isValid() ? static_cast<size_t> (image.getWidth()) * static_cast<size_t> (image.getHeight())
+                                 * static_cast<size_t> (image.getFormat() == juce::Image::RGB ? 3 : 4)
+                           : 0;
+}
+
+size_t bytesOf (const PlannedCopy& copy)
+{
+    return bytesOf (copy.image) + bytesOf (copy.opaqueTwin);
 }
 
 juce::Point<float> anchorOf (const Lettering& lettering, const juce::AffineTransform& designToDevice)
@@ -108,14 +115,13 @@ bool LetteringCache::prepare (const Lettering& lettering, const juce::AffineTran
     if (area.isEmpty())
         return false;
 
-    Painted painted { juce::Image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true,
-                                   juce::SoftwareImageType()),
-                      wholePixels (anchor) - area.getPosition() };
+    juce::Image image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true, juce::SoftwareImageType());
     {
-        juce::Graphics g (painted.image);
+        juce::Graphics g (image);
         g.addTransform (designToDevice.translated (static_cast<float> (-area.getX()), static_cast<float> (-area.getY())));
         drawLettering (g, lettering);
     }
+    Painted painted { planCopy (image), wholePixels (anchor) - area.getPosition() };
 
     // The least recently used go first; one lettering too big for the budget is still kept alone.
     size_t total = bytes() + bytesOf (painted.image);
@@ -166,7 +172,7 @@ void drawLettering (juce::Graphics& g, const PageView& view, const Lettering& le
             g.addTransform (view.designToDevice.inverted());
             // Whole pixels: the renderer copies instead of resampling.
             g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-            g.drawImageAt (painted->image, at.x, at.y);
+            drawPlannedCopy (g, painted->image, at);
             return;
         }
     drawLettering (g, lettering);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/drawing/CopyPlan.h"
 #include "editor/drawing/Lettering.h"
 #include "editor/drawing/PageView.h"
 
@@ -18,7 +19,7 @@ class LetteringCache
 public:
     struct Painted
     {
-        juce::Image image;
+        PlannedCopy image;
         juce::Point<int> anchor; // the pixel of image in which the first line's centre lies
     };
 

@@ -32,12 +32,14 @@ void drawPageCache (juce::Graphics& g, const PageCacheImage& cache)
         g.drawImageTransformed (cache.image, juce::AffineTransform::scale (1.0f / cache.pixelsPerUnit));
 }
 
-void drawMascotPanelLayers (juce::Graphics& g, const PageView& view)
+// The panel's layers; without the speed lines when they are in the frame's cached panel already.
+void drawMascotPanelLayers (juce::Graphics& g, const PageView& view, bool speedLines = true)
 {
     juce::Graphics::ScopedSaveState state (g);
     g.reduceClipRegion (layout::mascotPanel.toNearestInt());
     const int stage = layout::stageFor (view.smoothedDrive);
-    drawSpeedLines (g, view);
+    if (speedLines)
+        drawSpeedLines (g, view);
     if (stage == 4)
     {
         drawRumble (g, view); // behind the mascot
@@ -55,15 +57,15 @@ void drawMascotPanelLayers (juce::Graphics& g, const PageView& view)
 // or null.
 const juce::Image* cachedPanelOf (const PageView& view)
 {
-    if (view.panelCache == nullptr || ! panelHoldsStill (view))
+    if (view.panelCache == nullptr || cachedPanelLayersOf (view) == CachedPanelLayers::none)
         return nullptr;
     return view.panelCache->find (view.smoothedDrive, speedLineSeed (view.smoothedDrive, view.frameCounter),
                                   view.designToDevice);
 }
 
-// The still panel copied from its cache onto whole device pixels (unless the frame's background was
-// that image already), and the rumble in front of the mascot at stage 5; false when the cache has no
-// panel for this frame.
+// The cached panel copied onto whole device pixels (unless the frame's background was that image
+// already), then what moves over it: the rumble in front of the mascot at stage 5, or everything above
+// the speed lines under the vector figure; false when the cache has no panel for this frame.
 bool drawCachedPanel (juce::Graphics& g, const PageView& view, bool panelUnderneath)
 {
     const auto* panel = cachedPanelOf (view);
@@ -79,7 +81,9 @@ bool drawCachedPanel (juce::Graphics& g, const PageView& view, bool panelUnderne
         g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
         g.drawImageAt (*panel, 0, 0);
     }
-    if (layout::stageFor (view.smoothedDrive) == 5)
+    if (cachedPanelLayersOf (view) == CachedPanelLayers::speedLines)
+        drawMascotPanelLayers (g, view, false);
+    else if (layout::stageFor (view.smoothedDrive) == 5)
         drawRumble (g, view);
     return true;
 }

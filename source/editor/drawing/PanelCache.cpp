@@ -38,11 +38,26 @@ bool panelHoldsStill (const PageView& view)
            && (stage < 4 || view.pictures->rumblePicture.isValid());
 }
 
+CachedPanelLayers cachedPanelLayersOf (const PageView& view)
+{
+    if (panelHoldsStill (view))
+        return CachedPanelLayers::stillPanel;
+    // Up to 36 translucent wedges over the panel: worth a copy.
+    if (std::isfinite (view.smoothedDrive) && speedLineCount (juce::jlimit (0.0f, 1.0f, view.smoothedDrive)) > 0)
+        return CachedPanelLayers::speedLines;
+    return CachedPanelLayers::none;
+}
+
 void drawStillPanelLayers (juce::Graphics& g, const PageView& view)
 {
+    const auto layers = cachedPanelLayersOf (view);
+    if (layers == CachedPanelLayers::none)
+        return;
     juce::Graphics::ScopedSaveState state (g);
     g.reduceClipRegion (layout::mascotPanel.toNearestInt());
     drawSpeedLines (g, view);
+    if (layers == CachedPanelLayers::speedLines)
+        return;
     if (layout::stageFor (view.smoothedDrive) == 4)
         drawRumble (g, view); // behind the mascot
     drawMascot (g, view);

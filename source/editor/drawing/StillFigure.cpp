@@ -43,9 +43,9 @@ StillFigureCache::Copy paintLayer (const PageView& view, StillFigureLayer layer)
         g.reduceClipRegion (panel);
         drawStillFigureLayer (g, view, layer);
     }
-    // Only the painted part: every copied pixel is blended.
+    // Only the painted part.
     const auto painted = paintedBounds (image);
-    return { image.getClippedImage (painted).createCopy(), area.getPosition() + painted.getPosition() };
+    return { planCopy (image.getClippedImage (painted).createCopy()), area.getPosition() + painted.getPosition() };
 }
 } // namespace
 
@@ -71,6 +71,6 @@ void drawStillFigureCopy (juce::Graphics& g, const PageView& view, const StillFi
     juce::Graphics::ScopedSaveState state (g);
     g.addTransform (view.designToDevice.inverted());
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    g.drawImageAt (copy.image, copy.position.x, copy.position.y);
+    drawPlannedCopy (g, copy.image, copy.position);
 }
 } // namespace brasswick

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/drawing/CopyPlan.h"
 #include "editor/drawing/PageView.h"
 
 #include <optional>
@@ -14,7 +15,7 @@ class StillFigureCache
 public:
     struct Copy
     {
-        juce::Image image;
+        PlannedCopy image;
         juce::Point<int> position; // device pixel of the image's top left
     };
     struct Copies
