@@ -186,6 +186,18 @@ void BrasswickAudioProcessorEditor::prepareFrameCaches()
         const auto size = deviceSizeOf (view, pictureBalloonBounds (view));
         devicePictures.prepare (framePictures->balloonPictures[which], pictures->balloonPictures[which],
                                 size.getWidth(), size.getHeight());
+        // The stage picture (drawn whole while the drive moves) and the rumble in front at stage 5:
+        // their tiles sorted once, so clear ones are skipped and opaque ones copied plainly.
+        const auto stage = (size_t) layout::stageFor (x);
+        const auto figure = deviceSizeOf (view, pictureBounds ((int) stage));
+        devicePictures.prepare (framePictures->stagePictures[stage], pictures->stagePictures[stage], figure.getWidth(),
+                                figure.getHeight());
+        if (stage >= 4)
+        {
+            const auto rumble = deviceSizeOf (view, layout::rumbleBounds);
+            devicePictures.prepare (framePictures->rumblePicture, pictures->rumblePicture, rumble.getWidth(),
+                                    rumble.getHeight());
+        }
     }
 
     // The lettering of a drive that held still for a tick: the beat and pulse repeat a few sizes.

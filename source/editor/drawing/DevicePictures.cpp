@@ -12,36 +12,40 @@ bool within (int a, int b, int tolerance) noexcept
 }
 } // namespace
 
-juce::Image DevicePictures::find (const juce::Image& picture, int width, int height) const
+DevicePictures::Found DevicePictures::find (const juce::Image& picture, int width, int height) const
 {
     if (! picture.isValid())
         return {};
-    if (within (picture.getWidth(), width, 1) && within (picture.getHeight(), height, 1))
-        return picture;
+    const bool itself = within (picture.getWidth(), width, 1) && within (picture.getHeight(), height, 1);
     for (const auto& copy : copies)
-        if (copy.picture.getPixelData() == picture.getPixelData() && copy.image.getWidth() == width
-            && copy.image.getHeight() == height)
-            return copy.image;
+        if (copy.picture.getPixelData() == picture.getPixelData()
+            && (itself ? copy.image.image.getPixelData() == picture.getPixelData()
+                       : copy.image.getWidth() == width && copy.image.getHeight() == height))
+            return { copy.image.image, &copy.image };
+    if (itself)
+        return { picture };
     return {};
 }
 
 void DevicePictures::prepare (const juce::Image& picture, const juce::Image& source, int width, int height)
 {
-    if (! picture.isValid() || ! source.isValid() || width < 1 || height < 1 || find (picture, width, height).isValid())
+    if (! picture.isValid() || ! source.isValid() || width < 1 || height < 1 || find (picture, width, height).plan != nullptr)
         return;
     // An enlarged copy too (the balloon's pulse at display scale 2 outgrows its picture): the
     // stretch it stands for is the same, done once instead of every frame.
     if (width > maxSide || height > maxSide)
         return;
 
-    juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    auto image = find (picture, width, height).image;
+    if (! image.isValid())
     {
+        image = juce::Image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
         juce::Graphics g (image);
         g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
         g.drawImage (source, juce::Rectangle<float> (0.0f, 0.0f, (float) width, (float) height),
                      juce::RectanglePlacement::stretchToFit);
     }
-    copies.push_back ({ picture, image });
+    copies.push_back ({ picture, planCopy (image) });
     if (copies.size() > maxCopies)
         copies.erase (copies.begin());
 }
@@ -58,8 +62,9 @@ void drawPicture (juce::Graphics& g, const PageView& view, const juce::Image& pi
     if (view.devicePictures != nullptr && picture.isValid() && ! view.designToDevice.isSingularity())
     {
         const auto device = dest.transformedBy (view.designToDevice);
-        const auto image = view.devicePictures->find (picture, juce::roundToInt (device.getWidth()),
+        const auto found = view.devicePictures->find (picture, juce::roundToInt (device.getWidth()),
                                                       juce::roundToInt (device.getHeight()));
+        const auto& image = found.image;
         if (image.isValid())
         {
             const int x = juce::roundToInt (device.getCentreX() - 0.5f * (float) image.getWidth());
@@ -68,6 +73,11 @@ void drawPicture (juce::Graphics& g, const PageView& view, const juce::Image& pi
             g.addTransform (view.designToDevice.inverted());
             // Whole pixels: the renderer copies instead of resampling.
             g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+            if (found.plan != nullptr)
+            {
+                drawPlannedCopy (g, *found.plan, { x, y }, opacity);
+                return;
+            }
             g.setOpacity (juce::jlimit (0.0f, 1.0f, opacity));
             g.drawImageAt (image, x, y);
             return;

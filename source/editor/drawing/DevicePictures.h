@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/drawing/CopyPlan.h"
 #include "editor/drawing/PageView.h"
 
 #include <vector>
@@ -12,24 +13,30 @@ namespace brasswick
 class DevicePictures
 {
 public:
+    struct Found
+    {
+        juce::Image image;
+        const PlannedCopy* plan = nullptr; // its tiles, once prepared
+    };
+
     // The copy of picture at width x height device pixels: the picture itself when its size is
     // within a pixel of that, a prepared copy, or a null image.
-    juce::Image find (const juce::Image& picture, int width, int height) const;
+    Found find (const juce::Image& picture, int width, int height) const;
 
-    // Makes sure find (picture, width, height) has an answer, resampling source (the same picture at
-    // full resolution) when it has none.
+    // Makes sure find (picture, width, height) has an answer with its tiles sorted, resampling
+    // source (the same picture at full resolution) when the picture's size is not within a pixel.
     void prepare (const juce::Image& picture, const juce::Image& source, int width, int height);
 
     void clear() { copies.clear(); }
 
-    static constexpr size_t maxCopies = 8;
+    static constexpr size_t maxCopies = 12; // the pulse's sizes, the held balloon, the stage and rumble pictures
     static constexpr int maxSide = 8192;
 
 private:
     struct Copy
     {
         juce::Image picture; // kept, so its pixel data cannot be replaced by another's at the same address
-        juce::Image image;
+        PlannedCopy image;
     };
     std::vector<Copy> copies; // most recent last
 };
