@@ -220,7 +220,9 @@ void BrasswickAudioProcessorEditor::prepareFrameCaches()
 
 void BrasswickAudioProcessorEditor::requestRepaint()
 {
-    const FrameContent frame { currentPageView(), dials };
+    FrameContent frame { currentPageView(), dials };
+    // Placed as the frame paints it: what is copied onto whole device pixels moves when they change.
+    frame.view.designToDevice = pageTransform ((float) getWidth(), (float) getHeight()).scaled (displayScale);
     requestedRepaint.clear();
     if (wholeFrameDue)
     {

@@ -2,8 +2,10 @@
 // nothing in a frame where nothing visible changed.
 
 #include <editor/drawing/ChangedArea.h>
+#include <editor/drawing/DevicePictures.h>
 #include <editor/drawing/PageLayout.h>
 #include <editor/drawing/PictureCache.h>
+#include <editor/drawing/Rumble.h>
 
 #include <gtest/gtest.h>
 
@@ -137,6 +139,44 @@ TEST (ChangedArea, RepaintsTheLayersAChangeMoves)
             expected.push_back (balloonExtent (before.view));
             expected.push_back (balloonExtent (after.view));
         }
+        EXPECT_TRUE (coversExactly (changedPageArea (before, after), expected));
+    }
+}
+
+// At stage 5 the rumble picture shudders by fractions of a pixel a tick, but it is copied onto whole
+// device pixels: it is repainted only on the ticks that move it to others.
+TEST (ChangedArea, TheCopiedRumbleIsRepaintedOnlyWhenItLandsOnOtherPixels)
+{
+    const auto pictures = picturesForScale (sharedPictureSet(), 1.0f);
+    const DevicePictures copies;
+    const auto at = [&] (double time)
+    {
+        auto frame = frameAt (0.9f, pictures.get());
+        frame.view.devicePictures = &copies; // designToDevice: one pixel a unit
+        frame.view.animationTime = time;
+        return frame;
+    };
+    struct Case
+    {
+        const char* name;
+        double from, to;
+        bool rumbleRepainted;
+    };
+    // The shake is 1.5 sin (5 t) units: about 1.0 at t = 0.146, 1.17 a tick later (the same pixel);
+    // 0 at t = 0 and 1.26 six ticks later (the next pixel).
+    const Case cases[] = {
+        { "a tick within the same pixel", 0.14595, 0.14595 + 1.0 / 30.0, false },
+        { "six ticks onto the next pixel", 0.0, 0.2, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto before = at (c.from), after = at (c.to);
+        ASSERT_TRUE (devicePlacement (after.view, pictures->rumblePicture, rumblePictureBounds (after.view)))
+            << "the rumble picture is not copied onto whole pixels at this scale";
+        std::vector<juce::Rectangle<float>> expected { balloonExtent (before.view), balloonExtent (after.view) };
+        if (c.rumbleRepainted)
+            expected.push_back (rumbleExtent());
         EXPECT_TRUE (coversExactly (changedPageArea (before, after), expected));
     }
 }

@@ -1,6 +1,7 @@
 #include "editor/drawing/ChangedArea.h"
 
 #include "editor/drawing/Captions.h"
+#include "editor/drawing/DevicePictures.h"
 #include "editor/drawing/LevelMeter.h"
 #include "editor/drawing/Mascot.h"
 #include "editor/drawing/PageLayout.h"
@@ -60,6 +61,18 @@ bool panelMoved (const PageView& a, const PageView& b, int stage, float x, bool 
 bool balloonAnimates (const PageView& view, float x, int stage)
 {
     return hasBalloonPicture (view, stage) ? stage == 5 : x >= 0.9f;
+}
+
+// Whether the shaking rumble picture lands on other device pixels: it is copied onto whole pixels, so
+// most frames it does not.
+bool rumbleMoved (const PageView& a, const PageView& b)
+{
+    if (a.designToDevice != b.designToDevice)
+        return true;
+    const auto& picture = b.pictures->rumblePicture;
+    const auto before = devicePlacement (a, picture, rumblePictureBounds (a));
+    const auto after = devicePlacement (b, picture, rumblePictureBounds (b));
+    return ! before || ! after || *before != *after;
 }
 
 bool meterMoved (const PageView& a, const PageView& b, size_t left, size_t clip)
@@ -148,7 +161,7 @@ juce::RectangleList<float> changedPageArea (const FrameContent& before, const Fr
 
     if (driveMoved || panelMoved (a, b, stage, x, timeMoved))
         area.add (mascotPanelExtent());
-    else if (stage == 5 && timeMoved && hasPicture (b, &PictureSet::rumblePicture))
+    else if (stage == 5 && timeMoved && hasPicture (b, &PictureSet::rumblePicture) && rumbleMoved (a, b))
         area.add (rumbleExtent());
 
     const auto held = [] (const PageView& v, int control) { return v.activeControl == control; };

@@ -56,33 +56,55 @@ juce::Rectangle<int> deviceSizeOf (const PageView& view, juce::Rectangle<float> 
     return { juce::roundToInt (device.getWidth()), juce::roundToInt (device.getHeight()) };
 }
 
+namespace
+{
+struct Placed
+{
+    DevicePictures::Found found;
+    juce::Point<int> topLeft;
+};
+
+std::optional<Placed> placeOnDevice (const PageView& view, const juce::Image& picture, juce::Rectangle<float> dest)
+{
+    if (view.devicePictures == nullptr || ! picture.isValid() || view.designToDevice.isSingularity())
+        return std::nullopt;
+    const auto device = dest.transformedBy (view.designToDevice);
+    const auto found =
+        view.devicePictures->find (picture, juce::roundToInt (device.getWidth()), juce::roundToInt (device.getHeight()));
+    if (! found.image.isValid())
+        return std::nullopt;
+    return Placed { found, { juce::roundToInt (device.getCentreX() - 0.5f * (float) found.image.getWidth()),
+                             juce::roundToInt (device.getCentreY() - 0.5f * (float) found.image.getHeight()) } };
+}
+} // namespace
+
+std::optional<juce::Rectangle<int>> devicePlacement (const PageView& view, const juce::Image& picture,
+                                                     juce::Rectangle<float> dest)
+{
+    if (const auto placed = placeOnDevice (view, picture, dest))
+        return placed->found.image.getBounds() + placed->topLeft;
+    return std::nullopt;
+}
+
 void drawPicture (juce::Graphics& g, const PageView& view, const juce::Image& picture, juce::Rectangle<float> dest,
                   float opacity)
 {
-    if (view.devicePictures != nullptr && picture.isValid() && ! view.designToDevice.isSingularity())
+    const auto placed = placeOnDevice (view, picture, dest);
+    if (! placed)
     {
-        const auto device = dest.transformedBy (view.designToDevice);
-        const auto found = view.devicePictures->find (picture, juce::roundToInt (device.getWidth()),
-                                                      juce::roundToInt (device.getHeight()));
-        const auto& image = found.image;
-        if (image.isValid())
-        {
-            const int x = juce::roundToInt (device.getCentreX() - 0.5f * (float) image.getWidth());
-            const int y = juce::roundToInt (device.getCentreY() - 0.5f * (float) image.getHeight());
-            juce::Graphics::ScopedSaveState state (g);
-            g.addTransform (view.designToDevice.inverted());
-            // Whole pixels: the renderer copies instead of resampling.
-            g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-            if (found.plan != nullptr)
-            {
-                drawPlannedCopy (g, *found.plan, { x, y }, opacity);
-                return;
-            }
-            g.setOpacity (juce::jlimit (0.0f, 1.0f, opacity));
-            g.drawImageAt (image, x, y);
-            return;
-        }
+        drawPicture (g, picture, dest, opacity);
+        return;
     }
-    drawPicture (g, picture, dest, opacity);
+    juce::Graphics::ScopedSaveState state (g);
+    g.addTransform (view.designToDevice.inverted());
+    // Whole pixels: the renderer copies instead of resampling.
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    if (placed->found.plan != nullptr)
+    {
+        drawPlannedCopy (g, *placed->found.plan, placed->topLeft, opacity);
+        return;
+    }
+    g.setOpacity (juce::jlimit (0.0f, 1.0f, opacity));
+    g.drawImageAt (placed->found.image, placed->topLeft.x, placed->topLeft.y);
 }
 } // namespace brasswick

@@ -3,6 +3,7 @@
 #include "editor/drawing/CopyPlan.h"
 #include "editor/drawing/PageView.h"
 
+#include <optional>
 #include <vector>
 
 namespace brasswick
@@ -43,6 +44,11 @@ private:
 
 // The device pixel size a picture covers when drawn into dest (design units) on this view's page.
 juce::Rectangle<int> deviceSizeOf (const PageView& view, juce::Rectangle<float> dest);
+
+// The whole device pixels drawPicture copies picture onto, or nothing when it would stretch it into
+// place instead.
+std::optional<juce::Rectangle<int>> devicePlacement (const PageView& view, const juce::Image& picture,
+                                                     juce::Rectangle<float> dest);
 
 // Draws a picture into dest: copied onto whole device pixels when the view has a copy of the right
 // size (its centre moves by at most half a pixel), otherwise stretched as drawPicture does.

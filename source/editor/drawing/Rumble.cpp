@@ -70,6 +70,15 @@ void drawLettering (juce::Graphics& g, const PageView& view, float x)
 }
 } // namespace
 
+juce::Rectangle<float> rumblePictureBounds (const PageView& view)
+{
+    const float x = std::isfinite (view.smoothedDrive) ? juce::jlimit (0.0f, 1.0f, view.smoothedDrive) : 0.0f;
+    // Seconds taken as radians: a slow shudder, not a buzz.
+    const float shake =
+        layout::stageFor (x) == 5 ? 1.5f * std::sin (5.0f * static_cast<float> (view.animationTime)) : 0.0f;
+    return layout::rumbleBounds.translated (shake, 0.0f);
+}
+
 void drawRumble (juce::Graphics& g, const PageView& view)
 {
     const float x = std::isfinite (view.smoothedDrive) ? juce::jlimit (0.0f, 1.0f, view.smoothedDrive) : 0.0f;
@@ -82,9 +91,7 @@ void drawRumble (juce::Graphics& g, const PageView& view)
 
     if (view.pictures != nullptr && view.pictures->rumblePicture.isValid())
     {
-        // Seconds taken as radians: a slow shudder, not a buzz.
-        const float shake = stage == 5 ? 1.5f * std::sin (5.0f * static_cast<float> (view.animationTime)) : 0.0f;
-        drawPicture (g, view, view.pictures->rumblePicture, layout::rumbleBounds.translated (shake, 0.0f), rumbleOpacity (x));
+        drawPicture (g, view, view.pictures->rumblePicture, rumblePictureBounds (view), rumbleOpacity (x));
         return;
     }
 

@@ -9,6 +9,9 @@ namespace brasswick
 // nothing outside the mascot panel.
 void drawRumble (juce::Graphics& g, const PageView& view);
 
+// Where the rumble picture is drawn (design units): shaking at stage 5.
+juce::Rectangle<float> rumblePictureBounds (const PageView& view);
+
 // The rumble picture's opacity at drive x: about 0.17 where stage 4 begins, 0.8 from x = 0.763 on.
 float rumbleOpacity (float x) noexcept;
 
