@@ -41,6 +41,12 @@ public:
     juce::Font fitted (const juce::StringArray& lines, const juce::Font& font, float available,
                        juce::Font (*fit) (const juce::StringArray&, const juce::Font&, float)) const;
 
+    // The glyphs of one line as comicGlyphPaths lays them out, worked out once for as long as the
+    // line is among the last few asked for: a frame letters the same lines as the frame before (the
+    // rumble's column), and laying a line out costs more than filling it.
+    const std::vector<juce::Path>& laidOut (const juce::String& text, const juce::Font& font,
+                                            juce::Point<float> centre, const ComicTextStyle& style) const;
+
     void clear() { entries.clear(); }
     size_t size() const noexcept { return entries.size(); }
     size_t bytes() const noexcept;
@@ -81,6 +87,16 @@ private:
         juce::Font fitted;
     };
     mutable std::vector<Fit> fits; // the few most recent, newest last
+
+    struct Line
+    {
+        juce::String text;
+        juce::Font font;
+        juce::Point<float> centre;
+        ComicTextStyle style; // only its jitters and seed count
+        std::vector<juce::Path> glyphs;
+    };
+    mutable std::vector<Line> lines; // the most recent, newest last
 };
 
 // The lettering copied from the view's cache when it holds it, otherwise drawn glyph by glyph.
