@@ -167,20 +167,20 @@ juce::Font LetteringCache::fitted (const juce::StringArray& lines, const juce::F
 const std::vector<juce::Path>& LetteringCache::laidOut (const juce::String& text, const juce::Font& font,
                                                         juce::Point<float> centre, const ComicTextStyle& style) const
 {
-    for (auto it = lines.begin(); it != lines.end(); ++it)
+    for (auto it = laidOutLines.begin(); it != laidOutLines.end(); ++it)
         if (it->centre == centre && it->style.seed == style.seed
             && juce::exactlyEqual (it->style.rotationJitterDegrees, style.rotationJitterDegrees)
             && juce::exactlyEqual (it->style.scaleJitter, style.scaleJitter)
             && juce::exactlyEqual (it->style.liftJitter, style.liftJitter) && it->text == text && it->font == font)
         {
-            std::rotate (it, it + 1, lines.end()); // newest last
-            return lines.back().glyphs;
+            std::rotate (it, it + 1, laidOutLines.end()); // newest last
+            return laidOutLines.back().glyphs;
         }
     // The rumble's column and row with room to spare; the rippling row's places change every frame.
-    if (lines.size() >= 16)
-        lines.erase (lines.begin());
-    lines.push_back ({ text, font, centre, style, comicGlyphPaths (text, font, centre, style) });
-    return lines.back().glyphs;
+    if (laidOutLines.size() >= 16)
+        laidOutLines.erase (laidOutLines.begin());
+    laidOutLines.push_back ({ text, font, centre, style, comicGlyphPaths (text, font, centre, style) });
+    return laidOutLines.back().glyphs;
 }
 
 void drawLettering (juce::Graphics& g, const PageView& view, const Lettering& lettering)

@@ -96,7 +96,7 @@ private:
         ComicTextStyle style; // only its jitters and seed count
         std::vector<juce::Path> glyphs;
     };
-    mutable std::vector<Line> lines; // the most recent, newest last
+    mutable std::vector<Line> laidOutLines; // the most recent, newest last
 };
 
 // The lettering copied from the view's cache when it holds it, otherwise drawn glyph by glyph.
