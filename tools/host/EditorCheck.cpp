@@ -277,12 +277,14 @@ int followAutomation (juce::AudioProcessorParameter& drive, juce::Component& win
     drive.endChangeGesture();
     runFor (ticks * tickMs);
 
-    // A busy machine can hold the message loop back for a while; a window that follows gets there
-    // within a few seconds, a frozen one never does.
+    // A busy machine can hold the message loop back for a while, and a capture can catch the window
+    // between two of its repaints; a window that follows shows the whole page at the new stage within
+    // a few seconds, a frozen one never does.
     shot = captureWindow (window);
     float auraAfter = shot.isValid() ? flameShare (shot) : 0.0f;
     int waitedMs = 0;
-    for (; shot.isValid() && auraSeen (auraAfter) != auraExpected (to) && waitedMs < 5000; waitedMs += 10 * tickMs)
+    for (; shot.isValid() && (auraSeen (auraAfter) != auraExpected (to) || ! checkPage (shot).isEmpty()) && waitedMs < 5000;
+         waitedMs += 10 * tickMs)
     {
         runFor (10 * tickMs);
         shot = captureWindow (window);
