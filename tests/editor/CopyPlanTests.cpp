@@ -31,7 +31,8 @@ juce::Image background (juce::Image::PixelFormat format)
     juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
     for (int y = 0; y < image.getHeight(); ++y)
         for (int x = 0; x < image.getWidth(); ++x)
-            data.setPixelColour (x, y, juce::Colour ((juce::uint8) (x * 2), (juce::uint8) (y * 3), (juce::uint8) ((x ^ y) * 5)));
+            data.setPixelColour (
+                x, y, juce::Colour ((juce::uint8) (x * 2), (juce::uint8) (y * 3), (juce::uint8) ((x ^ y) * 5)));
     return image;
 }
 
@@ -67,9 +68,13 @@ TEST (CopyPlan, TilesAreSortedByWhatDrawingThemDoes)
             const bool blendedTile = plan.blended.containsPoint ({ x, y });
             ASSERT_FALSE (opaqueTile && blendedTile) << x << ", " << y;
             if (opaqueTile)
+            {
                 ASSERT_EQ (alpha, 255) << x << ", " << y;
+            }
             if (! opaqueTile && ! blendedTile)
+            {
                 ASSERT_EQ (alpha, 0) << x << ", " << y;
+            }
         }
     // The green block's inner tiles are opaque, the margin's clear: the plan does skip and copy.
     EXPECT_TRUE (plan.opaque.containsPoint ({ 20, 20 }));
@@ -99,33 +104,35 @@ TEST (CopyPlan, DrawsTheSamePixelsAsTheWholeImage)
         { "24-bit frame at an opacity", juce::Image::RGB, 0.8f, false },
         { "32-bit frame at an opacity, clipped", juce::Image::ARGB, 0.55f, true },
     };
-    const auto image = sample();
-    const auto plan = planCopy (image);
     const juce::Point<int> at (23, 17);
-    for (const auto& c : cases)
+    for (const auto& image : { sample(), sample().convertedToFormat (juce::Image::RGB) })
     {
-        SCOPED_TRACE (c.name);
-        auto want = background (c.frame);
-        auto got = background (c.frame);
-        const auto paint = [&] (juce::Image& frame, bool planned)
+        const auto plan = planCopy (image);
+        for (const auto& c : cases)
         {
-            juce::Graphics g (frame);
-            if (c.clipped)
+            SCOPED_TRACE (juce::String (c.name) + (image.hasAlphaChannel() ? ", see-through copy" : ", opaque copy"));
+            auto want = background (c.frame);
+            auto got = background (c.frame);
+            const auto paint = [&] (juce::Image& frame, bool planned)
             {
-                g.reduceClipRegion (juce::Rectangle<int> (30, 10, 50, 60));
-                g.excludeClipRegion ({ 41, 30, 9, 9 });
-            }
-            if (planned)
-                drawPlannedCopy (g, plan, at, c.opacity);
-            else
-            {
-                g.setOpacity (c.opacity);
-                g.drawImageAt (image, at.x, at.y);
-            }
-        };
-        paint (want, false);
-        paint (got, true);
-        EXPECT_EQ (differingPixels (want, got), 0);
+                juce::Graphics g (frame);
+                if (c.clipped)
+                {
+                    g.reduceClipRegion (juce::Rectangle<int> (30, 10, 50, 60));
+                    g.excludeClipRegion ({ 41, 30, 9, 9 });
+                }
+                if (planned)
+                    drawPlannedCopy (g, plan, at, c.opacity);
+                else
+                {
+                    g.setOpacity (c.opacity);
+                    g.drawImageAt (image, at.x, at.y);
+                }
+            };
+            paint (want, false);
+            paint (got, true);
+            EXPECT_EQ (differingPixels (want, got), 0);
+        }
     }
 }
 } // namespace

@@ -39,6 +39,8 @@ PlannedCopy planCopy (const juce::Image& image)
     if (image.getFormat() != juce::Image::ARGB)
     {
         copy.blended.add (image.getBounds());
+        copy.pieces.push_back ({ image, {}, {} });
+        copy.rowBands = copy.pieces;
         return copy;
     }
 
@@ -47,12 +49,18 @@ PlannedCopy planCopy (const juce::Image& image)
     for (int y = 0; y < h; y += t)
     {
         const int rows = juce::jmin (t, h - y);
+        int drawnStart = w, drawnEnd = 0;
         // Runs of tiles of one kind along the row, one rectangle each.
         int runStart = 0;
         auto runKind = TileKind::clear;
         const auto endRun = [&] (int end)
         {
             const juce::Rectangle<int> run (runStart, y, end - runStart, rows);
+            if (runKind != TileKind::clear)
+            {
+                drawnStart = juce::jmin (drawnStart, runStart);
+                drawnEnd = end;
+            }
             if (runKind == TileKind::opaque)
                 copy.opaque.addWithoutMerging (run);
             else if (runKind == TileKind::blended)
@@ -71,10 +79,22 @@ PlannedCopy planCopy (const juce::Image& image)
             }
         }
         endRun (w);
+        if (drawnStart < drawnEnd)
+        {
+            // One clear column to the left: the band's first pixel is then one that changes nothing.
+            const juce::Rectangle<int> band (juce::jmax (0, drawnStart - 1), y, 0, rows);
+            copy.rowBands.push_back ({ image.getClippedImage (band.withRight (drawnEnd)), {}, band.getPosition() });
+        }
     }
 
+    copy.opaque.consolidate();
+    copy.blended.consolidate();
     if (! copy.opaque.isEmpty())
         copy.opaqueTwin = image.convertedToFormat (juce::Image::RGB);
+    for (const auto& r : copy.opaque)
+        copy.pieces.push_back ({ image.getClippedImage (r), copy.opaqueTwin.getClippedImage (r), r.getPosition() });
+    for (const auto& r : copy.blended)
+        copy.pieces.push_back ({ image.getClippedImage (r), {}, r.getPosition() });
     return copy;
 }
 
@@ -82,27 +102,13 @@ void drawPlannedCopy (juce::Graphics& g, const PlannedCopy& copy, juce::Point<in
 {
     if (! copy.isValid())
         return;
-    const auto drawThrough = [&] (const juce::Image& image, juce::RectangleList<int> tiles)
-    {
-        if (tiles.isEmpty())
-            return;
-        tiles.offsetAll (topLeft);
-        juce::Graphics::ScopedSaveState state (g);
-        if (g.reduceClipRegion (tiles))
-            g.drawImageAt (image, topLeft.x, topLeft.y);
-    };
-
     juce::Graphics::ScopedSaveState state (g);
     g.setOpacity (juce::jlimit (0.0f, 1.0f, opacity));
-    if (opacity >= 1.0f && copy.opaqueTwin.isValid())
+    const bool plainCopies = opacity >= 1.0f;
+    for (const auto& piece : plainCopies ? copy.pieces : copy.rowBands)
     {
-        drawThrough (copy.opaqueTwin, copy.opaque);
-        drawThrough (copy.image, copy.blended);
-        return;
+        const auto at = topLeft + piece.at;
+        g.drawImageAt (piece.twin.isValid() ? piece.twin : piece.seeThrough, at.x, at.y);
     }
-    auto tiles = copy.blended;
-    for (const auto& r : copy.opaque)
-        tiles.addWithoutMerging (r); // the two are disjoint
-    drawThrough (copy.image, tiles);
 }
 } // namespace brasswick

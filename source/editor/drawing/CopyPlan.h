@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <vector>
+
 namespace brasswick
 {
 // A see-through device-pixel copy (ARGB) sorted into tiles by what drawing them does: clear tiles
@@ -14,6 +16,21 @@ struct PlannedCopy
     juce::Image opaqueTwin;           // RGB, only when some tile is opaque
     juce::RectangleList<int> opaque;  // image pixels
     juce::RectangleList<int> blended; // image pixels
+
+    // The runs of opaque and blended tiles cut out of the image and its twin, drawn one by one: each
+    // draw then clips only to its own rectangle, where a clip to the whole tile list costs as much as
+    // the blend itself.
+    struct Piece
+    {
+        juce::Image seeThrough, twin; // twin: RGB, opaque runs only
+        juce::Point<int> at;
+    };
+    std::vector<Piece> pieces;
+
+    // For drawing at an opacity: each row of tiles from just before its first drawn tile to after its
+    // last. JUCE blends a run's first pixel at an opacity one level apart from the rest of the run, so
+    // a run may only begin where the whole image's row has a clear pixel.
+    std::vector<Piece> rowBands;
 
     static constexpr int tile = 16;
 
