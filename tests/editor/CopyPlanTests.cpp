@@ -94,6 +94,41 @@ TEST (CopyPlan, ACopyWithoutOpaqueTilesNeedsNoTwin)
     EXPECT_TRUE (empty.opaque.isEmpty() && empty.blended.isEmpty());
 }
 
+// Rectangles to leave undrawn under a copy must lie wholly in its opaque tiles, not overlap, come
+// largest first and stop at the size asked for.
+TEST (CopyPlan, LargestOpaqueRectanglesLieInOpaqueTilesLargestFirst)
+{
+    // An L of opaque paint: a 6 x 2 tile bar over a 2 x 3 tile stem, and a single opaque tile apart,
+    // on a copy whose last column of tiles is cut short.
+    juce::Image image (juce::Image::ARGB, 16 * 9 + 5, 16 * 8, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (image);
+        g.setColour (juce::Colours::black);
+        g.fillRect (16, 16, 16 * 6, 16 * 2);
+        g.fillRect (16, 16 * 3, 16 * 2, 16 * 3);
+        g.fillRect (16 * 8, 16 * 6, 16 + 5, 16);
+        g.setColour (juce::Colours::black.withAlpha (0.5f));
+        g.fillRect (16 * 4, 16 * 4, 16, 16); // blended: never part of a rectangle
+    }
+    const auto plan = planCopy (image);
+
+    const auto all = largestOpaqueRectangles (plan, 5, 1);
+    ASSERT_EQ (all.size(), 3u);
+    EXPECT_EQ (all[0], juce::Rectangle<int> (16, 16, 16 * 6, 16 * 2));
+    EXPECT_EQ (all[1], juce::Rectangle<int> (16, 16 * 3, 16 * 2, 16 * 3));
+    EXPECT_EQ (all[2], juce::Rectangle<int> (16 * 8, 16 * 6, 16 + 5, 16)); // ends with the image
+    for (size_t i = 0; i < all.size(); ++i)
+    {
+        EXPECT_TRUE (plan.opaque.containsRectangle (all[i])) << all[i].toString();
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_FALSE (all[i].intersects (all[j]));
+    }
+
+    EXPECT_EQ (largestOpaqueRectangles (plan, 1, 1).size(), 1u);
+    EXPECT_EQ (largestOpaqueRectangles (plan, 5, 4).size(), 2u); // the single tile is too small
+    EXPECT_TRUE (largestOpaqueRectangles (planCopy (juce::Image()), 3, 1).empty());
+}
+
 TEST (CopyPlan, DrawsTheSamePixelsAsTheWholeImage)
 {
     const Case cases[] = {

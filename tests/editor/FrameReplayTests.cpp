@@ -11,12 +11,12 @@
 
 #include <editor/DesignSpace.h>
 #include <editor/PluginEditor.h>
-#include <editor/drawing/PageLayout.h>
 #include <editor/drawing/LevelMeter.h>
-#include <editor/drawing/PictureCache.h>
+#include <editor/drawing/PageLayout.h>
 #include <editor/drawing/PanelCache.h>
-#include <editor/drawing/SpeedLines.h>
+#include <editor/drawing/PictureCache.h>
 #include <editor/drawing/SpeechBalloon.h>
+#include <editor/drawing/SpeedLines.h>
 #include <plugin/ParameterIds.h>
 #include <plugin/PluginProcessor.h>
 
@@ -253,7 +253,8 @@ juce::RectangleList<int> pictureAreas (const PageView& view, int width, int heig
 constexpr int compositedLevels = 2;
 
 // Where such copies land this frame, in device pixels, a little grown.
-juce::RectangleList<int> compositedAreas (const BrasswickAudioProcessorEditor& editor, const juce::AffineTransform& toDevice)
+juce::RectangleList<int> compositedAreas (const BrasswickAudioProcessorEditor& editor,
+                                          const juce::AffineTransform& toDevice)
 {
     juce::RectangleList<int> areas;
     auto view = editor.currentPageView();
@@ -398,7 +399,8 @@ TEST_P (FrameReplay, PartialRepaintsShowTheSamePicturesAsFullRepaints)
 }
 
 INSTANTIATE_TEST_SUITE_P (ScalesAndForms, FrameReplay,
-                          ::testing::Values (Replay { 1.0f, true }, Replay { 1.5f, true }, Replay { 1.0f, false }),
+                          ::testing::Values (Replay { 1.0f, true }, Replay { 1.5f, true }, Replay { 1.0f, false },
+                                             Replay { 1.5f, false }),
                           [] (const ::testing::TestParamInfo<Replay>& replay)
                           {
                               return juce::String (replay.param.displayScale * 10.0f, 0).toStdString() + "tenths"

@@ -98,6 +98,62 @@ PlannedCopy planCopy (const juce::Image& image)
     return copy;
 }
 
+std::vector<juce::Rectangle<int>> largestOpaqueRectangles (const PlannedCopy& copy, int count, int minTiles)
+{
+    std::vector<juce::Rectangle<int>> found;
+    if (! copy.isValid() || copy.opaque.isEmpty())
+        return found;
+    const int t = PlannedCopy::tile;
+    const int columns = (copy.getWidth() + t - 1) / t, rows = (copy.getHeight() + t - 1) / t;
+    const auto tileAt = [&] (int column, int row)
+    { return juce::Rectangle<int> (column * t, row * t, t, t).getIntersection (copy.image.getBounds()); };
+
+    std::vector<char> opaque (static_cast<size_t> (columns * rows));
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column)
+            opaque[static_cast<size_t> (row * columns + column)] = copy.opaque.containsRectangle (tileAt (column, row));
+
+    std::vector<int> height (static_cast<size_t> (columns));
+    while (static_cast<int> (found.size()) < count)
+    {
+        // Largest rectangle of opaque tiles: the largest under the histogram of each row's opaque
+        // column heights.
+        int bestArea = 0, bestColumn = 0, bestRow = 0, bestWidth = 0, bestHeight = 0;
+        std::fill (height.begin(), height.end(), 0);
+        for (int row = 0; row < rows; ++row)
+        {
+            for (int column = 0; column < columns; ++column)
+                height[static_cast<size_t> (column)] =
+                    opaque[static_cast<size_t> (row * columns + column)] ? height[static_cast<size_t> (column)] + 1 : 0;
+            for (int left = 0; left < columns; ++left)
+            {
+                int lowest = rows;
+                for (int right = left; right < columns && height[static_cast<size_t> (right)] > 0; ++right)
+                {
+                    lowest = juce::jmin (lowest, height[static_cast<size_t> (right)]);
+                    const int area = lowest * (right - left + 1);
+                    if (area > bestArea)
+                    {
+                        bestArea = area;
+                        bestColumn = left;
+                        bestRow = row - lowest + 1;
+                        bestWidth = right - left + 1;
+                        bestHeight = lowest;
+                    }
+                }
+            }
+        }
+        if (bestArea < juce::jmax (1, minTiles))
+            break;
+        for (int row = bestRow; row < bestRow + bestHeight; ++row)
+            for (int column = bestColumn; column < bestColumn + bestWidth; ++column)
+                opaque[static_cast<size_t> (row * columns + column)] = 0;
+        found.push_back (
+            tileAt (bestColumn, bestRow).getUnion (tileAt (bestColumn + bestWidth - 1, bestRow + bestHeight - 1)));
+    }
+    return found;
+}
+
 void drawPlannedCopy (juce::Graphics& g, const PlannedCopy& copy, juce::Point<int> topLeft, float opacity)
 {
     if (! copy.isValid())

@@ -42,6 +42,10 @@ struct PlannedCopy
 // Sorts an ARGB image's tiles; an image of another format is blended whole.
 PlannedCopy planCopy (const juce::Image& image);
 
+// Up to count rectangles (image pixels) made of whole opaque tiles, each the largest left after the
+// ones before it and none smaller than minTiles tiles: where a layer under the copy need not be drawn.
+std::vector<juce::Rectangle<int>> largestOpaqueRectangles (const PlannedCopy& copy, int count, int minTiles);
+
 // Draws the copy with its top left at a device pixel. g must be in device pixels (its transform a
 // whole-pixel translation at most), as the caches that prepare copies draw them.
 void drawPlannedCopy (juce::Graphics& g, const PlannedCopy& copy, juce::Point<int> topLeft, float opacity = 1.0f);

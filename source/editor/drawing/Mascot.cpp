@@ -3,8 +3,8 @@
 #include "editor/drawing/ComicPrimitives.h"
 #include "editor/drawing/DevicePictures.h"
 #include "editor/drawing/PageLayout.h"
-#include "editor/drawing/StillFigure.h"
 #include "editor/drawing/Palette.h"
+#include "editor/drawing/StillFigure.h"
 
 #include <array>
 #include <cmath>
@@ -413,23 +413,37 @@ void drawStillLayer (juce::Graphics& g, const PageView& view, const Figure& f, S
         drawCheekMarks (g, f);
 }
 
+// Leaves out of the clip what the still figure's copy will paint over entirely, so the translucent
+// auras are not blended there. Shrunk to whole design units inside, as the clip rounds inwards too.
+void excludeCoveredArea (juce::Graphics& g, const PageView& view, const StillFigureCache::Copies& still)
+{
+    const auto deviceToDesign = view.designToDevice.inverted();
+    for (const auto& r : still.covered)
+        g.excludeClipRegion (r.toFloat().transformedBy (deviceToDesign).getLargestIntegerWithin().reduced (1));
+}
+
 void drawFigure (juce::Graphics& g, const PageView& view, int stage)
 {
     const auto centre = mascotCentre (view);
     const Figure f { centre.x, centre.y, stage, static_cast<float> (view.animationTime) };
+    const auto* still = view.stillFigure != nullptr ? view.stillFigure->find (view) : nullptr;
 
-    switch (stage)
     {
-        case 2: drawAura (g, f, 114.0f, palette::yellow, 0.35f, 9, f.t); break;
-        case 3: drawAura (g, f, 142.5f, palette::yellow, 0.5f, 10, f.t); break;
-        case 4:
-            drawAura (g, f, 166.25f, palette::red, 0.35f, 12, 1.3f * f.t);
-            drawAura (g, f, 142.5f, palette::yellow, 0.55f, 11, f.t);
-            break;
-        default: break;
+        juce::Graphics::ScopedSaveState state (g);
+        if (still != nullptr)
+            excludeCoveredArea (g, view, *still);
+        switch (stage)
+        {
+            case 2: drawAura (g, f, 114.0f, palette::yellow, 0.35f, 9, f.t); break;
+            case 3: drawAura (g, f, 142.5f, palette::yellow, 0.5f, 10, f.t); break;
+            case 4:
+                drawAura (g, f, 166.25f, palette::red, 0.35f, 12, 1.3f * f.t);
+                drawAura (g, f, 142.5f, palette::yellow, 0.55f, 11, f.t);
+                break;
+            default: break;
+        }
     }
 
-    const auto* still = view.stillFigure != nullptr ? view.stillFigure->find (view) : nullptr;
     if (still != nullptr)
         drawStillFigureCopy (g, view, still->behindRibbon);
     else

@@ -63,7 +63,12 @@ void StillFigureCache::prepare (const PageView& view)
         return;
     stage = layout::stageFor (view.smoothedDrive);
     designToDevice = view.designToDevice;
-    copies = Copies { paintLayer (view, StillFigureLayer::behindRibbon), paintLayer (view, StillFigureLayer::frontOfRibbon) };
+    copies = Copies { paintLayer (view, StillFigureLayer::behindRibbon),
+                      paintLayer (view, StillFigureLayer::frontOfRibbon),
+                      {} };
+    // A few large blocks: each excluded rectangle costs the aura's fill a pass over its rows.
+    for (const auto& r : largestOpaqueRectangles (copies->behindRibbon.image, 3, 6))
+        copies->covered.push_back (r + copies->behindRibbon.position);
 }
 
 void drawStillFigureCopy (juce::Graphics& g, const PageView& view, const StillFigureCache::Copy& copy)

@@ -4,6 +4,7 @@
 #include "editor/drawing/PageView.h"
 
 #include <optional>
+#include <vector>
 
 namespace brasswick
 {
@@ -21,6 +22,9 @@ public:
     struct Copies
     {
         Copy behindRibbon, frontOfRibbon;
+        // Device pixels that the behind-ribbon copy paints over entirely: what lies under them
+        // (the aura) need not be drawn there.
+        std::vector<juce::Rectangle<int>> covered;
     };
 
     // The copies for this frame's stage and page placement, or null (also when the figure moves).
