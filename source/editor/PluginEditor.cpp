@@ -5,9 +5,9 @@
 #include "editor/DesignSpace.h"
 #include "editor/HostMenu.h"
 #include "editor/LanguageChoice.h"
-#include "editor/drawing/PageBackground.h"
 #include "editor/drawing/LetteringCache.h"
 #include "editor/drawing/LevelMeter.h"
+#include "editor/drawing/PageBackground.h"
 #include "editor/drawing/PageLayout.h"
 #include "editor/drawing/PictureCache.h"
 #include "editor/drawing/SpeechBalloon.h"
@@ -204,10 +204,10 @@ void BrasswickAudioProcessorEditor::prepareFrameCaches()
     if (driveHeld && (! letteringPrepared || balloonLetteringMayDiffer (*letteringPrepared, view)))
     {
         // Drawn glyph by glyph until now: the copy's edges may round a level apart.
-        letteringMoved = letteringCache.prepare (
-                             letteringCache.remembered (view, balloonLettering, balloonLetteringMayDiffer),
-                             view.designToDevice)
-                         || letteringMoved;
+        letteringMoved =
+            letteringCache.prepare (letteringCache.remembered (view, balloonLettering, balloonLetteringMayDiffer),
+                                    view.designToDevice)
+            || letteringMoved;
         letteringPrepared = view;
     }
 
@@ -238,9 +238,10 @@ void BrasswickAudioProcessorEditor::requestRepaint()
         if (letteringMoved)
             changed.add (balloonExtent (frame.view));
         for (const auto& part : changed)
-            requestedRepaint.add (
-                part.transformedBy (toComponent).getSmallestIntegerContainer().expanded (1).getIntersection (
-                    getLocalBounds()));
+            requestedRepaint.add (part.transformedBy (toComponent)
+                                      .getSmallestIntegerContainer()
+                                      .expanded (1)
+                                      .getIntersection (getLocalBounds()));
         for (const auto& area : requestedRepaint)
             repaint (area);
     }
@@ -288,7 +289,9 @@ void BrasswickAudioProcessorEditor::timerCallback()
 {
     TickInputs in;
     in.activeControl = activeControl;
-    in.anyMouseButtonDown = juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown();
+    // Asking for the buttons is a round trip to the window system: only a drag needs the answer.
+    in.anyMouseButtonDown =
+        activeControl != 0 && juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown();
     in.driveFraction = driveFractionOf (driveParam);
     in.uiLanguagePreference = processorRef.getUiLanguagePreference();
     in.systemPrefersEnglish = systemPrefersEnglish;

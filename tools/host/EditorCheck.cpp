@@ -18,7 +18,7 @@
 #include <vector>
 
 #if JUCE_WINDOWS
- #include <windows.h>
+#include <windows.h>
 #endif
 
 namespace host
@@ -67,7 +67,8 @@ juce::String parseOptions (const juce::StringArray& args, EditorOptions& o)
         const auto value = args[++i];
         double number = 0.0;
         // Whole numbers within [low, high] for the counts.
-        const auto whole = [&] (double low, double high) { return parseNumber (value, low, high, number) && number == std::floor (number); };
+        const auto whole = [&] (double low, double high)
+        { return parseNumber (value, low, high, number) && number == std::floor (number); };
         if (a == "--plugin")
             o.bundle = cwd.getChildFile (value);
         else if (a == "--screenshot")
@@ -165,47 +166,76 @@ juce::String percent (float share)
     return juce::String (share * 100.0f, 1) + " %";
 }
 
-// CPU seconds this process has used, all threads.
-double processCpuSeconds()
+// CPU seconds used so far by this process (all threads) and by the calling thread, the message
+// thread: where the editor ticks and paints, and where a DAW draws its own windows.
+struct CpuSeconds
+{
+    double process = 0.0, thread = 0.0;
+};
+
+CpuSeconds cpuSeconds()
 {
 #if JUCE_WINDOWS
     FILETIME created, exited, kernel, user;
-    if (! GetProcessTimes (GetCurrentProcess(), &created, &exited, &kernel, &user))
-        return 0.0;
     const auto seconds = [] (FILETIME t)
     { return (double) ((static_cast<juce::uint64> (t.dwHighDateTime) << 32) | t.dwLowDateTime) * 1.0e-7; };
-    return seconds (kernel) + seconds (user);
+    CpuSeconds used;
+    if (GetProcessTimes (GetCurrentProcess(), &created, &exited, &kernel, &user))
+        used.process = seconds (kernel) + seconds (user);
+    if (GetThreadTimes (GetCurrentThread(), &created, &exited, &kernel, &user))
+        used.thread = seconds (kernel) + seconds (user);
+    return used;
 #else
-    timespec t {};
-    clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &t);
-    return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
+    const auto seconds = [] (clockid_t clock)
+    {
+        timespec t {};
+        clock_gettime (clock, &t);
+        return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
+    };
+    return { seconds (CLOCK_PROCESS_CPUTIME_ID), seconds (CLOCK_THREAD_CPUTIME_ID) };
 #endif
 }
 
-// CPU seconds of the process per second of the message loop running for the given time.
-double cpuShareWhileRunning (int milliseconds)
+// CPU seconds per second of the message loop running for the given time: the process's and the
+// message thread's.
+CpuSeconds cpuShareWhileRunning (int milliseconds)
 {
-    const double cpuBefore = processCpuSeconds();
+    const auto before = cpuSeconds();
     const double wallBefore = juce::Time::getMillisecondCounterHiRes();
     runFor (milliseconds);
     const double wall = (juce::Time::getMillisecondCounterHiRes() - wallBefore) / 1000.0;
-    return wall > 0.0 ? (processCpuSeconds() - cpuBefore) / wall : 0.0;
+    const auto after = cpuSeconds();
+    if (wall <= 0.0)
+        return {};
+    return { (after.process - before.process) / wall, (after.thread - before.thread) / wall };
 }
 
 // What an open editor costs: the process's CPU share with the window open (after six seconds to settle:
 // a turn of the full-power captions fills the editor's lettering cache) minus its share with the window
 // closed before and after, audio running throughout. A shared machine's other work lands in single runs
 // now and then, so the editor is opened three times and the median of the three differences counts.
+// The message thread's share is given the same way: it leaves out the audio thread, whose own
+// variation is about as large as the editor's cost.
 int measureEditorCpu (juce::AudioPluginInstance& plugin, const EditorOptions& options)
 {
     const int ms = (options.ticksGiven ? options.ticks : 300) * 1000 / 30;
     constexpr int rounds = 3;
     const auto cpuPercent = [] (double share) { return juce::String (100.0 * share, 2) + " %"; };
+    const auto median = [] (std::vector<double> values)
+    {
+        std::sort (values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    const auto range = [&cpuPercent] (const std::vector<double>& values)
+    {
+        const auto [low, high] = std::minmax_element (values.begin(), values.end());
+        return cpuPercent (*low) + " to " + cpuPercent (*high);
+    };
 
     keepWindowSystemErrorsNonFatal();
     juce::String size;
-    std::vector<double> costs;
-    double closedBefore = cpuShareWhileRunning (ms);
+    std::vector<double> costs, threadCosts;
+    auto closedBefore = cpuShareWhileRunning (ms);
     for (int round = 0; round < rounds; ++round)
     {
         std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditor());
@@ -213,7 +243,7 @@ int measureEditorCpu (juce::AudioPluginInstance& plugin, const EditorOptions& op
             return fail ("createEditor returned nothing");
         auto window = std::make_unique<EditorWindow> (*editor);
         runFor (6000);
-        const double open = cpuShareWhileRunning (ms);
+        const auto open = cpuShareWhileRunning (ms);
         size = sizeOf (*editor);
         // A window whose repaints never reach the screen costs nothing: say whether this one was live.
         const auto first = captureWindow (*window);
@@ -221,7 +251,7 @@ int measureEditorCpu (juce::AudioPluginInstance& plugin, const EditorOptions& op
         const auto second = captureWindow (*window);
         const auto pageFailures = checkPage (second);
         print ("  window after opening " + juce::String (round + 1) + ": "
-               + (! second.isValid()          ? juce::String ("could not be captured")
+               + (! second.isValid()       ? juce::String ("could not be captured")
                   : pageFailures.isEmpty() ? "page shown, " + percent (meterChange (first, second))
                                                  + " of the meters' insides changed in a third of a second"
                                            : "page not shown: " + pageFailures.joinIntoString ("; ")));
@@ -229,17 +259,21 @@ int measureEditorCpu (juce::AudioPluginInstance& plugin, const EditorOptions& op
         window = nullptr;
         editor = nullptr;
 
-        const double closedAfter = cpuShareWhileRunning (ms);
-        costs.push_back (open - 0.5 * (closedBefore + closedAfter));
-        print ("  opening " + juce::String (round + 1) + ": open " + cpuPercent (open) + ", closed "
-               + cpuPercent (closedBefore) + " and " + cpuPercent (closedAfter) + ", editor " + cpuPercent (costs.back()));
+        const auto closedAfter = cpuShareWhileRunning (ms);
+        costs.push_back (open.process - 0.5 * (closedBefore.process + closedAfter.process));
+        threadCosts.push_back (open.thread - 0.5 * (closedBefore.thread + closedAfter.thread));
+        print ("  opening " + juce::String (round + 1) + ": open " + cpuPercent (open.process) + ", closed "
+               + cpuPercent (closedBefore.process) + " and " + cpuPercent (closedAfter.process) + ", editor "
+               + cpuPercent (costs.back()) + "; message thread: open " + cpuPercent (open.thread) + ", closed "
+               + cpuPercent (closedBefore.thread) + " and " + cpuPercent (closedAfter.thread) + ", editor "
+               + cpuPercent (threadCosts.back()));
         closedBefore = closedAfter;
     }
-    auto sorted = costs;
-    std::sort (sorted.begin(), sorted.end());
-    print ("editor cpu: " + cpuPercent (sorted[rounds / 2]) + " of one core (median of " + juce::String (rounds)
-           + " openings, " + cpuPercent (sorted.front()) + " to " + cpuPercent (sorted.back()) + "; editor " + size
-           + ", drive " + juce::String (options.drive, 1) + " %, " + juce::String (ms / 1000.0, 1) + " s each)");
+    print ("editor cpu: " + cpuPercent (median (costs)) + " of one core (median of " + juce::String (rounds)
+           + " openings, " + range (costs) + "; editor " + size + ", drive " + juce::String (options.drive, 1) + " %, "
+           + juce::String (ms / 1000.0, 1) + " s each)");
+    print ("editor cpu on the message thread: " + cpuPercent (median (threadCosts)) + " of one core ("
+           + range (threadCosts) + ")");
     return 0;
 }
 
@@ -283,7 +317,8 @@ int followAutomation (juce::AudioProcessorParameter& drive, juce::Component& win
     shot = captureWindow (window);
     float auraAfter = shot.isValid() ? flameShare (shot) : 0.0f;
     int waitedMs = 0;
-    for (; shot.isValid() && (auraSeen (auraAfter) != auraExpected (to) || ! checkPage (shot).isEmpty()) && waitedMs < 5000;
+    for (; shot.isValid() && (auraSeen (auraAfter) != auraExpected (to) || ! checkPage (shot).isEmpty())
+           && waitedMs < 5000;
          waitedMs += 10 * tickMs)
     {
         runFor (10 * tickMs);
@@ -476,7 +511,8 @@ int runPageCheck (const juce::StringArray& args)
     {
         const auto file = cwd.getChildFile (arg);
         if (! file.existsAsFile())
-            return fail ((file.isDirectory() ? "not a file: " : "no such file: ") + file.getFullPathName(), "pagecheck");
+            return fail ((file.isDirectory() ? "not a file: " : "no such file: ") + file.getFullPathName(),
+                         "pagecheck");
         if (! juce::FileInputStream (file).openedOk())
             return fail ("cannot open " + file.getFullPathName() + " for reading", "pagecheck");
         shots.add (loadPng (file));
