@@ -223,6 +223,7 @@ void BrasswickAudioProcessorEditor::requestRepaint()
     FrameContent frame { currentPageView(), dials };
     // Placed as the frame paints it: what is copied onto whole device pixels moves when they change.
     frame.view.designToDevice = pageTransform ((float) getWidth(), (float) getHeight()).scaled (displayScale);
+    frame.balloonDrawn = balloonDrawnExtent (frame.view);
     requestedRepaint.clear();
     if (wholeFrameDue)
     {

@@ -3,9 +3,12 @@
 
 #include <editor/drawing/ChangedArea.h>
 #include <editor/drawing/DevicePictures.h>
+#include <editor/drawing/Lettering.h>
+#include <editor/drawing/LetteringCache.h>
 #include <editor/drawing/PageLayout.h>
 #include <editor/drawing/PictureCache.h>
 #include <editor/drawing/Rumble.h>
+#include <editor/drawing/SpeechBalloon.h>
 
 #include <gtest/gtest.h>
 
@@ -179,5 +182,44 @@ TEST (ChangedArea, TheCopiedRumbleIsRepaintedOnlyWhenItLandsOnOtherPixels)
             expected.push_back (rumbleExtent());
         EXPECT_TRUE (coversExactly (changedPageArea (before, after), expected));
     }
+}
+// Once the balloon's lettering is a cached copy, a tick repaints where the picture and the copy land
+// in the two frames, not the balloon's whole reach; lettering not in the cache keeps the whole reach.
+TEST (ChangedArea, TheBalloonIsRepaintedWhereItsPictureAndLetteringLand)
+{
+    const auto pictures = picturesForScale (sharedPictureSet(), 1.0f);
+    const DevicePictures copies;
+    LetteringCache cache, emptyCache;
+    const auto at = [&] (double time, LetteringCache& letteringCache)
+    {
+        auto frame = frameAt (1.0f, pictures.get()); // full power: the widest lettering, beating
+        frame.view.animationTime = time;
+        frame.view.devicePictures = &copies;
+        frame.view.letteringCache = &letteringCache;
+        if (&letteringCache == &cache)
+            cache.prepare (cache.remembered (frame.view, balloonLettering, balloonLetteringMayDiffer),
+                           frame.view.designToDevice);
+        frame.balloonDrawn = balloonDrawnExtent (frame.view);
+        return frame;
+    };
+
+    // A tick in which the shaking rumble stays on its pixels (see above): only the balloon changes.
+    const auto before = at (0.14595, cache), after = at (0.14595 + 1.0 / 30.0, cache);
+    for (const auto* frame : { &before, &after })
+    {
+        ASSERT_TRUE (frame->balloonDrawn.has_value());
+        const auto drawn = *frame->balloonDrawn;
+        EXPECT_TRUE (drawn.contains (pictureBalloonBounds (frame->view)));
+        EXPECT_TRUE (drawn.contains (letteringExtent (balloonLettering (frame->view))));
+        EXPECT_TRUE (balloonExtent (frame->view).contains (drawn));
+        EXPECT_LT (drawn.getWidth() * drawn.getHeight(),
+                   0.9f * balloonExtent (frame->view).getWidth() * balloonExtent (frame->view).getHeight());
+    }
+    EXPECT_TRUE (coversExactly (changedPageArea (before, after), { *before.balloonDrawn, *after.balloonDrawn }));
+
+    const auto uncached = at (0.14595 + 1.0 / 30.0, emptyCache);
+    EXPECT_FALSE (uncached.balloonDrawn.has_value());
+    EXPECT_TRUE (
+        coversExactly (changedPageArea (before, uncached), { *before.balloonDrawn, balloonExtent (uncached.view) }));
 }
 } // namespace

@@ -2,10 +2,12 @@
 
 #include "editor/drawing/Captions.h"
 #include "editor/drawing/DevicePictures.h"
+#include "editor/drawing/LetteringCache.h"
 #include "editor/drawing/LevelMeter.h"
 #include "editor/drawing/Mascot.h"
 #include "editor/drawing/PageLayout.h"
 #include "editor/drawing/Rumble.h"
+#include "editor/drawing/SpeechBalloon.h"
 #include "editor/drawing/SpeedLines.h"
 
 #include <cmath>
@@ -137,6 +139,22 @@ juce::Rectangle<float> balloonExtent (const PageView& view)
     return { 236.0f, 80.0f, 356.0f, 322.0f };
 }
 
+std::optional<juce::Rectangle<float>> balloonDrawnExtent (const PageView& view)
+{
+    const int stage = layout::stageFor (driveOf (view));
+    if (! hasBalloonPicture (view, stage) || view.letteringCache == nullptr || view.designToDevice.isSingularity())
+        return std::nullopt;
+    const auto lettering = view.letteringCache->deviceArea (
+        view.letteringCache->remembered (view, balloonLettering, balloonLetteringMayDiffer), view.designToDevice);
+    if (! lettering)
+        return std::nullopt;
+    // The picture is copied onto whole device pixels, up to half a pixel from its rectangle; the
+    // readout lies inside it.
+    return pictureBalloonBounds (view)
+        .getUnion (lettering->toFloat().transformedBy (view.designToDevice.inverted()))
+        .expanded (2.0f);
+}
+
 juce::Rectangle<float> languageSwitchExtent()
 {
     return layout::languageSwitchBounds.expanded (4.0f);
@@ -169,8 +187,8 @@ juce::RectangleList<float> changedPageArea (const FrameContent& before, const Fr
     if (driveMoved || held (a, 1) != held (b, 1) || dragging (a) != dragging (b)
         || (timeMoved && balloonAnimates (b, x, stage)))
     {
-        area.add (balloonExtent (a));
-        area.add (balloonExtent (b));
+        area.add (before.balloonDrawn ? *before.balloonDrawn : balloonExtent (a));
+        area.add (after.balloonDrawn ? *after.balloonDrawn : balloonExtent (b));
     }
 
     if (held (a, 3) != held (b, 3) || dialMoved (before.dials.input, after.dials.input))

@@ -16,6 +16,9 @@ struct FrameContent
 {
     PageView view;
     DialReadings dials;
+    // Where the balloon picture and its copied lettering land, when the frame knows it exactly
+    // (design units); otherwise the balloon's whole reach counts.
+    std::optional<juce::Rectangle<float>> balloonDrawn;
 };
 
 // The parts of the page (design units) whose pixels can differ between two frames: for every layer
@@ -30,5 +33,9 @@ juce::Rectangle<float> rumbleExtent();
 juce::Rectangle<float> dialExtent (juce::Point<float> centre);
 juce::Rectangle<float> meterExtent (juce::Rectangle<float> meter);
 juce::Rectangle<float> balloonExtent (const PageView& view);
+
+// Where the balloon picture (pulsed or held) and its lettering copied from the view's cache land this
+// frame, a unit around; nothing for the vector form or lettering that is not in the cache.
+std::optional<juce::Rectangle<float>> balloonDrawnExtent (const PageView& view);
 juce::Rectangle<float> languageSwitchExtent();
 } // namespace brasswick

@@ -113,14 +113,16 @@ bool LetteringCache::prepare (const Lettering& lettering, const juce::AffineTran
 
     // Painted at its own fraction of a pixel: the copy lands exactly where the glyphs would.
     const auto anchor = anchorOf (lettering, designToDevice);
-    const auto area = letteringExtent (lettering).transformedBy (designToDevice).getSmallestIntegerContainer().expanded (1);
+    const auto area =
+        letteringExtent (lettering).transformedBy (designToDevice).getSmallestIntegerContainer().expanded (1);
     if (area.isEmpty())
         return false;
 
     juce::Image image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true, juce::SoftwareImageType());
     {
         juce::Graphics g (image);
-        g.addTransform (designToDevice.translated (static_cast<float> (-area.getX()), static_cast<float> (-area.getY())));
+        g.addTransform (
+            designToDevice.translated (static_cast<float> (-area.getX()), static_cast<float> (-area.getY())));
         drawLettering (g, lettering);
     }
     Painted painted { planCopy (image), wholePixels (anchor) - area.getPosition() };
@@ -181,6 +183,15 @@ const std::vector<juce::Path>& LetteringCache::laidOut (const juce::String& text
         laidOutLines.erase (laidOutLines.begin());
     laidOutLines.push_back ({ text, font, centre, style, comicGlyphPaths (text, font, centre, style) });
     return laidOutLines.back().glyphs;
+}
+
+std::optional<juce::Rectangle<int>> LetteringCache::deviceArea (const Lettering& lettering,
+                                                                const juce::AffineTransform& designToDevice) const
+{
+    if (const auto* painted = find (lettering, designToDevice))
+        return painted->image.image.getBounds()
+               + (wholePixels (anchorOf (lettering, designToDevice)) - painted->anchor);
+    return std::nullopt;
 }
 
 void drawLettering (juce::Graphics& g, const PageView& view, const Lettering& lettering)

@@ -12,8 +12,8 @@ namespace brasswick
 {
 // Lettering painted once into device-pixel images, so a frame copies it instead of stroking and
 // filling every glyph again. The beat and the pulse repeat a few sizes and places (the timer steps the
-// time by whole frames), so each is painted once, at its own fraction of a pixel. Prepared by the editor's timer, only read while
-// painting; the most recently used are kept within a memory budget.
+// time by whole frames), so each is painted once, at its own fraction of a pixel. Prepared by the editor's timer, only
+// read while painting; the most recently used are kept within a memory budget.
 class LetteringCache
 {
 public:
@@ -26,6 +26,11 @@ public:
     // The lettering painted for pages placed with this scale and rotation, at the same fraction of a
     // pixel, or null.
     const Painted* find (const Lettering& lettering, const juce::AffineTransform& designToDevice) const;
+
+    // The device pixels the cached copy covers when drawn for this lettering, or nothing when the
+    // cache has none.
+    std::optional<juce::Rectangle<int>> deviceArea (const Lettering& lettering,
+                                                    const juce::AffineTransform& designToDevice) const;
 
     // Makes sure find has an answer, painting the lettering when it has none; true when it did (a
     // frame before drew it glyph by glyph, and the copy's edges may round a level apart).
@@ -44,8 +49,8 @@ public:
     // The glyphs of one line as comicGlyphPaths lays them out, worked out once for as long as the
     // line is among the last few asked for: a frame letters the same lines as the frame before (the
     // rumble's column), and laying a line out costs more than filling it.
-    const std::vector<juce::Path>& laidOut (const juce::String& text, const juce::Font& font,
-                                            juce::Point<float> centre, const ComicTextStyle& style) const;
+    const std::vector<juce::Path>& laidOut (const juce::String& text, const juce::Font& font, juce::Point<float> centre,
+                                            const ComicTextStyle& style) const;
 
     void clear() { entries.clear(); }
     size_t size() const noexcept { return entries.size(); }
