@@ -1,7 +1,9 @@
 #include "LayerTestSupport.h"
 
 #include <editor/drawing/ComicPrimitives.h>
+#include <editor/drawing/DevicePictures.h>
 #include <editor/drawing/PageLayout.h>
+#include <editor/drawing/PictureCache.h>
 #include <editor/drawing/SpeechBalloon.h>
 
 #include <gtest/gtest.h>
@@ -239,4 +241,52 @@ TEST (SpeechBalloon, ShoutedLetteringHasItsSizeAndSitsCentred)
             EXPECT_GE (inked, natural - 16.0f);
             EXPECT_NEAR (static_cast<float> (left + right + 1) / 2.0f, r.getCentreX(), 6.0f);
         }
+}
+
+// The blocks the layers beneath the balloon leave out must be painted over entirely by the balloon
+// picture's copy: every pixel in them opaque. Held, pulsing and round balloons alike; none before the
+// copy's tiles are sorted.
+TEST (SpeechBalloon, PictureCoverIsPaintedOverEntirely)
+{
+    const auto pictures = picturesForScale (sharedPictureSet(), 1.0f);
+    DevicePictures copies;
+    struct Case
+    {
+        const char* name;
+        float drive;
+        int activeControl;
+    };
+    const Case cases[] = { { "round balloon", 0.3f, 0 }, { "spiky, pulsing", 0.92f, 0 }, { "held", 0.92f, 1 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        PageView view;
+        view.smoothedDrive = c.drive;
+        view.animationTime = 0.37;
+        view.activeControl = c.activeControl;
+        view.pictures = pictures.get();
+        view.devicePictures = &copies; // designToDevice: one pixel a unit
+        const auto& picture = pictures->balloonPictures[c.drive >= 4.0f / 6.0f ? 1 : 0];
+        const auto size = deviceSizeOf (view, pictureBalloonBounds (view));
+
+        copies.clear();
+        EXPECT_TRUE (balloonPictureCover (view).empty());
+        copies.prepare (picture, sharedPictureSet()->balloonPictures[c.drive >= 4.0f / 6.0f ? 1 : 0], size.getWidth(),
+                        size.getHeight());
+        const auto cover = balloonPictureCover (view);
+        ASSERT_FALSE (cover.empty());
+
+        juce::Image alone (juce::Image::ARGB, 860, 620, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (alone);
+            drawPicture (g, view, picture, pictureBalloonBounds (view));
+        }
+        const juce::Image::BitmapData data (alone, juce::Image::BitmapData::readOnly);
+        int area = 0;
+        for (const auto& r : cover)
+            for (int y = r.getY(); y < r.getBottom(); ++y)
+                for (int x = r.getX(); x < r.getRight(); ++x, ++area)
+                    ASSERT_EQ (data.getPixelColour (x, y).getAlpha(), 255) << x << ", " << y;
+        EXPECT_GT (area, 8 * 16 * 16);
+    }
 }

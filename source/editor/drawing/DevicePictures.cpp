@@ -21,7 +21,7 @@ DevicePictures::Found DevicePictures::find (const juce::Image& picture, int widt
         if (copy.picture.getPixelData() == picture.getPixelData()
             && (itself ? copy.image.image.getPixelData() == picture.getPixelData()
                        : copy.image.getWidth() == width && copy.image.getHeight() == height))
-            return { copy.image.image, &copy.image };
+            return { copy.image.image, &copy.image, &copy.cover };
     if (itself)
         return { picture };
     return {};
@@ -29,7 +29,8 @@ DevicePictures::Found DevicePictures::find (const juce::Image& picture, int widt
 
 void DevicePictures::prepare (const juce::Image& picture, const juce::Image& source, int width, int height)
 {
-    if (! picture.isValid() || ! source.isValid() || width < 1 || height < 1 || find (picture, width, height).plan != nullptr)
+    if (! picture.isValid() || ! source.isValid() || width < 1 || height < 1
+        || find (picture, width, height).plan != nullptr)
         return;
     // An enlarged copy too (the balloon's pulse at display scale 2 outgrows its picture): the
     // stretch it stands for is the same, done once instead of every frame.
@@ -45,7 +46,10 @@ void DevicePictures::prepare (const juce::Image& picture, const juce::Image& sou
         g.drawImage (source, juce::Rectangle<float> (0.0f, 0.0f, (float) width, (float) height),
                      juce::RectanglePlacement::stretchToFit);
     }
-    copies.push_back ({ picture, planCopy (image) });
+    auto plan = planCopy (image);
+    // Two blocks at most: each one the layers beneath leave out costs their fills a pass over its rows.
+    auto cover = largestOpaqueRectangles (plan, 2, 8);
+    copies.push_back ({ picture, std::move (plan), std::move (cover) });
     if (copies.size() > maxCopies)
         copies.erase (copies.begin());
 }
@@ -69,12 +73,13 @@ std::optional<Placed> placeOnDevice (const PageView& view, const juce::Image& pi
     if (view.devicePictures == nullptr || ! picture.isValid() || view.designToDevice.isSingularity())
         return std::nullopt;
     const auto device = dest.transformedBy (view.designToDevice);
-    const auto found =
-        view.devicePictures->find (picture, juce::roundToInt (device.getWidth()), juce::roundToInt (device.getHeight()));
+    const auto found = view.devicePictures->find (picture, juce::roundToInt (device.getWidth()),
+                                                  juce::roundToInt (device.getHeight()));
     if (! found.image.isValid())
         return std::nullopt;
-    return Placed { found, { juce::roundToInt (device.getCentreX() - 0.5f * (float) found.image.getWidth()),
-                             juce::roundToInt (device.getCentreY() - 0.5f * (float) found.image.getHeight()) } };
+    return Placed { found,
+                    { juce::roundToInt (device.getCentreX() - 0.5f * (float) found.image.getWidth()),
+                      juce::roundToInt (device.getCentreY() - 0.5f * (float) found.image.getHeight()) } };
 }
 } // namespace
 
@@ -84,6 +89,16 @@ std::optional<juce::Rectangle<int>> devicePlacement (const PageView& view, const
     if (const auto placed = placeOnDevice (view, picture, dest))
         return placed->found.image.getBounds() + placed->topLeft;
     return std::nullopt;
+}
+
+std::vector<juce::Rectangle<int>> deviceCover (const PageView& view, const juce::Image& picture,
+                                               juce::Rectangle<float> dest)
+{
+    std::vector<juce::Rectangle<int>> cover;
+    if (const auto placed = placeOnDevice (view, picture, dest); placed && placed->found.cover != nullptr)
+        for (const auto& r : *placed->found.cover)
+            cover.push_back (r + placed->topLeft);
+    return cover;
 }
 
 void drawPicture (juce::Graphics& g, const PageView& view, const juce::Image& picture, juce::Rectangle<float> dest,

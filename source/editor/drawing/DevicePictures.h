@@ -18,6 +18,9 @@ public:
     {
         juce::Image image;
         const PlannedCopy* plan = nullptr; // its tiles, once prepared
+        // A few large blocks of opaque tiles (image pixels), once prepared: what the copy paints over
+        // entirely.
+        const std::vector<juce::Rectangle<int>>* cover = nullptr;
     };
 
     // The copy of picture at width x height device pixels: the picture itself when its size is
@@ -38,6 +41,7 @@ private:
     {
         juce::Image picture; // kept, so its pixel data cannot be replaced by another's at the same address
         PlannedCopy image;
+        std::vector<juce::Rectangle<int>> cover;
     };
     std::vector<Copy> copies; // most recent last
 };
@@ -49,6 +53,11 @@ juce::Rectangle<int> deviceSizeOf (const PageView& view, juce::Rectangle<float> 
 // place instead.
 std::optional<juce::Rectangle<int>> devicePlacement (const PageView& view, const juce::Image& picture,
                                                      juce::Rectangle<float> dest);
+
+// The device pixels that drawPicture (at full opacity) paints over entirely, in a few large blocks;
+// none when it would stretch the picture or its copy's tiles are not sorted yet.
+std::vector<juce::Rectangle<int>> deviceCover (const PageView& view, const juce::Image& picture,
+                                               juce::Rectangle<float> dest);
 
 // Draws a picture into dest: copied onto whole device pixels when the view has a copy of the right
 // size (its centre moves by at most half a pixel), otherwise stretched as drawPicture does.

@@ -111,7 +111,9 @@ void paintDial (juce::Graphics& g, const PageView& view, juce::Point<float> cent
         drawGainDial (g, view, centre, reading, active);
 }
 
-void paintLayers (juce::Graphics& g, const PageView& view, const DialReadings& dials, Underneath underneath = {})
+// The layers beneath the balloon.
+void paintLayersBelowBalloon (juce::Graphics& g, const PageView& view, const DialReadings& dials,
+                              Underneath underneath = {})
 {
     if (inClip (g, mascotPanelExtent()) && ! drawCachedPanel (g, view, underneath.panel))
         drawMascotPanelLayers (g, view);
@@ -125,11 +127,24 @@ void paintLayers (juce::Graphics& g, const PageView& view, const DialReadings& d
     if (inClip (g, meterExtent (layout::outputMeterBounds)))
         drawLevelMeter (g, view, layout::outputMeterBounds, view.meterLevels[2], view.meterLevels[3],
                         view.meterPeaks[2], view.meterPeaks[3], view.clipFlags[1]);
+}
 
+void paintBalloonAndAbove (juce::Graphics& g, const PageView& view)
+{
     if (inClip (g, balloonExtent (view)))
         drawSpeechBalloon (g, view);
     if (inClip (g, languageSwitchExtent()))
         drawLanguageSwitch (g, view);
+}
+
+// Leaves device rectangles out of the clip of a context whose only transform is the display's
+// scale. The clip rounds them inwards, so no pixel outside them is left out.
+void excludeDevicePixels (juce::Graphics& g, const std::vector<juce::Rectangle<int>>& rects, float displayScale)
+{
+    if (rects.empty() || ! (displayScale > 0.0f))
+        return;
+    for (const auto& r : rects)
+        g.excludeClipRegion ((r.toFloat() / displayScale).getLargestIntegerWithin());
 }
 
 bool fitsWindow (const juce::Image& framed, float width, float height, float displayScale)
@@ -167,7 +182,8 @@ DialReadings readingsOf (const juce::AudioParameterFloat* inputParam, const juce
 void paintPage (juce::Graphics& g, const PageView& view, const PageCacheImage& pageCache, const DialReadings& dials)
 {
     drawPageCache (g, pageCache);
-    paintLayers (g, view, dials);
+    paintLayersBelowBalloon (g, view, dials);
+    paintBalloonAndAbove (g, view);
 }
 
 void paintPage (juce::Graphics& g, const PageView& view, const PageCacheImage& pageCache,
@@ -184,18 +200,28 @@ void paintScaledPage (juce::Graphics& g, float width, float height, const PageVi
     auto frameView = view;
     frameView.designToDevice = pageTransform (width, height).scaled (displayScale);
 
-    // The cached panel is the framed page with the panel painted in: one copy instead of two. Both
-    // belong to the framed page of this size; without it the page is scaled and nothing cached is used.
-    Underneath underneath;
-    underneath.framedPage = fitsWindow (pageCache.framed, width, height, displayScale);
-    const auto* panel = underneath.framedPage ? cachedPanelOf (frameView) : nullptr;
-    underneath.panel = panel != nullptr && drawFramedPage (g, *panel, width, height, displayScale);
-    if (! underneath.panel && ! drawFramedPage (g, pageCache.framed, width, height, displayScale))
-        drawScaledBackground (g, width, height, pageCache);
+    {
+        // Where the balloon picture's copy will paint over everything, nothing beneath is painted.
+        juce::Graphics::ScopedSaveState belowBalloon (g);
+        excludeDevicePixels (g, balloonPictureCover (frameView), displayScale);
 
+        // The cached panel is the framed page with the panel painted in: one copy instead of two.
+        // Both belong to the framed page of this size; without it the page is scaled and nothing
+        // cached is used.
+        Underneath underneath;
+        underneath.framedPage = fitsWindow (pageCache.framed, width, height, displayScale);
+        const auto* panel = underneath.framedPage ? cachedPanelOf (frameView) : nullptr;
+        underneath.panel = panel != nullptr && drawFramedPage (g, *panel, width, height, displayScale);
+        if (! underneath.panel && ! drawFramedPage (g, pageCache.framed, width, height, displayScale))
+            drawScaledBackground (g, width, height, pageCache);
+
+        juce::Graphics::ScopedSaveState state (g);
+        g.addTransform (pageTransform (width, height));
+        paintLayersBelowBalloon (g, frameView, dials, underneath);
+    }
     juce::Graphics::ScopedSaveState state (g);
     g.addTransform (pageTransform (width, height));
-    paintLayers (g, frameView, dials, underneath);
+    paintBalloonAndAbove (g, frameView);
 }
 
 void paintScaledPage (juce::Graphics& g, float width, float height, const PageView& view,

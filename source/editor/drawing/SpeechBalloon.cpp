@@ -94,8 +94,8 @@ Lettering pictureBalloonLettering (const PageView& view, juce::Rectangle<float> 
     const float pitch = lettering.font.getHeight() * 1.02f;
     const float top = r.getY() + (caption.shout ? 70.0f : 64.0f) - pitch * static_cast<float> (n - 1) / 2.0f;
     for (int i = 0; i < n; ++i)
-        lettering.lines.push_back ({ caption.lines[i], { r.getCentreX(), top + pitch * static_cast<float> (i) },
-                                     captionStyle (caption, i) });
+        lettering.lines.push_back (
+            { caption.lines[i], { r.getCentreX(), top + pitch * static_cast<float> (i) }, captionStyle (caption, i) });
     return lettering;
 }
 
@@ -166,11 +166,10 @@ Lettering burstLettering (const PageView& view, float x)
     for (int i = 0; i < n; ++i)
     {
         style.seed = 900 + i;
-        lettering.lines.push_back (
-            { lines[i],
-              { burstCentre.x,
-                burstCentre.y - pitch * static_cast<float> (n - 1) / 2.0f + pitch * static_cast<float> (i) },
-              style });
+        lettering.lines.push_back ({ lines[i],
+                                     { burstCentre.x, burstCentre.y - pitch * static_cast<float> (n - 1) / 2.0f
+                                                          + pitch * static_cast<float> (i) },
+                                     style });
     }
     return lettering;
 }
@@ -268,6 +267,14 @@ bool balloonLetteringMayDiffer (const PageView& a, const PageView& b)
         || a.designToDevice != b.designToDevice)
         return true;
     return layout::stageFor (driveOf (b)) == 5 && ! juce::exactlyEqual (a.animationTime, b.animationTime);
+}
+
+std::vector<juce::Rectangle<int>> balloonPictureCover (const PageView& view)
+{
+    const size_t which = layout::stageFor (driveOf (view)) >= 4 ? 1 : 0;
+    if (view.pictures == nullptr || ! view.pictures->balloonPictures[which].isValid())
+        return {};
+    return deviceCover (view, view.pictures->balloonPictures[which], pictureBalloonBounds (view));
 }
 
 void drawSpeechBalloon (juce::Graphics& g, const PageView& view)

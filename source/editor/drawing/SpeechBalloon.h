@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "editor/drawing/Captions.h"
 #include "editor/drawing/Lettering.h"
 #include "editor/drawing/PageView.h"
@@ -21,6 +23,10 @@ bool balloonLetteringMayDiffer (const PageView& a, const PageView& b);
 // Where the balloon picture lands this frame: the stage's rectangle, grown while held, pulsing at
 // stage 5.
 juce::Rectangle<float> pictureBalloonBounds (const PageView& view);
+
+// The device pixels the balloon picture's copy paints over entirely this frame (a few large blocks),
+// where the layers beneath it need not be painted; none for the vector form.
+std::vector<juce::Rectangle<int>> balloonPictureCover (const PageView& view);
 
 // The caption font fitted into the available width: squeezed horizontally down to 80 % first, only
 // then made smaller, never below height 8.
