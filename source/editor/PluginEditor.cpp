@@ -87,6 +87,7 @@ void BrasswickAudioProcessorEditor::resized()
     letteringPrepared.reset();
     dialCache.clear();
     stillFigure.clear();
+    burstBalloon.clear();
 }
 
 void BrasswickAudioProcessorEditor::parentHierarchyChanged()
@@ -167,8 +168,11 @@ void BrasswickAudioProcessorEditor::prepareFrameCaches()
         panelCache.store (x, seed, view.designToDevice, std::move (panel));
     }
 
-    // The standing vector figure's still parts, once per stage.
+    // The standing vector figure's still parts, once per stage; the vector balloon's shapes, once per
+    // held drive.
     stillFigure.prepare (view);
+    if (driveHeld)
+        letteringMoved = burstBalloon.prepare (view) || letteringMoved;
 
     // Each dial over its part of the framed page, when its reading or the held dial changed.
     if (pageCache.framed.isValid())
@@ -270,6 +274,7 @@ PageView BrasswickAudioProcessorEditor::currentPageView() const noexcept
     view.letteringCache = &letteringCache;
     view.dialCache = &dialCache;
     view.stillFigure = &stillFigure;
+    view.burstBalloon = &burstBalloon;
     return view;
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "editor/AnimationState.h"
+#include "editor/drawing/BurstBalloonCache.h"
 #include "editor/drawing/ChangedArea.h"
 #include "editor/drawing/DevicePictures.h"
 #include "editor/drawing/DialCache.h"
 #include "editor/drawing/EmbeddedFonts.h"
 #include "editor/drawing/LetteringCache.h"
-#include "editor/drawing/PanelCache.h"
 #include "editor/drawing/PaintPage.h"
+#include "editor/drawing/PanelCache.h"
 #include "editor/drawing/Pictures.h"
 #include "editor/drawing/StillFigure.h"
 
@@ -105,9 +106,10 @@ private:
     brasswick::LetteringCache letteringCache;
     brasswick::DialCache dialCache;
     brasswick::StillFigureCache stillFigure;
+    brasswick::BurstBalloonCache burstBalloon;
     std::optional<brasswick::PageView> letteringPrepared; // the view whose lettering the cache got last
-    bool letteringMoved = false;                         // a new copy replaces glyphs drawn before
-    float displayScale = 1.0f; // of the last paint()
+    bool letteringMoved = false; // a new copy replaces the balloon's glyphs or shapes drawn before
+    float displayScale = 1.0f;   // of the last paint()
     float framedScale = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrasswickAudioProcessorEditor)

@@ -247,9 +247,9 @@ juce::RectangleList<int> pictureAreas (const PageView& view, int width, int heig
     return areas;
 }
 
-// Copies of layers with see-through edges (the standing vector figure's still parts over the moving
-// aura, the clip warnings' lettering) are blended in one piece: an edge pixel blended once rounds a
-// level or two from its parts blended one after the other.
+// Copies of layers with see-through edges (the standing vector figure's still parts and the vector
+// balloon over the moving aura, the clip warnings' lettering) are blended in one piece: an edge pixel blended once
+// rounds a level or two from its parts blended one after the other.
 constexpr int compositedLevels = 2;
 
 // Where such copies land this frame, in device pixels, a little grown.
@@ -263,6 +263,9 @@ juce::RectangleList<int> compositedAreas (const BrasswickAudioProcessorEditor& e
         if (const auto* copies = view.stillFigure->find (view))
             for (const auto* copy : { &copies->behindRibbon, &copies->frontOfRibbon })
                 areas.add (copy->image.image.getBounds().translated (copy->position.x, copy->position.y).expanded (1));
+    if (view.burstBalloon != nullptr)
+        if (const auto* copy = view.burstBalloon->find (view))
+            areas.add (copy->image.image.getBounds().translated (copy->position.x, copy->position.y).expanded (1));
     for (const auto meter : { layout::inputMeterBounds, layout::outputMeterBounds })
     {
         const auto lettering = clipWarningLettering (view, meter);
@@ -321,6 +324,7 @@ TEST_P (FrameReplay, PartialRepaintsShowTheSamePicturesAsFullRepaints)
         view.letteringCache = nullptr;
         view.dialCache = nullptr;
         view.stillFigure = nullptr;
+        view.burstBalloon = nullptr;
         PageCacheImage cache = editor.getPageCache();
         cache.framed = {};
         juce::Graphics g (image);
@@ -338,7 +342,8 @@ TEST_P (FrameReplay, PartialRepaintsShowTheSamePicturesAsFullRepaints)
     paintInto (window, nullptr);
 
     const auto events = recording();
-    int partialFrames = 0, stillFrames = 0, cachedLetteringFrames = 0, copiedFigureFrames = 0, speedLinePanelFrames = 0;
+    int partialFrames = 0, stillFrames = 0, cachedLetteringFrames = 0, copiedFigureFrames = 0, speedLinePanelFrames = 0,
+        copiedBalloonFrames = 0;
     for (size_t frame = 0; frame < events.size(); ++frame)
     {
         SCOPED_TRACE ("frame " + juce::String ((int) frame) + ", drive "
@@ -368,6 +373,7 @@ TEST_P (FrameReplay, PartialRepaintsShowTheSamePicturesAsFullRepaints)
         auto placed = editor.currentPageView();
         placed.designToDevice = toDevice;
         copiedFigureFrames += placed.stillFigure != nullptr && placed.stillFigure->find (placed) != nullptr ? 1 : 0;
+        copiedBalloonFrames += placed.burstBalloon != nullptr && placed.burstBalloon->find (placed) != nullptr ? 1 : 0;
         speedLinePanelFrames +=
             cachedPanelLayersOf (placed) == CachedPanelLayers::speedLines && placed.panelCache != nullptr
                     && placed.panelCache->find (placed.smoothedDrive,
@@ -391,6 +397,7 @@ TEST_P (FrameReplay, PartialRepaintsShowTheSamePicturesAsFullRepaints)
     {
         EXPECT_GT (copiedFigureFrames, 50);
         EXPECT_GT (speedLinePanelFrames, 50); // the figure moved over its cached speed lines
+        EXPECT_GT (copiedBalloonFrames, 100); // and under the balloon's copied shapes
     }
     if (replay.pictures)
     {

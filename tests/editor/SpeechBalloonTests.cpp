@@ -1,5 +1,6 @@
 #include "LayerTestSupport.h"
 
+#include <editor/drawing/BurstBalloonCache.h>
 #include <editor/drawing/ComicPrimitives.h>
 #include <editor/drawing/DevicePictures.h>
 #include <editor/drawing/PageLayout.h>
@@ -7,6 +8,8 @@
 #include <editor/drawing/SpeechBalloon.h>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace
 {
@@ -289,4 +292,37 @@ TEST (SpeechBalloon, PictureCoverIsPaintedOverEntirely)
                     ASSERT_EQ (data.getPixelColour (x, y).getAlpha(), 255) << x << ", " << y;
         EXPECT_GT (area, 8 * 16 * 16);
     }
+}
+
+// The vector balloon's copied shapes belong to one drive and page placement, and only to the vector
+// form: a moved drive, another scale or a balloon picture finds none.
+TEST (SpeechBalloon, BurstCopyServesOnlyItsDriveAndPlacement)
+{
+    BurstBalloonCache cache;
+    PageView view;
+    view.smoothedDrive = 0.75f;
+    EXPECT_EQ (cache.find (view), nullptr);
+    EXPECT_TRUE (cache.prepare (view));
+    EXPECT_FALSE (cache.prepare (view)); // painted once
+    ASSERT_NE (cache.find (view), nullptr);
+
+    // The copy covers the shapes it stands for, on the page's pixels.
+    const auto* copy = cache.find (view);
+    const auto covered = copy->image.image.getBounds() + copy->position;
+    EXPECT_TRUE (covered.toFloat().contains (burstShapesExtent (0.75f).reduced (4.0f)));
+
+    auto moved = view;
+    moved.smoothedDrive = 0.76f;
+    EXPECT_EQ (cache.find (moved), nullptr);
+    auto scaled = view;
+    scaled.designToDevice = juce::AffineTransform::scale (2.0f);
+    EXPECT_EQ (cache.find (scaled), nullptr);
+
+    const auto pictures = allPictures();
+    auto withPicture = moved;
+    withPicture.pictures = &pictures;
+    EXPECT_FALSE (cache.prepare (withPicture));
+    auto notANumber = view;
+    notANumber.smoothedDrive = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_FALSE (cache.prepare (notANumber));
 }

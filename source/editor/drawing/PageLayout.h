@@ -25,6 +25,8 @@ inline const juce::Rectangle<float> outputMeterBounds { 742.0f, 396.0f, 44.0f, 1
 // The balloon is round up to stage 3 and spiky from stage 4 on.
 inline const juce::Rectangle<float> roundBalloonBounds { 288.0f, 140.0f, 262.0f, 158.0f };
 inline const juce::Rectangle<float> spikyBalloonBounds { 270.0f, 124.0f, 282.0f, 170.0f };
+// The vector form's burst balloon is centred here, its tail at the mascot's mouth.
+inline const juce::Point<float> burstCentre { 418.0f, 228.0f };
 
 inline const juce::Rectangle<float> rumbleBounds { 400.0f, 300.0f, 138.0f, 292.0f };
 

@@ -8,6 +8,7 @@
 
 namespace brasswick
 {
+class BurstBalloonCache;
 class DevicePictures;
 class DialCache;
 class LetteringCache;
@@ -18,15 +19,15 @@ class StillFigureCache;
 // fonts. Layers draw in design space (860 x 620) and never change anything here.
 struct PageView
 {
-    float smoothedDrive = 0.0f;    // x, 0..1
-    double animationTime = 0.0;    // seconds since the editor opened
+    float smoothedDrive = 0.0f;     // x, 0..1
+    double animationTime = 0.0;     // seconds since the editor opened
     std::uint32_t frameCounter = 0; // ticks, wraps at 216000
-    int activeControl = 0;         // 0 none, 1 balloon, 2 mascot, 3 IN dial, 4 OUT dial
+    int activeControl = 0;          // 0 none, 1 balloon, 2 mascot, 3 IN dial, 4 OUT dial
     bool showEnglish = false;
     std::array<float, 4> meterLevels {}; // input L, input R, output L, output R
     std::array<float, 4> meterPeaks {};
-    std::array<bool, 2> clipFlags {};    // input, output
-    float blinkTimeLeft = 0.0f;          // ms; eyes shut while above 0
+    std::array<bool, 2> clipFlags {}; // input, output
+    float blinkTimeLeft = 0.0f;       // ms; eyes shut while above 0
 
     const PictureSet* pictures = nullptr; // null or null images: vector forms
     const EmbeddedFonts* fonts = nullptr; // null: the system's default fonts
@@ -44,13 +45,16 @@ struct PageView
     const DialCache* dialCache = nullptr;
     // The standing vector figure's still parts painted once (null: drawn every frame).
     const StillFigureCache* stillFigure = nullptr;
+    // The vector balloon's shapes painted once while the drive holds (null: drawn every frame).
+    const BurstBalloonCache* burstBalloon = nullptr;
 };
 
 // The page's two faces; without fonts, the system's defaults that EmbeddedFonts falls back to as well.
 inline juce::Font displayFontFrom (const EmbeddedFonts* fonts, float height)
 {
-    return fonts != nullptr ? fonts->displayFont (height)
-                            : juce::Font (juce::FontOptions (juce::Font::getDefaultSansSerifFontName(), height, juce::Font::bold));
+    return fonts != nullptr
+               ? fonts->displayFont (height)
+               : juce::Font (juce::FontOptions (juce::Font::getDefaultSansSerifFontName(), height, juce::Font::bold));
 }
 
 inline juce::Font labelFontFrom (const EmbeddedFonts* fonts, float height)
@@ -58,7 +62,13 @@ inline juce::Font labelFontFrom (const EmbeddedFonts* fonts, float height)
     return fonts != nullptr ? fonts->labelFont (height) : juce::Font (juce::FontOptions (height));
 }
 
-inline juce::Font displayFontOf (const PageView& view, float height) { return displayFontFrom (view.fonts, height); }
-inline juce::Font labelFontOf (const PageView& view, float height) { return labelFontFrom (view.fonts, height); }
+inline juce::Font displayFontOf (const PageView& view, float height)
+{
+    return displayFontFrom (view.fonts, height);
+}
+inline juce::Font labelFontOf (const PageView& view, float height)
+{
+    return labelFontFrom (view.fonts, height);
+}
 
 } // namespace brasswick

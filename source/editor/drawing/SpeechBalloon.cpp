@@ -1,5 +1,6 @@
 #include "editor/drawing/SpeechBalloon.h"
 
+#include "editor/drawing/BurstBalloonCache.h"
 #include "editor/drawing/ComicPrimitives.h"
 #include "editor/drawing/DevicePictures.h"
 #include "editor/drawing/LetteringCache.h"
@@ -15,8 +16,7 @@ namespace
 {
 constexpr float twoPi = juce::MathConstants<float>::twoPi;
 
-// The burst balloon of the vector form is centred here, with its tail at the mascot's mouth.
-const juce::Point<float> burstCentre { 418.0f, 228.0f };
+using layout::burstCentre;
 
 float sineOfCycles (double t, double cyclesPerSecond, double phase = 0.0)
 {
@@ -176,32 +176,11 @@ Lettering burstLettering (const PageView& view, float x)
 
 void drawBurstBalloon (juce::Graphics& g, const PageView& view, float x)
 {
-    const float e = 78.0f + 40.0f * x;
-    const int spikes = static_cast<int> (std::lround (8.0f * x)) + 14;
-
-    if (x > 0.9f)
-    {
-        g.setColour (palette::ink);
-        g.fillPath (burstPath (burstCentre, 1.25f * e, spikes, 7.0f));
-    }
-
-    const float f = burstCentre.y + 0.7f * e;
-    const float gy = (f + 385.6f) / 2.0f;
-    juce::Path tail;
-    tail.startNewSubPath (398.0f, f);
-    tail.lineTo (346.5f, gy);
-    tail.lineTo (245.0f, 385.6f);
-    tail.lineTo (356.5f, gy + 8.0f);
-    tail.lineTo (426.0f, f);
-    tail.closeSubPath();
-    g.setColour (palette::white);
-    g.fillPath (tail);
-    strokeOutline (g, tail, 4.0f, palette::ink);
-
-    const auto balloon = burstPath (burstCentre, e, spikes, 7.0f);
-    g.setColour (palette::white);
-    g.fillPath (balloon);
-    strokeOutline (g, balloon, 4.0f, palette::ink);
+    const auto* copy = view.burstBalloon != nullptr ? view.burstBalloon->find (view) : nullptr;
+    if (copy != nullptr)
+        drawBurstBalloonCopy (g, view, *copy);
+    else
+        drawBurstShapes (g, x);
 
     drawLettering (g, view, letteringOf (view));
 }

@@ -1,0 +1,114 @@
+#include "editor/drawing/BurstBalloonCache.h"
+
+#include "editor/drawing/ComicPrimitives.h"
+#include "editor/drawing/PageLayout.h"
+#include "editor/drawing/Palette.h"
+
+#include <cmath>
+
+namespace brasswick
+{
+namespace
+{
+using layout::burstCentre;
+
+float radiusAt (float x)
+{
+    return 78.0f + 40.0f * x;
+}
+
+int spikesAt (float x)
+{
+    return static_cast<int> (std::lround (8.0f * x)) + 14;
+}
+
+juce::Path tailAt (float x)
+{
+    const float f = burstCentre.y + 0.7f * radiusAt (x);
+    const float gy = (f + 385.6f) / 2.0f;
+    juce::Path tail;
+    tail.startNewSubPath (398.0f, f);
+    tail.lineTo (346.5f, gy);
+    tail.lineTo (245.0f, 385.6f);
+    tail.lineTo (356.5f, gy + 8.0f);
+    tail.lineTo (426.0f, f);
+    tail.closeSubPath();
+    return tail;
+}
+
+// Whether the page shows the vector balloon at drive x.
+bool showsBurst (const PageView& view, float x)
+{
+    const size_t which = layout::stageFor (x) >= 4 ? 1 : 0;
+    return view.pictures == nullptr || ! view.pictures->balloonPictures[which].isValid();
+}
+} // namespace
+
+void drawBurstShapes (juce::Graphics& g, float x)
+{
+    const float e = radiusAt (x);
+    const int spikes = spikesAt (x);
+
+    if (x > 0.9f)
+    {
+        g.setColour (palette::ink);
+        g.fillPath (burstPath (burstCentre, 1.25f * e, spikes, 7.0f));
+    }
+
+    const auto tail = tailAt (x);
+    g.setColour (palette::white);
+    g.fillPath (tail);
+    strokeOutline (g, tail, 4.0f, palette::ink);
+
+    const auto balloon = burstPath (burstCentre, e, spikes, 7.0f);
+    g.setColour (palette::white);
+    g.fillPath (balloon);
+    strokeOutline (g, balloon, 4.0f, palette::ink);
+}
+
+juce::Rectangle<float> burstShapesExtent (float x)
+{
+    const float e = radiusAt (x);
+    auto extent = burstPath (burstCentre, x > 0.9f ? 1.25f * e : e, spikesAt (x), 7.0f).getBounds();
+    // Half the outline's width and its round joins, and a unit for antialiasing.
+    return extent.getUnion (tailAt (x).getBounds()).expanded (4.0f);
+}
+
+const BurstBalloonCache::Copy* BurstBalloonCache::find (const PageView& view) const
+{
+    if (! copy || ! juce::exactlyEqual (view.smoothedDrive, drive) || view.designToDevice != designToDevice)
+        return nullptr;
+    return &*copy;
+}
+
+bool BurstBalloonCache::prepare (const PageView& view)
+{
+    const float x = view.smoothedDrive;
+    if (! std::isfinite (x) || x < 0.0f || x > 1.0f || ! showsBurst (view, x) || view.designToDevice.isSingularity()
+        || find (view) != nullptr)
+        return false;
+
+    const auto area =
+        burstShapesExtent (x).transformedBy (view.designToDevice).getSmallestIntegerContainer().expanded (1);
+    juce::Image image (juce::Image::ARGB, juce::jmax (1, area.getWidth()), juce::jmax (1, area.getHeight()), true,
+                       juce::SoftwareImageType());
+    {
+        juce::Graphics g (image);
+        g.addTransform (
+            view.designToDevice.translated (static_cast<float> (-area.getX()), static_cast<float> (-area.getY())));
+        drawBurstShapes (g, x);
+    }
+    drive = x;
+    designToDevice = view.designToDevice;
+    copy = Copy { planCopy (image), area.getPosition() };
+    return true;
+}
+
+void drawBurstBalloonCopy (juce::Graphics& g, const PageView& view, const BurstBalloonCache::Copy& copy)
+{
+    juce::Graphics::ScopedSaveState state (g);
+    g.addTransform (view.designToDevice.inverted());
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    drawPlannedCopy (g, copy.image, copy.position);
+}
+} // namespace brasswick

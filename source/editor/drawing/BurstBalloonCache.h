@@ -1,0 +1,47 @@
+#pragma once
+
+#include "editor/drawing/CopyPlan.h"
+#include "editor/drawing/PageView.h"
+
+#include <optional>
+
+namespace brasswick
+{
+// The vector balloon's shapes (the burst, its tail and, above 90 %, the black star behind) painted
+// once into a device-pixel image while the drive holds, so a frame copies them over the moving figure
+// instead of filling and stroking their outlines again. The lettering has a cache of its own.
+// Prepared by the editor's timer; only read while painting.
+class BurstBalloonCache
+{
+public:
+    struct Copy
+    {
+        PlannedCopy image;
+        juce::Point<int> position; // device pixel of the image's top left
+    };
+
+    // The copy for this frame's drive and page placement, or null.
+    const Copy* find (const PageView& view) const;
+
+    // Paints the copy when the vector balloon shows and the cache has none for this frame; true
+    // when it did (the frame before drew the shapes themselves, and the copy's edges may round a
+    // level apart).
+    bool prepare (const PageView& view);
+
+    void clear() { copy.reset(); }
+
+private:
+    float drive = 0.0f;
+    juce::AffineTransform designToDevice;
+    std::optional<Copy> copy;
+};
+
+// The vector balloon's shapes at drive x, in design space.
+void drawBurstShapes (juce::Graphics& g, float x);
+
+// Their reach: outlines included (design units).
+juce::Rectangle<float> burstShapesExtent (float x);
+
+// A copy drawn onto its device pixels.
+void drawBurstBalloonCopy (juce::Graphics& g, const PageView& view, const BurstBalloonCache::Copy& copy);
+} // namespace brasswick
