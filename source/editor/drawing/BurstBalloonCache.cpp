@@ -106,9 +106,6 @@ bool BurstBalloonCache::prepare (const PageView& view)
 
 void drawBurstBalloonCopy (juce::Graphics& g, const PageView& view, const BurstBalloonCache::Copy& copy)
 {
-    juce::Graphics::ScopedSaveState state (g);
-    g.addTransform (view.designToDevice.inverted());
-    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    drawPlannedCopy (g, copy.image, copy.position);
+    drawPlannedCopyOnDevice (g, view.designToDevice, copy.image, copy.position);
 }
 } // namespace brasswick

@@ -167,4 +167,13 @@ void drawPlannedCopy (juce::Graphics& g, const PlannedCopy& copy, juce::Point<in
         g.drawImageAt (piece.twin.isValid() ? piece.twin : piece.seeThrough, at.x, at.y);
     }
 }
+
+void drawPlannedCopyOnDevice (juce::Graphics& g, const juce::AffineTransform& designToDevice, const PlannedCopy& copy,
+                              juce::Point<int> topLeft)
+{
+    juce::Graphics::ScopedSaveState state (g);
+    g.addTransform (designToDevice.inverted());
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    drawPlannedCopy (g, copy, topLeft);
+}
 } // namespace brasswick

@@ -49,4 +49,9 @@ std::vector<juce::Rectangle<int>> largestOpaqueRectangles (const PlannedCopy& co
 // Draws the copy with its top left at a device pixel. g must be in device pixels (its transform a
 // whole-pixel translation at most), as the caches that prepare copies draw them.
 void drawPlannedCopy (juce::Graphics& g, const PlannedCopy& copy, juce::Point<int> topLeft, float opacity = 1.0f);
+
+// The same from a context in design space whose transform is designToDevice: the copy lands on whole
+// device pixels, copied rather than resampled.
+void drawPlannedCopyOnDevice (juce::Graphics& g, const juce::AffineTransform& designToDevice, const PlannedCopy& copy,
+                              juce::Point<int> topLeft);
 } // namespace brasswick

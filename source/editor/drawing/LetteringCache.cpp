@@ -200,11 +200,7 @@ void drawLettering (juce::Graphics& g, const PageView& view, const Lettering& le
         if (const auto* painted = view.letteringCache->find (lettering, view.designToDevice))
         {
             const auto at = wholePixels (anchorOf (lettering, view.designToDevice)) - painted->anchor;
-            juce::Graphics::ScopedSaveState state (g);
-            g.addTransform (view.designToDevice.inverted());
-            // Whole pixels: the renderer copies instead of resampling.
-            g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-            drawPlannedCopy (g, painted->image, at);
+            drawPlannedCopyOnDevice (g, view.designToDevice, painted->image, at);
             return;
         }
     drawLettering (g, lettering);

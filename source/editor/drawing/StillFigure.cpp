@@ -73,9 +73,6 @@ void StillFigureCache::prepare (const PageView& view)
 
 void drawStillFigureCopy (juce::Graphics& g, const PageView& view, const StillFigureCache::Copy& copy)
 {
-    juce::Graphics::ScopedSaveState state (g);
-    g.addTransform (view.designToDevice.inverted());
-    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    drawPlannedCopy (g, copy.image, copy.position);
+    drawPlannedCopyOnDevice (g, view.designToDevice, copy.image, copy.position);
 }
 } // namespace brasswick
