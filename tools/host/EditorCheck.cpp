@@ -369,7 +369,8 @@ const char* editorUsage()
            "                         --automate: the host moves the drive there with the window open, and\n"
            "                         the window must follow it (stage 5 or not, meters moving);\n"
            "                         --cpu: the share of a core the open editor costs over N ticks (300),\n"
-           "                         and whether the window was live (page shown, meters moving)\n"
+           "                         to the process and to its message thread, and whether the window\n"
+           "                         was live (page shown, meters moving)\n"
            "  pagecheck SHOT.png [OTHER.png]  check a screenshot shows the page (and matches another)\n";
 }
 
