@@ -176,4 +176,14 @@ void drawPlannedCopyOnDevice (juce::Graphics& g, const juce::AffineTransform& de
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
     drawPlannedCopy (g, copy, topLeft);
 }
+
+void excludeDevicePixels (juce::Graphics& g, const juce::AffineTransform& toDevice,
+                          const std::vector<juce::Rectangle<int>>& rects)
+{
+    if (rects.empty() || toDevice.isSingularity())
+        return;
+    const auto fromDevice = toDevice.inverted();
+    for (const auto& r : rects)
+        g.excludeClipRegion (r.toFloat().transformedBy (fromDevice).getLargestIntegerWithin().reduced (1));
+}
 } // namespace brasswick

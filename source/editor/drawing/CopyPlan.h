@@ -54,4 +54,9 @@ void drawPlannedCopy (juce::Graphics& g, const PlannedCopy& copy, juce::Point<in
 // device pixels, copied rather than resampled.
 void drawPlannedCopyOnDevice (juce::Graphics& g, const juce::AffineTransform& designToDevice, const PlannedCopy& copy,
                               juce::Point<int> topLeft);
+
+// Leaves device rectangles (what a copy will paint over entirely) out of the clip of a context whose
+// transform is toDevice, shrunk to whole units inside: no pixel outside them is left out.
+void excludeDevicePixels (juce::Graphics& g, const juce::AffineTransform& toDevice,
+                          const std::vector<juce::Rectangle<int>>& rects);
 } // namespace brasswick

@@ -413,15 +413,6 @@ void drawStillLayer (juce::Graphics& g, const PageView& view, const Figure& f, S
         drawCheekMarks (g, f);
 }
 
-// Leaves out of the clip what the still figure's copy will paint over entirely, so the translucent
-// auras are not blended there. Shrunk to whole design units inside, as the clip rounds inwards too.
-void excludeCoveredArea (juce::Graphics& g, const PageView& view, const StillFigureCache::Copies& still)
-{
-    const auto deviceToDesign = view.designToDevice.inverted();
-    for (const auto& r : still.covered)
-        g.excludeClipRegion (r.toFloat().transformedBy (deviceToDesign).getLargestIntegerWithin().reduced (1));
-}
-
 void drawFigure (juce::Graphics& g, const PageView& view, int stage)
 {
     const auto centre = mascotCentre (view);
@@ -430,8 +421,8 @@ void drawFigure (juce::Graphics& g, const PageView& view, int stage)
 
     {
         juce::Graphics::ScopedSaveState state (g);
-        if (still != nullptr)
-            excludeCoveredArea (g, view, *still);
+        if (still != nullptr) // the translucent auras are not blended where the figure's copy covers them
+            excludeDevicePixels (g, view.designToDevice, still->covered);
         switch (stage)
         {
             case 2: drawAura (g, f, 114.0f, palette::yellow, 0.35f, 9, f.t); break;

@@ -1,6 +1,7 @@
 #include "editor/drawing/PaintPage.h"
 
 #include "editor/DesignSpace.h"
+#include "editor/drawing/CopyPlan.h"
 #include "editor/drawing/DialCache.h"
 #include "editor/drawing/GainDial.h"
 #include "editor/drawing/LanguageSwitch.h"
@@ -137,16 +138,6 @@ void paintBalloonAndAbove (juce::Graphics& g, const PageView& view)
         drawLanguageSwitch (g, view);
 }
 
-// Leaves device rectangles out of the clip of a context whose only transform is the display's
-// scale. The clip rounds them inwards, so no pixel outside them is left out.
-void excludeDevicePixels (juce::Graphics& g, const std::vector<juce::Rectangle<int>>& rects, float displayScale)
-{
-    if (rects.empty() || ! (displayScale > 0.0f))
-        return;
-    for (const auto& r : rects)
-        g.excludeClipRegion ((r.toFloat() / displayScale).getLargestIntegerWithin());
-}
-
 bool fitsWindow (const juce::Image& framed, float width, float height, float displayScale)
 {
     return framed.isValid() && framed.getWidth() == juce::roundToInt (width * displayScale)
@@ -203,7 +194,7 @@ void paintScaledPage (juce::Graphics& g, float width, float height, const PageVi
     {
         // Where the balloon picture's copy will paint over everything, nothing beneath is painted.
         juce::Graphics::ScopedSaveState belowBalloon (g);
-        excludeDevicePixels (g, balloonPictureCover (frameView), displayScale);
+        excludeDevicePixels (g, juce::AffineTransform::scale (displayScale), balloonPictureCover (frameView));
 
         // The cached panel is the framed page with the panel painted in: one copy instead of two.
         // Both belong to the framed page of this size; without it the page is scaled and nothing
