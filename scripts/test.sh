@@ -3,10 +3,11 @@
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 cmake --build "$BUILD_DIR" -j "$JOBS"
 cd "$BUILD_DIR"
-# Editor and host tests may open windows: give them a virtual display when there is none.
+# Editor and host tests may open windows: give them a virtual display when there is none, large
+# enough for the window of a 200 % display.
 RUN=()
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-  RUN=(xvfb-run -a -s "-screen 0 1280x1024x24")
+  RUN=(xvfb-run -a -s "-screen 0 2560x1600x24")
 fi
 status=0
 "${RUN[@]}" ctest --output-on-failure -j "$JOBS" --timeout 900 || status=$?

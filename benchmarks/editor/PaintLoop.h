@@ -91,3 +91,51 @@ inline void measurePartialFrames (benchmark::State& state, BrasswickAudioProcess
     state.counters["repainted"] =
         benchmark::Counter (pixels / windowPixels / (double) juce::jmax<juce::int64> (1, state.iterations()));
 }
+
+// Frames as JUCE's X11 window paints them: the requested rectangles at the display scale, each cleared
+// in a 32-bit ARGB image, then paint() clipped to them through the scale transform. The page caches
+// are 24-bit, so here they are converted pixel by pixel where the 24-bit frames above copy them.
+inline void measureWindowFrames (benchmark::State& state, BrasswickAudioProcessorEditor& editor, float displayScale)
+{
+    juce::Image frame (juce::Image::ARGB, juce::roundToInt ((float) editor.getWidth() * displayScale),
+                       juce::roundToInt ((float) editor.getHeight() * displayScale), true, juce::SoftwareImageType());
+    double rectangles = 0.0;
+    const auto paintRequested = [&]
+    {
+        juce::RectangleList<int> physical;
+        for (const auto& r : editor.getRequestedRepaint())
+            physical.add ((r.toFloat() * displayScale).getSmallestIntegerContainer());
+        if (physical.isEmpty())
+            return 0.0;
+        rectangles += (double) physical.getNumRectangles();
+        double pixels = 0.0;
+        for (const auto& r : physical)
+        {
+            frame.clear (r);
+            pixels += (double) r.getWidth() * r.getHeight();
+        }
+        juce::LowLevelGraphicsSoftwareRenderer context (frame, {}, physical);
+        juce::Graphics g (context);
+        g.addTransform (juce::AffineTransform::scale (displayScale));
+        editor.paint (g);
+        return pixels;
+    };
+    for (int i = 0; i < warmUpTicks; ++i)
+    {
+        editor.timerCallback();
+        paintRequested();
+    }
+    rectangles = 0.0;
+    double pixels = 0.0;
+    for (auto _ : state)
+    {
+        editor.timerCallback();
+        pixels += paintRequested();
+        benchmark::ClobberMemory();
+    }
+    // Each rectangle is cleared, clipped and blitted on its own.
+    state.counters["rectangles"] = rectangles / (double) juce::jmax<juce::int64> (1, state.iterations());
+    const double windowPixels = (double) frame.getWidth() * frame.getHeight();
+    state.counters["repainted"] =
+        benchmark::Counter (pixels / windowPixels / (double) juce::jmax<juce::int64> (1, state.iterations()));
+}

@@ -143,6 +143,29 @@ BENCHMARK (stagePartialFrame)
     ->ArgsProduct ({ { 0, 1, 2, 3, 4, 5, 6 }, { 1, 0 } })
     ->Unit (benchmark::kMillisecond);
 
+// The same frames as an open Linux window paints them (32-bit image, each repainted rectangle cleared
+// first), at display scales 1 and 2.
+void stageWindowFrame (benchmark::State& state)
+{
+    const float drive = stageDrives[state.range (0)];
+    const bool pictures = state.range (1) != 0;
+    const float displayScale = static_cast<float> (state.range (2)) / 100.0f;
+    BrasswickAudioProcessor processor;
+    processor.setUiLanguagePreference (0);
+    processor.apvts.getParameter ("drive")->setValueNotifyingHost (drive);
+    BrasswickAudioProcessorEditor editor (processor, pictures ? brasswick::sharedPictureSet()
+                                                              : std::make_shared<const brasswick::PictureSet>());
+    editor.stopTimer();
+    editor.setSize (860, 620);
+    measureWindowFrames (state, editor, displayScale);
+    state.SetLabel (
+        (drive >= 1.0f ? juce::String ("full power") : "stage " + juce::String (state.range (0))).toStdString()
+        + (pictures ? ", pictures" : ", vector") + ", scale " + juce::String (displayScale, 1).toStdString());
+}
+BENCHMARK (stageWindowFrame)
+    ->ArgsProduct ({ { 0, 3, 4, 5, 6 }, { 1, 0 }, { 100, 200 } })
+    ->Unit (benchmark::kMillisecond);
+
 // Each drive-reactive layer alone, drawn in design space at one pixel per unit: where a frame's
 // time goes.
 void layerAlone (benchmark::State& state)

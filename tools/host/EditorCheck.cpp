@@ -46,6 +46,7 @@ struct EditorOptions
     int reopen = 3;
     bool cpu = false;         // measure what the open editor costs instead of the checks
     float automateTo = -1.0f; // below 0: no automation
+    float scale = 1.0f;       // the host's scale for the plug-in's view, as on a high-density display
 };
 
 juce::String parseOptions (const juce::StringArray& args, EditorOptions& o)
@@ -59,7 +60,7 @@ juce::String parseOptions (const juce::StringArray& args, EditorOptions& o)
             o.cpu = true;
             continue;
         }
-        if (! juce::StringArray { "--plugin", "--screenshot", "--drive", "--ticks", "--reopen", "--automate" }
+        if (! juce::StringArray { "--plugin", "--screenshot", "--drive", "--ticks", "--reopen", "--automate", "--scale" }
                   .contains (a))
             return a.startsWith ("--") ? "unknown option " + a : "unexpected argument " + a;
         if (i + 1 >= args.size())
@@ -85,6 +86,12 @@ juce::String parseOptions (const juce::StringArray& args, EditorOptions& o)
                 return "--automate takes a percentage from 0 to 100";
             o.automateTo = static_cast<float> (number);
         }
+        else if (a == "--scale")
+        {
+            if (! parseNumber (value, 0.5, 4.0, number))
+                return "--scale takes a factor from 0.5 to 4";
+            o.scale = static_cast<float> (number);
+        }
         else if (a == "--ticks")
         {
             if (! whole (1.0, 3000.0))
@@ -100,6 +107,16 @@ juce::String parseOptions (const juce::StringArray& args, EditorOptions& o)
     if (o.bundle == juce::File())
         return "--plugin is required";
     return {};
+}
+
+// The plug-in's view at the host's scale: a host on a high-density display asks the view for its size
+// in physical pixels (the VST3 content scale).
+std::unique_ptr<juce::AudioProcessorEditor> createEditor (juce::AudioPluginInstance& plugin, const EditorOptions& options)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditor());
+    if (editor != nullptr && ! juce::exactlyEqual (options.scale, 1.0f))
+        editor->setScaleFactor (options.scale);
+    return editor;
 }
 
 // Feeds the plug-in blocks of the demo piece at roughly real-time pace, as a DAW's audio thread.
@@ -238,7 +255,7 @@ int measureEditorCpu (juce::AudioPluginInstance& plugin, const EditorOptions& op
     auto closedBefore = cpuShareWhileRunning (ms);
     for (int round = 0; round < rounds; ++round)
     {
-        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditor());
+        auto editor = createEditor (plugin, options);
         if (editor == nullptr)
             return fail ("createEditor returned nothing");
         auto window = std::make_unique<EditorWindow> (*editor);
@@ -364,13 +381,14 @@ int followAutomation (juce::AudioProcessorParameter& drive, juce::Component& win
 const char* editorUsage()
 {
     return "  editor --plugin BUNDLE.vst3 [--drive PERCENT] [--ticks N] [--automate PERCENT] [--screenshot FILE.png]\n"
-           "         [--reopen N] [--cpu]\n"
+           "         [--reopen N] [--cpu] [--scale FACTOR]\n"
            "                         open the editor in a window while audio runs, screenshot, sizes, reopen;\n"
            "                         --automate: the host moves the drive there with the window open, and\n"
            "                         the window must follow it (stage 5 or not, meters moving);\n"
            "                         --cpu: the share of a core the open editor costs over N ticks (300),\n"
            "                         to the process and to its message thread, and whether the window\n"
-           "                         was live (page shown, meters moving)\n"
+           "                         was live (page shown, meters moving);\n"
+           "                         --scale: the view at a display scale (2: a 200 % display)\n"
            "  pagecheck SHOT.png [OTHER.png]  check a screenshot shows the page (and matches another)\n";
 }
 
@@ -427,7 +445,7 @@ int runEditorCheck (const juce::StringArray& args)
     {
         const auto started = juce::Time::getMillisecondCounterHiRes();
         keepWindowSystemErrorsNonFatal();
-        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditor());
+        auto editor = createEditor (plugin, options);
         if (editor == nullptr)
             return fail ("createEditor returned nothing");
         auto window = std::make_unique<EditorWindow> (*editor);
