@@ -1,7 +1,10 @@
 #include "PixelProbes.h"
 
+#include <editor/PluginEditor.h>
 #include <editor/drawing/LetteringCache.h>
 #include <editor/drawing/Palette.h>
+#include <editor/drawing/PictureCache.h>
+#include <plugin/PluginProcessor.h>
 
 #include <gtest/gtest.h>
 
@@ -184,5 +187,44 @@ TEST (LetteringCache, NothingToPaintIsNeverCached)
     EXPECT_FALSE (cache.prepare (Lettering {}, {}));
     EXPECT_FALSE (cache.prepare (shout ({ std::nanf (""), 70.0f }), {}));
     EXPECT_EQ (cache.size(), 0u);
+}
+
+// A window left open at full power: its four captions take turns on the beat and the pulse, which
+// repeat every second. Once each turn has been lettered, the copies serve every later turn: nothing
+// is painted again (not after minutes of drift in the timer's time, not at a 200 % display, where
+// the copies are four times the size).
+TEST (LetteringCache, AWindowLeftOpenAtFullPowerPaintsNoNewLettering)
+{
+    constexpr int turn = 168; // four captions of 1.4 s at 30 ticks a second
+    for (const float displayScale : { 1.0f, 2.0f })
+    {
+        SCOPED_TRACE ("display scale " + juce::String (displayScale));
+        BrasswickAudioProcessor processor;
+        processor.setUiLanguagePreference (1);
+        processor.apvts.getParameter ("drive")->setValueNotifyingHost (1.0f);
+        BrasswickAudioProcessorEditor editor (processor, sharedPictureSet());
+        editor.stopTimer(); // ticked by hand
+        editor.setSize (860, 620);
+        juce::Image frame (juce::Image::RGB, juce::roundToInt (860.0f * displayScale),
+                           juce::roundToInt (620.0f * displayScale), true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (frame); // the editor learns the display's scale from its paint
+            g.addTransform (juce::AffineTransform::scale (displayScale));
+            editor.paint (g);
+        }
+        for (int i = 0; i < 2 * turn; ++i)
+            editor.timerCallback();
+        const auto firstTurns = editor.getLetteringCache().paintedCount();
+        EXPECT_GT (firstTurns, 4u);
+        // Five minutes later the timer's time has drifted from the frames' period by a few thousandths
+        // of a pixel in the beat and the pulse.
+        for (int i = 0; i < 9000; ++i)
+            editor.timerCallback();
+        const auto later = editor.getLetteringCache().paintedCount();
+        for (int i = 0; i < 2 * turn; ++i)
+            editor.timerCallback();
+        EXPECT_EQ (editor.getLetteringCache().paintedCount(), later) << "a later turn painted again";
+        EXPECT_LE (later, firstTurns + 8u) << "the drift lettered the turns anew";
+    }
 }
 } // namespace

@@ -125,10 +125,11 @@ bool LetteringCache::prepare (const Lettering& lettering, const juce::AffineTran
             designToDevice.translated (static_cast<float> (-area.getX()), static_cast<float> (-area.getY())));
         drawLettering (g, lettering);
     }
-    Painted painted { planCopy (image), wholePixels (anchor) - area.getPosition() };
+    Painted copy { planCopy (image), wholePixels (anchor) - area.getPosition() };
+    ++painted;
 
     // The least recently used go first; one lettering too big for the budget is still kept alone.
-    size_t total = bytes() + bytesOf (painted.image);
+    size_t total = bytes() + bytesOf (copy.image);
     while (! entries.empty() && (entries.size() >= maxEntries || total > maxBytes))
     {
         auto oldest = entries.begin();
@@ -138,7 +139,7 @@ bool LetteringCache::prepare (const Lettering& lettering, const juce::AffineTran
         total -= bytesOf (oldest->painted.image);
         entries.erase (oldest);
     }
-    entries.push_back ({ std::move (key), std::move (painted), ++uses });
+    entries.push_back ({ std::move (key), std::move (copy), ++uses });
     return true;
 }
 

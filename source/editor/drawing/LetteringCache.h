@@ -55,6 +55,8 @@ public:
     void clear() { entries.clear(); }
     size_t size() const noexcept { return entries.size(); }
     size_t bytes() const noexcept;
+    // How many letterings prepare has painted so far.
+    std::uint64_t paintedCount() const noexcept { return painted; }
 
     static constexpr size_t maxEntries = 128;
     static constexpr size_t maxBytes = size_t { 32 } << 20;
@@ -79,7 +81,7 @@ private:
     const Entry* lookup (const Key& key) const;
 
     std::vector<Entry> entries;
-    std::uint64_t uses = 0;
+    std::uint64_t uses = 0, painted = 0;
 
     mutable std::optional<PageView> rememberedView;
     mutable Lettering rememberedLettering;

@@ -18,9 +18,15 @@ constexpr float twoPi = juce::MathConstants<float>::twoPi;
 
 using layout::burstCentre;
 
+// The phase is taken in steps of a tenth of a degree. The timer's time step is single precision, so
+// the ticks drift from the frames' exact period by a hair: without the steps no beat would ever letter
+// exactly like one before it, and the lettering cache would paint new copies for as long as the window
+// stays open.
 float sineOfCycles (double t, double cyclesPerSecond, double phase = 0.0)
 {
-    return static_cast<float> (std::sin (t * juce::MathConstants<double>::twoPi * cyclesPerSecond + phase));
+    const double cycles = t * cyclesPerSecond;
+    const double stepped = std::round ((cycles - std::floor (cycles)) * 3600.0) / 3600.0;
+    return static_cast<float> (std::sin (stepped * juce::MathConstants<double>::twoPi + phase));
 }
 
 float driveOf (const PageView& view)
