@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -21,23 +22,37 @@ namespace
 constexpr float stageDrives[] = { 1.0f / 12.0f, 3.0f / 12.0f,  5.0f / 12.0f, 7.0f / 12.0f,
                                   9.0f / 12.0f, 11.0f / 12.0f, 1.0f };
 
+// An editor of a processor of its own, at a drive and language, its timer stopped: ticked by hand.
+struct HeldEditor
+{
+    HeldEditor (float drive, bool pictures, bool english, int width, int height)
+    {
+        processor.setUiLanguagePreference (english ? 1 : 0);
+        processor.apvts.getParameter ("drive")->setValueNotifyingHost (drive);
+        editor = std::make_unique<BrasswickAudioProcessorEditor> (
+            processor, pictures ? brasswick::sharedPictureSet() : std::make_shared<const brasswick::PictureSet>());
+        editor->stopTimer();
+        editor->setSize (width, height);
+    }
+
+    BrasswickAudioProcessor processor;
+    std::unique_ptr<BrasswickAudioProcessorEditor> editor;
+};
+
+std::string stageLabel (float drive, int64_t stage, bool pictures)
+{
+    return (drive >= 1.0f ? juce::String ("full power") : "stage " + juce::String (stage)).toStdString()
+           + (pictures ? ", pictures" : ", vector");
+}
+
 void stageFrame (benchmark::State& state)
 {
     const int width = static_cast<int> (state.range (0)), height = static_cast<int> (state.range (1));
     const float drive = stageDrives[state.range (2)];
     const bool pictures = state.range (3) != 0;
-
-    BrasswickAudioProcessor processor;
-    processor.setUiLanguagePreference (0); // two-line Japanese captions: the larger layout
-    processor.apvts.getParameter ("drive")->setValueNotifyingHost (drive);
-    BrasswickAudioProcessorEditor editor (processor, pictures ? brasswick::sharedPictureSet()
-                                                              : std::make_shared<const brasswick::PictureSet>());
-    editor.stopTimer();
-    editor.setSize (width, height);
-    measurePaint (state, editor);
-    state.SetLabel (
-        (drive >= 1.0f ? juce::String ("full power") : "stage " + juce::String (state.range (2))).toStdString()
-        + (pictures ? ", pictures" : ", vector"));
+    HeldEditor held (drive, pictures, false, width, height); // two-line Japanese captions: the larger layout
+    measurePaint (state, *held.editor);
+    state.SetLabel (stageLabel (drive, state.range (2), pictures));
 }
 
 void stageArguments (benchmark::internal::Benchmark* b)
@@ -58,19 +73,10 @@ void stageFrameWithTick (benchmark::State& state)
     const bool pictures = state.range (3) != 0;
     const bool english = state.range (4) != 0;
     const float displayScale = static_cast<float> (state.range (5)) / 100.0f;
-
-    BrasswickAudioProcessor processor;
-    processor.setUiLanguagePreference (english ? 1 : 0);
-    processor.apvts.getParameter ("drive")->setValueNotifyingHost (drive);
-    BrasswickAudioProcessorEditor editor (processor, pictures ? brasswick::sharedPictureSet()
-                                                              : std::make_shared<const brasswick::PictureSet>());
-    editor.stopTimer();
-    editor.setSize (width, height);
-    measureFrame (state, editor, displayScale);
-    state.SetLabel (
-        (drive >= 1.0f ? juce::String ("full power") : "stage " + juce::String (state.range (2))).toStdString()
-        + (pictures ? ", pictures" : ", vector") + (english ? ", EN" : ", JP") + ", scale "
-        + juce::String (displayScale, 1).toStdString());
+    HeldEditor held (drive, pictures, english, width, height);
+    measureFrame (state, *held.editor, displayScale);
+    state.SetLabel (stageLabel (drive, state.range (2), pictures) + (english ? ", EN" : ", JP") + ", scale "
+                    + juce::String (displayScale, 1).toStdString());
 }
 
 void scaledArguments (benchmark::internal::Benchmark* b)
@@ -127,17 +133,9 @@ void stagePartialFrame (benchmark::State& state)
 {
     const float drive = stageDrives[state.range (0)];
     const bool pictures = state.range (1) != 0;
-    BrasswickAudioProcessor processor;
-    processor.setUiLanguagePreference (0);
-    processor.apvts.getParameter ("drive")->setValueNotifyingHost (drive);
-    BrasswickAudioProcessorEditor editor (processor, pictures ? brasswick::sharedPictureSet()
-                                                              : std::make_shared<const brasswick::PictureSet>());
-    editor.stopTimer();
-    editor.setSize (860, 620);
-    measurePartialFrames (state, editor);
-    state.SetLabel (
-        (drive >= 1.0f ? juce::String ("full power") : "stage " + juce::String (state.range (0))).toStdString()
-        + (pictures ? ", pictures" : ", vector"));
+    HeldEditor held (drive, pictures, false, 860, 620);
+    measurePartialFrames (state, *held.editor);
+    state.SetLabel (stageLabel (drive, state.range (0), pictures));
 }
 BENCHMARK (stagePartialFrame)
     ->ArgsProduct ({ { 0, 1, 2, 3, 4, 5, 6 }, { 1, 0 } })
@@ -150,17 +148,10 @@ void stageWindowFrame (benchmark::State& state)
     const float drive = stageDrives[state.range (0)];
     const bool pictures = state.range (1) != 0;
     const float displayScale = static_cast<float> (state.range (2)) / 100.0f;
-    BrasswickAudioProcessor processor;
-    processor.setUiLanguagePreference (0);
-    processor.apvts.getParameter ("drive")->setValueNotifyingHost (drive);
-    BrasswickAudioProcessorEditor editor (processor, pictures ? brasswick::sharedPictureSet()
-                                                              : std::make_shared<const brasswick::PictureSet>());
-    editor.stopTimer();
-    editor.setSize (860, 620);
-    measureWindowFrames (state, editor, displayScale);
-    state.SetLabel (
-        (drive >= 1.0f ? juce::String ("full power") : "stage " + juce::String (state.range (0))).toStdString()
-        + (pictures ? ", pictures" : ", vector") + ", scale " + juce::String (displayScale, 1).toStdString());
+    HeldEditor held (drive, pictures, false, 860, 620);
+    measureWindowFrames (state, *held.editor, displayScale);
+    state.SetLabel (stageLabel (drive, state.range (0), pictures) + ", scale "
+                    + juce::String (displayScale, 1).toStdString());
 }
 BENCHMARK (stageWindowFrame)
     ->ArgsProduct ({ { 0, 3, 4, 5, 6 }, { 1, 0 }, { 100, 200 } })
