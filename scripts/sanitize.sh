@@ -32,7 +32,7 @@ export LSAN_OPTIONS="suppressions=$ROOT/tests/sanitizers/lsan.supp:print_suppres
 
 RUN=()
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-  RUN=(xvfb-run -a -s "-screen 0 1280x1024x24")
+  RUN=(xvfb-run -a -s "-screen 0 2560x1600x24") # room for the window of a 200 % display
 fi
 
 configure() { # DIR SANITIZERS EXTRA...

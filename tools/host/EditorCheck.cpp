@@ -464,7 +464,12 @@ int runEditorCheck (const juce::StringArray& args)
             if (options.screenshot != juce::File())
             {
                 const auto shot = automated.isValid() ? automated : captureWindow (*window);
-                if (! shot.isValid())
+                const auto screen = juce::Desktop::getInstance().getDisplays().getTotalBounds (false);
+                if (! shot.isValid() && ! screen.contains (window->getScreenBounds()))
+                    // X keeps no pixels of a window beyond the screen's edge.
+                    print ("screenshot skipped: the window " + window->getScreenBounds().toString()
+                           + " is larger than the screen " + screen.toString());
+                else if (! shot.isValid())
                 {
                     print ("screenshot: the window could not be captured");
                     ++failures;
