@@ -224,7 +224,7 @@ void BrasswickAudioProcessorEditor::prepareFrameCaches()
 
 void BrasswickAudioProcessorEditor::requestRepaint()
 {
-    FrameContent frame { currentPageView(), dials };
+    FrameContent frame { currentPageView(), dials, std::nullopt };
     // Placed as the frame paints it: what is copied onto whole device pixels moves when they change.
     frame.view.designToDevice = pageTransform ((float) getWidth(), (float) getHeight()).scaled (displayScale);
     frame.balloonDrawn = balloonDrawnExtent (frame.view);

@@ -3,6 +3,7 @@
 #include "editor/drawing/ComicPrimitives.h"
 #include "editor/drawing/PageLayout.h"
 #include "editor/drawing/Palette.h"
+#include "editor/drawing/SpeechBalloon.h"
 
 #include <cmath>
 
@@ -34,13 +35,6 @@ juce::Path tailAt (float x)
     tail.lineTo (426.0f, f);
     tail.closeSubPath();
     return tail;
-}
-
-// Whether the page shows the vector balloon at drive x.
-bool showsBurst (const PageView& view, float x)
-{
-    const size_t which = layout::stageFor (x) >= 4 ? 1 : 0;
-    return view.pictures == nullptr || ! view.pictures->balloonPictures[which].isValid();
 }
 } // namespace
 
@@ -84,8 +78,8 @@ const BurstBalloonCache::Copy* BurstBalloonCache::find (const PageView& view) co
 bool BurstBalloonCache::prepare (const PageView& view)
 {
     const float x = view.smoothedDrive;
-    if (! std::isfinite (x) || x < 0.0f || x > 1.0f || ! showsBurst (view, x) || view.designToDevice.isSingularity()
-        || find (view) != nullptr)
+    if (! std::isfinite (x) || x < 0.0f || x > 1.0f || balloonPictureFor (view, layout::stageFor (x)) != nullptr
+        || view.designToDevice.isSingularity() || find (view) != nullptr)
         return false;
 
     const auto area =

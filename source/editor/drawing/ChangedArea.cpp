@@ -39,11 +39,6 @@ bool hasStagePicture (const PageView& view, int stage) noexcept
     return view.pictures != nullptr && view.pictures->stagePictures[(size_t) stage].isValid();
 }
 
-bool hasBalloonPicture (const PageView& view, int stage) noexcept
-{
-    return view.pictures != nullptr && view.pictures->balloonPictures[stage >= 4 ? 1 : 0].isValid();
-}
-
 // Whether anything drawn inside the mascot panel (speed lines, mascot, rumble) differs, at one drive.
 bool panelMoved (const PageView& a, const PageView& b, int stage, float x, bool timeMoved)
 {
@@ -62,7 +57,7 @@ bool panelMoved (const PageView& a, const PageView& b, int stage, float x, bool 
 // throbs from 0.9, and the full-power exclamations take turns.
 bool balloonAnimates (const PageView& view, float x, int stage)
 {
-    return hasBalloonPicture (view, stage) ? stage == 5 : x >= 0.9f;
+    return balloonPictureFor (view, stage) != nullptr ? stage == 5 : x >= 0.9f;
 }
 
 // Whether the shaking rumble picture lands on other device pixels: it is copied onto whole pixels, so
@@ -129,7 +124,7 @@ juce::Rectangle<float> balloonExtent (const PageView& view)
 {
     const float x = driveOf (view);
     const int stage = layout::stageFor (x);
-    if (hasBalloonPicture (view, stage))
+    if (balloonPictureFor (view, stage) != nullptr)
     {
         // Full-power lettering is wider than the balloon on purpose, and beats.
         const auto r = layout::balloonBoundsForStage (stage).expanded (3.0f);
@@ -142,7 +137,8 @@ juce::Rectangle<float> balloonExtent (const PageView& view)
 std::optional<juce::Rectangle<float>> balloonDrawnExtent (const PageView& view)
 {
     const int stage = layout::stageFor (driveOf (view));
-    if (! hasBalloonPicture (view, stage) || view.letteringCache == nullptr || view.designToDevice.isSingularity())
+    if (balloonPictureFor (view, stage) == nullptr || view.letteringCache == nullptr
+        || view.designToDevice.isSingularity())
         return std::nullopt;
     const auto lettering = view.letteringCache->deviceArea (
         view.letteringCache->remembered (view, balloonLettering, balloonLetteringMayDiffer), view.designToDevice);

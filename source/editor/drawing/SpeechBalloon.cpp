@@ -22,11 +22,11 @@ using layout::burstCentre;
 // the ticks drift from the frames' exact period by a hair: without the steps no beat would ever letter
 // exactly like one before it, and the lettering cache would paint new copies for as long as the window
 // stays open.
-float sineOfCycles (double t, double cyclesPerSecond, double phase = 0.0)
+float sineOfCycles (double t, double cyclesPerSecond)
 {
     const double cycles = t * cyclesPerSecond;
     const double stepped = std::round ((cycles - std::floor (cycles)) * 3600.0) / 3600.0;
-    return static_cast<float> (std::sin (stepped * juce::MathConstants<double>::twoPi + phase));
+    return static_cast<float> (std::sin (stepped * juce::MathConstants<double>::twoPi));
 }
 
 float driveOf (const PageView& view)
@@ -234,12 +234,19 @@ juce::String driveReadout (float x)
     return "DRIVE " + juce::String (drivePercent (x)) + "%";
 }
 
+const juce::Image* balloonPictureFor (const PageView& view, int stage) noexcept
+{
+    if (view.pictures == nullptr)
+        return nullptr;
+    const auto& picture = view.pictures->balloonPictures[stage >= 4 ? 1 : 0];
+    return picture.isValid() ? &picture : nullptr;
+}
+
 Lettering balloonLettering (const PageView& view)
 {
     const float x = driveOf (view);
     const int stage = layout::stageFor (x);
-    const size_t which = stage >= 4 ? 1 : 0;
-    if (view.pictures != nullptr && view.pictures->balloonPictures[which].isValid())
+    if (balloonPictureFor (view, stage) != nullptr)
         return pictureBalloonLettering (view, pictureBalloonBounds (view), x, stage,
                                         captionFor (x, view.showEnglish, view.animationTime));
     return burstLettering (view, x);
@@ -256,20 +263,17 @@ bool balloonLetteringMayDiffer (const PageView& a, const PageView& b)
 
 std::vector<juce::Rectangle<int>> balloonPictureCover (const PageView& view)
 {
-    const size_t which = layout::stageFor (driveOf (view)) >= 4 ? 1 : 0;
-    if (view.pictures == nullptr || ! view.pictures->balloonPictures[which].isValid())
+    const auto* picture = balloonPictureFor (view, layout::stageFor (driveOf (view)));
+    if (picture == nullptr)
         return {};
-    return deviceCover (view, view.pictures->balloonPictures[which], pictureBalloonBounds (view));
+    return deviceCover (view, *picture, pictureBalloonBounds (view));
 }
 
 void drawSpeechBalloon (juce::Graphics& g, const PageView& view)
 {
     const float x = driveOf (view);
-    const int stage = layout::stageFor (x);
-    const size_t which = stage >= 4 ? 1 : 0;
-
-    if (view.pictures != nullptr && view.pictures->balloonPictures[which].isValid())
-        drawPictureBalloon (g, view, view.pictures->balloonPictures[which], x);
+    if (const auto* picture = balloonPictureFor (view, layout::stageFor (x)))
+        drawPictureBalloon (g, view, *picture, x);
     else
         drawBurstBalloon (g, view, x);
 }

@@ -13,6 +13,10 @@ namespace brasswick
 // stage's balloon picture is missing.
 void drawSpeechBalloon (juce::Graphics& g, const PageView& view);
 
+// The balloon picture the page shows at this stage (round up to stage 3, spiky from 4), or null when
+// the view has none and the vector burst stands in for it.
+const juce::Image* balloonPictureFor (const PageView& view, int stage) noexcept;
+
 // The caption's lettering as the balloon shows it this frame (picture form or burst), in design space.
 Lettering balloonLettering (const PageView& view);
 
