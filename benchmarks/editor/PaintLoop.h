@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/PluginEditor.h"
+#include "editor/drawing/PaddedRgbImage.h"
 
 #include <benchmark/benchmark.h>
 
@@ -92,13 +93,24 @@ inline void measurePartialFrames (benchmark::State& state, BrasswickAudioProcess
         benchmark::Counter (pixels / windowPixels / (double) juce::jmax<juce::int64> (1, state.iterations()));
 }
 
-// Frames as JUCE's X11 window paints them: the requested rectangles at the display scale, each cleared
-// in a 32-bit ARGB image, then paint() clipped to them through the scale transform. The page caches
-// are 24-bit, so here they are converted pixel by pixel where the 24-bit frames above copy them.
-inline void measureWindowFrames (benchmark::State& state, BrasswickAudioProcessorEditor& editor, float displayScale)
+// The window images JUCE's software renderer paints into: on Linux (X11) a 32-bit ARGB image whose
+// repainted rectangles are cleared first; on Windows an opaque RGB image in 4-byte pixels, not cleared.
+enum class WindowImage
 {
-    juce::Image frame (juce::Image::ARGB, juce::roundToInt ((float) editor.getWidth() * displayScale),
-                       juce::roundToInt ((float) editor.getHeight() * displayScale), true, juce::SoftwareImageType());
+    x11,
+    windows
+};
+
+// Frames as an open window paints them: the requested rectangles at the display scale, then paint()
+// clipped to them through the scale transform, into the platform's window image.
+inline void measureWindowFrames (benchmark::State& state, BrasswickAudioProcessorEditor& editor, float displayScale,
+                                 WindowImage windowImage)
+{
+    const int width = juce::roundToInt ((float) editor.getWidth() * displayScale);
+    const int height = juce::roundToInt ((float) editor.getHeight() * displayScale);
+    const bool x11 = windowImage == WindowImage::x11;
+    auto frame = x11 ? juce::Image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType())
+                     : brasswick::makePaddedRgbImage (width, height, true);
     double rectangles = 0.0;
     const auto paintRequested = [&]
     {
@@ -111,7 +123,8 @@ inline void measureWindowFrames (benchmark::State& state, BrasswickAudioProcesso
         double pixels = 0.0;
         for (const auto& r : physical)
         {
-            frame.clear (r);
+            if (x11)
+                frame.clear (r);
             pixels += (double) r.getWidth() * r.getHeight();
         }
         juce::LowLevelGraphicsSoftwareRenderer context (frame, {}, physical);

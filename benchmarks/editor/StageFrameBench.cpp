@@ -141,20 +141,21 @@ BENCHMARK (stagePartialFrame)
     ->ArgsProduct ({ { 0, 1, 2, 3, 4, 5, 6 }, { 1, 0 } })
     ->Unit (benchmark::kMillisecond);
 
-// The same frames as an open Linux window paints them (32-bit image, each repainted rectangle cleared
-// first), at display scales 1 and 2.
+// The same frames as an open window paints them, at display scales 1 and 2: into Linux's window image
+// (32-bit, each repainted rectangle cleared first) and into Windows' (24-bit in 4-byte pixels).
 void stageWindowFrame (benchmark::State& state)
 {
     const float drive = stageDrives[state.range (0)];
     const bool pictures = state.range (1) != 0;
     const float displayScale = static_cast<float> (state.range (2)) / 100.0f;
+    const bool windows = state.range (3) != 0;
     HeldEditor held (drive, pictures, false, 860, 620);
-    measureWindowFrames (state, *held.editor, displayScale);
+    measureWindowFrames (state, *held.editor, displayScale, windows ? WindowImage::windows : WindowImage::x11);
     state.SetLabel (stageLabel (drive, state.range (0), pictures) + ", scale "
-                    + juce::String (displayScale, 1).toStdString());
+                    + juce::String (displayScale, 1).toStdString() + (windows ? ", Windows" : ", X11"));
 }
 BENCHMARK (stageWindowFrame)
-    ->ArgsProduct ({ { 0, 3, 4, 5, 6 }, { 1, 0 }, { 100, 200 } })
+    ->ArgsProduct ({ { 0, 3, 4, 5, 6 }, { 1, 0 }, { 100, 200 }, { 0, 1 } })
     ->Unit (benchmark::kMillisecond);
 
 // Each drive-reactive layer alone, drawn in design space at one pixel per unit: where a frame's

@@ -1,5 +1,7 @@
 #include "editor/drawing/CopyPlan.h"
 
+#include "editor/drawing/PaddedRgbImage.h"
+
 namespace brasswick
 {
 namespace
@@ -90,7 +92,7 @@ PlannedCopy planCopy (const juce::Image& image)
     copy.opaque.consolidate();
     copy.blended.consolidate();
     if (! copy.opaque.isEmpty())
-        copy.opaqueTwin = image.convertedToFormat (juce::Image::RGB);
+        copy.opaqueTwin = paddedRgbCopyOf (image);
     for (const auto& r : copy.opaque)
         copy.pieces.push_back ({ image.getClippedImage (r), copy.opaqueTwin.getClippedImage (r), r.getPosition() });
     for (const auto& r : copy.blended)

@@ -13,7 +13,7 @@ namespace brasswick
 struct PlannedCopy
 {
     juce::Image image;                // ARGB
-    juce::Image opaqueTwin;           // RGB, only when some tile is opaque
+    juce::Image opaqueTwin;           // RGB in 4-byte pixels, only when some tile is opaque
     juce::RectangleList<int> opaque;  // image pixels
     juce::RectangleList<int> blended; // image pixels
 

@@ -189,9 +189,9 @@ const std::vector<juce::Path>& LetteringCache::laidOut (const juce::String& text
 std::optional<juce::Rectangle<int>> LetteringCache::deviceArea (const Lettering& lettering,
                                                                 const juce::AffineTransform& designToDevice) const
 {
-    if (const auto* painted = find (lettering, designToDevice))
-        return painted->image.image.getBounds()
-               + (wholePixels (anchorOf (lettering, designToDevice)) - painted->anchor);
+    if (const auto* entry = find (lettering, designToDevice))
+        return entry->image.image.getBounds()
+               + (wholePixels (anchorOf (lettering, designToDevice)) - entry->anchor);
     return std::nullopt;
 }
 

@@ -7,6 +7,7 @@
 #include "editor/drawing/LanguageSwitch.h"
 #include "editor/drawing/LevelMeter.h"
 #include "editor/drawing/Mascot.h"
+#include "editor/drawing/PaddedRgbImage.h"
 #include "editor/drawing/PageLayout.h"
 #include "editor/drawing/Palette.h"
 #include "editor/drawing/PanelCache.h"
@@ -228,10 +229,15 @@ juce::Image buildFramedPage (const PageCacheImage& pageCache, float width, float
     if (w < 1 || h < 1 || ! std::isfinite (displayScale))
         return {};
     juce::Image framed (juce::Image::RGB, w, h, false, juce::SoftwareImageType());
-    juce::Graphics g (framed);
-    g.addTransform (juce::AffineTransform::scale (displayScale));
-    drawScaledBackground (g, width, height, pageCache);
-    return framed;
+    {
+        juce::Graphics g (framed);
+        g.addTransform (juce::AffineTransform::scale (displayScale));
+        drawScaledBackground (g, width, height, pageCache);
+    }
+    // Copied into the window on every repaint, so kept in the window image's own layout on Windows.
+    // Drawn packed first: JUCE resamples an image's last column into 4-byte RGB a level or two apart
+    // from packed RGB, and the page must stay as it was.
+    return paddedRgbCopyOf (framed);
 }
 
 juce::Image renderPage (int width, int height, const PageView& view, const PageCacheImage& pageCache,
