@@ -139,13 +139,20 @@ void paintBalloonAndAbove (juce::Graphics& g, const PageView& view)
         drawLanguageSwitch (g, view);
 }
 
+// The framed page is copied in this many bands at most.
+constexpr int framedPageBands = 16;
+
 bool fitsWindow (const juce::Image& framed, float width, float height, float displayScale)
 {
     return framed.isValid() && framed.getWidth() == juce::roundToInt (width * displayScale)
            && framed.getHeight() == juce::roundToInt (height * displayScale);
 }
 
-// The framed page copied onto whole device pixels, when it was built for this size and scale.
+// The framed page copied onto whole device pixels, when it was built for this size and scale. It is
+// copied in bands, only where the clip reaches: JUCE builds an edge table as tall as the image it
+// draws and walks it row by row against the clip, so one copy of the whole page costs every row of
+// the window however little is repainted (at display scale 2 that table is a third of a megabyte,
+// allocated afresh on every frame).
 bool drawFramedPage (juce::Graphics& g, const juce::Image& framed, float width, float height, float displayScale)
 {
     if (! fitsWindow (framed, width, height, displayScale))
@@ -153,7 +160,14 @@ bool drawFramedPage (juce::Graphics& g, const juce::Image& framed, float width, 
     juce::Graphics::ScopedSaveState state (g);
     g.addTransform (juce::AffineTransform::scale (1.0f / displayScale));
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    g.drawImageAt (framed, 0, 0);
+    const auto reach = g.getClipBounds().expanded (1).getIntersection (framed.getBounds());
+    const int bandHeight = juce::jmax (1, (framed.getHeight() + framedPageBands - 1) / framedPageBands);
+    for (int top = reach.getY() - reach.getY() % bandHeight; top < reach.getBottom(); top += bandHeight)
+    {
+        const auto band = reach.getIntersection ({ reach.getX(), top, reach.getWidth(), bandHeight });
+        if (! band.isEmpty() && g.clipRegionIntersects (band))
+            g.drawImageAt (framed.getClippedImage (band), band.getX(), band.getY());
+    }
     return true;
 }
 
