@@ -15,10 +15,16 @@ void drawPaper (juce::Graphics& g)
 {
     g.fillAll (palette::paper);
 
+    // Row by row, each clipped to a band around its dots: JUCE sizes the edge table of every filled
+    // shape to the clip's height, and 15,000 dots under a page-tall clip cost most of the page.
     g.setColour (palette::ink.withAlpha (0.05f));
     for (int y = 0; y < 620; y += 6)
+    {
+        juce::Graphics::ScopedSaveState row (g);
+        g.reduceClipRegion ({ -2, y - 2, 864, 6 });
         for (int x = 0; x < 860; x += 6)
             g.fillEllipse ((float) x, (float) y, 2.0f, 2.0f);
+    }
 
     g.setColour (palette::ink.withAlpha (0.03f));
     for (int i = 0; i < 80; ++i)
