@@ -149,4 +149,63 @@ TEST (PaddedRgbImage, AnOpaqueCopyOfASeeThroughImageIsWhatJuceConvertsItTo)
     EXPECT_EQ (differingPixels (copy, seeThrough.convertedToFormat (juce::Image::RGB)), 0);
     EXPECT_FALSE (paddedRgbCopyOf ({}).isValid());
 }
+
+// The page's cached panel and dials are painted over copies of the padded page: the layers must come
+// out as they do over a packed one.
+TEST (PaddedRgbImage, LayersPaintedOverItMatchThoseOverAPackedImage)
+{
+    auto seeThrough = blank (Layout::argb, 40, 30);
+    {
+        juce::Graphics g (seeThrough);
+        g.setColour (juce::Colour (0xd02080f0));
+        g.fillEllipse (3.5f, 2.25f, 30.0f, 24.0f);
+    }
+    struct Draw
+    {
+        const char* name;
+        std::function<void (juce::Graphics&)> draw;
+    };
+    const Draw draws[] = {
+        { "a filled and a stroked path at a fractional scale",
+          [] (juce::Graphics& g)
+          {
+              g.addTransform (juce::AffineTransform::scale (1.37f));
+              g.setColour (juce::Colour (0xd9101010));
+              juce::Path wedge;
+              wedge.addTriangle (2.0f, 3.0f, 38.5f, 9.25f, 11.0f, 33.0f);
+              g.fillPath (wedge);
+              g.strokePath (wedge, juce::PathStrokeType (2.5f));
+          } },
+        { "a see-through picture on whole pixels and at an opacity",
+          [&seeThrough] (juce::Graphics& g)
+          {
+              g.drawImageAt (seeThrough, 4, 7);
+              g.setOpacity (0.45f);
+              g.drawImageAt (seeThrough, 19, 12);
+          } },
+        { "a see-through picture resampled", [&seeThrough] (juce::Graphics& g)
+          {
+              g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+              g.drawImageTransformed (seeThrough, juce::AffineTransform::scale (1.21f).translated (5.3f, 2.6f));
+          } },
+        { "text", [] (juce::Graphics& g)
+          {
+              g.setColour (juce::Colours::black);
+              g.setFont (juce::FontOptions (17.5f));
+              g.drawText ("-3.5 dB", juce::Rectangle<float> (2.3f, 4.1f, 55.0f, 30.0f), juce::Justification::centred);
+          } },
+    };
+    for (const auto& d : draws)
+    {
+        SCOPED_TRACE (d.name);
+        auto packed = pattern (Layout::packedRgb).rescaled (60, 50);
+        auto padded = paddedRgbCopyOf (packed);
+        for (auto* image : { &packed, &padded })
+        {
+            juce::Graphics g (*image);
+            d.draw (g);
+        }
+        EXPECT_EQ (differingPixels (packed, padded), 0);
+    }
+}
 } // namespace

@@ -249,8 +249,8 @@ juce::Image buildFramedPage (const PageCacheImage& pageCache, float width, float
         drawScaledBackground (g, width, height, pageCache);
     }
     // Copied into the window on every repaint, so kept in the window image's own layout on Windows.
-    // Drawn packed first: JUCE resamples an image's last column into 4-byte RGB a level or two apart
-    // from packed RGB, and the page must stay as it was.
+    // Drawn packed first: JUCE's resampling of 4-byte RGB can land a level or two apart from packed
+    // RGB at an image's edge, and the page must stay as it was.
     return paddedRgbCopyOf (framed);
 }
 
