@@ -1,3 +1,5 @@
+#include "PixelProbes.h"
+
 #include <editor/drawing/CopyPlan.h>
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 namespace
 {
 using namespace brasswick;
+using brasswick::testing::differingPixels;
 
 // A copy with every kind of tile: a clear margin, an opaque block, a soft-edged disc, a translucent band.
 juce::Image sample()
@@ -43,15 +46,6 @@ struct Case
     float opacity;
     bool clipped;
 };
-
-int differingPixels (const juce::Image& a, const juce::Image& b)
-{
-    int count = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
-    return count;
-}
 
 TEST (CopyPlan, TilesAreSortedByWhatDrawingThemDoes)
 {

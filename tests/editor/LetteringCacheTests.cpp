@@ -17,6 +17,7 @@
 namespace
 {
 using namespace brasswick;
+using brasswick::testing::differingPixels;
 
 // A shouted caption with halo and outline, two lines, as at full power.
 Lettering shout (juce::Point<float> centre, float height = 40.0f)
@@ -59,15 +60,6 @@ juce::Image paint (const Lettering& lettering, const juce::AffineTransform& desi
     view.letteringCache = cache;
     drawLettering (g, view, lettering);
     return image;
-}
-
-int differingPixels (const juce::Image& a, const juce::Image& b, int tolerance)
-{
-    int n = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            n += brasswick::testing::channelDistance (a.getPixelAt (x, y), b.getPixelAt (x, y)) > tolerance ? 1 : 0;
-    return n;
 }
 
 int inkedPixels (const juce::Image& image)

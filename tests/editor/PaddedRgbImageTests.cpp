@@ -1,3 +1,5 @@
+#include "PixelProbes.h"
+
 #include <editor/drawing/PaddedRgbImage.h>
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 namespace
 {
 using namespace brasswick;
+using brasswick::testing::differingPixels;
 
 enum class Layout
 {
@@ -51,17 +54,6 @@ juce::Image pattern (Layout layout)
     auto image = blank (layout, 37, 29);
     paintPattern (image);
     return image;
-}
-
-int differingPixels (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return -1;
-    int count = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
-    return count;
 }
 
 TEST (PaddedRgbImage, IsOpaqueTwentyFourBitInFourBytePixels)

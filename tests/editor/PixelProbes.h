@@ -16,6 +16,23 @@ inline int channelDistance (juce::Colour a, juce::Colour b)
                        std::abs ((int) a.getBlue() - (int) b.getBlue()));
 }
 
+// Pixels that differ between two images of one size by more than tolerance in any channel, alpha
+// included; -1 when the sizes differ.
+inline int differingPixels (const juce::Image& a, const juce::Image& b, int tolerance = 0)
+{
+    if (a.getBounds() != b.getBounds())
+        return -1;
+    int count = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto pa = a.getPixelAt (x, y), pb = b.getPixelAt (x, y);
+            const int alpha = std::abs ((int) pa.getAlpha() - (int) pb.getAlpha());
+            count += juce::jmax (channelDistance (pa, pb), alpha) > tolerance ? 1 : 0;
+        }
+    return count;
+}
+
 // The pixel at a design point of an image drawn at pixelsPerUnit.
 inline juce::Colour pixelAt (const juce::Image& image, juce::Point<float> design, float pixelsPerUnit = 1.0f)
 {
