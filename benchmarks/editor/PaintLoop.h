@@ -5,6 +5,13 @@
 
 #include <benchmark/benchmark.h>
 
+// The 24-bit frames below are in 4-byte pixels: the window image JUCE's software renderer paints on
+// Windows. (Linux's X11 window image is 32-bit; measureWindowFrames covers both.)
+inline juce::Image frameImage (int width, int height)
+{
+    return brasswick::makePaddedRgbImage (width, height, true);
+}
+
 // Six seconds at 30 ticks a second: longer than the four full-power captions' turn (4 x 1.4 s).
 constexpr int warmUpTicks = 180;
 
@@ -12,7 +19,7 @@ constexpr int warmUpTicks = 180;
 // ticks first: the editor prepares its pictures for the window's scale in a tick.
 inline void measurePaint (benchmark::State& state, BrasswickAudioProcessorEditor& editor)
 {
-    juce::Image frame (juce::Image::RGB, editor.getWidth(), editor.getHeight(), true, juce::SoftwareImageType());
+    auto frame = frameImage (editor.getWidth(), editor.getHeight());
     for (int i = 0; i < 2; ++i)
     {
         juce::Graphics g (frame);
@@ -33,8 +40,8 @@ inline void measurePaint (benchmark::State& state, BrasswickAudioProcessorEditor
 // the caches hold what a window that has been open a while holds.
 inline void measureFrame (benchmark::State& state, BrasswickAudioProcessorEditor& editor, float displayScale)
 {
-    juce::Image frame (juce::Image::RGB, juce::roundToInt ((float) editor.getWidth() * displayScale),
-                       juce::roundToInt ((float) editor.getHeight() * displayScale), true, juce::SoftwareImageType());
+    auto frame = frameImage (juce::roundToInt ((float) editor.getWidth() * displayScale),
+                             juce::roundToInt ((float) editor.getHeight() * displayScale));
     const auto paintFrame = [&]
     {
         juce::Graphics g (frame);
@@ -61,7 +68,7 @@ inline void measureFrame (benchmark::State& state, BrasswickAudioProcessorEditor
 // nothing). Counts the share of the window repainted.
 inline void measurePartialFrames (benchmark::State& state, BrasswickAudioProcessorEditor& editor)
 {
-    juce::Image frame (juce::Image::RGB, editor.getWidth(), editor.getHeight(), true, juce::SoftwareImageType());
+    auto frame = frameImage (editor.getWidth(), editor.getHeight());
     const auto paintRequested = [&]
     {
         const auto& area = editor.getRequestedRepaint();
@@ -110,7 +117,7 @@ inline void measureWindowFrames (benchmark::State& state, BrasswickAudioProcesso
     const int height = juce::roundToInt ((float) editor.getHeight() * displayScale);
     const bool x11 = windowImage == WindowImage::x11;
     auto frame = x11 ? juce::Image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType())
-                     : brasswick::makePaddedRgbImage (width, height, true);
+                     : frameImage (width, height);
     double rectangles = 0.0;
     const auto paintRequested = [&]
     {

@@ -105,8 +105,7 @@ void fullPowerFirstTurn (benchmark::State& state)
         auto editor = std::make_unique<BrasswickAudioProcessorEditor> (*processor, brasswick::sharedPictureSet());
         editor->stopTimer();
         editor->setSize (860, 620);
-        juce::Image frame (juce::Image::RGB, juce::roundToInt (860.0f * displayScale),
-                           juce::roundToInt (620.0f * displayScale), true, juce::SoftwareImageType());
+        auto frame = frameImage (juce::roundToInt (860.0f * displayScale), juce::roundToInt (620.0f * displayScale));
         state.ResumeTiming();
         for (int i = 0; i < frames; ++i)
         {
