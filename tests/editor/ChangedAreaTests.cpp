@@ -5,8 +5,11 @@
 #include <editor/drawing/DevicePictures.h>
 #include <editor/drawing/Lettering.h>
 #include <editor/drawing/LetteringCache.h>
+#include <editor/drawing/LevelMeter.h>
+#include <editor/drawing/Mascot.h>
 #include <editor/drawing/PageLayout.h>
 #include <editor/drawing/PictureCache.h>
+#include <editor/drawing/Pictures.h>
 #include <editor/drawing/Rumble.h>
 #include <editor/drawing/SpeechBalloon.h>
 
@@ -50,7 +53,8 @@ TEST (ChangedArea, RepaintsTheLayersAChangeMoves)
     const auto pictures = sharedPictureSet();
     const PictureSet noPictures;
     const juce::Rectangle<float> page { 0.0f, 0.0f, 860.0f, 620.0f };
-    const auto inMeter = meterExtent (layout::inputMeterBounds);
+    const auto inColumns = meterColumnsExtent (layout::inputMeterBounds);
+    const auto outColumns = meterColumnsExtent (layout::outputMeterBounds);
     const auto outMeter = meterExtent (layout::outputMeterBounds);
     const auto nextTick = [] (FrameContent& f)
     {
@@ -123,8 +127,27 @@ TEST (ChangedArea, RepaintsTheLayersAChangeMoves)
           0.3f,
           true,
           [] (FrameContent& f) { f.view.meterLevels[0] = 0.15f; },
-          { inMeter } },
-        { "a peak mark moving", 0.3f, true, [] (FrameContent& f) { f.view.meterPeaks[3] = 0.5f; }, { outMeter } },
+          { inColumns } },
+        { "a peak mark moving", 0.3f, true, [] (FrameContent& f) { f.view.meterPeaks[3] = 0.5f; }, { outColumns } },
+        { "a peak mark at the top of the scale",
+          0.3f,
+          true,
+          [] (FrameContent& f) { f.view.meterPeaks[3] = 1.0f; },
+          { outColumns } },
+        { "a peak above the scale (its mark stands above the columns)",
+          0.3f,
+          true,
+          [] (FrameContent& f) { f.view.meterPeaks[3] = 1.2f; },
+          { outMeter } },
+        { "the clip lit while the level moves",
+          0.3f,
+          true,
+          [] (FrameContent& f)
+          {
+              f.view.clipFlags[1] = true;
+              f.view.meterLevels[2] = 0.95f;
+          },
+          { outMeter } },
         { "a peak too low to show", 0.3f, true, [] (FrameContent& f) { f.view.meterPeaks[3] = 0.01f; }, {} },
         { "the output clip lit", 0.3f, true, [] (FrameContent& f) { f.view.clipFlags[1] = true; }, { outMeter } },
         { "the language", 0.3f, true, [] (FrameContent& f) { f.view.showEnglish = true; }, { page } },
@@ -183,6 +206,54 @@ TEST (ChangedArea, TheCopiedRumbleIsRepaintedOnlyWhenItLandsOnOtherPixels)
         EXPECT_TRUE (coversExactly (changedPageArea (before, after), expected));
     }
 }
+// When the speed lines flip behind a stage picture whose copy is prepared, the blocks the copy paints
+// over entirely keep their pixels: the panel is repainted around them. A gliding drive (the picture may
+// change) still repaints the whole panel.
+TEST (ChangedArea, FlippedSpeedLinesAreRepaintedAroundTheOpaqueStagePicture)
+{
+    const auto full = sharedPictureSet();
+    const auto pictures = picturesForScale (full, 1.0f);
+    DevicePictures copies;
+    const auto at = [&] (float drive, std::uint32_t frameCounter)
+    {
+        auto frame = frameAt (drive, pictures.get());
+        frame.view.devicePictures = &copies; // designToDevice: one pixel a unit
+        frame.view.frameCounter = frameCounter;
+        return frame;
+    };
+    const auto stage = (size_t) layout::stageFor (0.9f);
+    const auto size = deviceSizeOf (at (0.9f, 300).view, pictureBounds ((int) stage));
+    copies.prepare (pictures->stagePictures[stage], full->stagePictures[stage], size.getWidth(), size.getHeight());
+
+    const auto before = at (0.9f, 300), after = at (0.9f, 303);
+    const auto cover = stagePictureCover (after.view);
+    ASSERT_FALSE (cover.empty()) << "the stage picture has no opaque blocks";
+    juce::RectangleList<float> covered;
+    for (const auto& r : cover)
+        covered.add (r.toFloat());
+    const auto panel = mascotPanelExtent();
+    EXPECT_GT (covered.getBounds().getWidth() * covered.getBounds().getHeight(),
+               0.1f * panel.getWidth() * panel.getHeight());
+
+    const auto area = changedPageArea (before, after);
+    // The panel minus the blocks, and not a pixel of the blocks.
+    juce::RectangleList<float> expected (panel);
+    expected.subtract (covered);
+    for (const auto& r : expected)
+        EXPECT_TRUE (area.containsRectangle (r)) << "misses " << r.toString();
+    for (const auto& r : area)
+    {
+        EXPECT_TRUE (panel.contains (r)) << "repaints " << r.toString() << " outside the panel";
+        for (const auto& c : covered)
+            EXPECT_LT (r.getIntersection (c).getWidth() * r.getIntersection (c).getHeight(), 0.001f)
+                << r.toString() << " repaints the opaque block " << c.toString();
+    }
+
+    auto glided = after;
+    glided.view.smoothedDrive = 0.91f;
+    EXPECT_TRUE (changedPageArea (before, glided).containsRectangle (panel));
+}
+
 // Once the balloon's lettering is a cached copy, a tick repaints where the picture and the copy land
 // in the two frames, not the balloon's whole reach; lettering not in the cache keeps the whole reach.
 TEST (ChangedArea, TheBalloonIsRepaintedWhereItsPictureAndLetteringLand)

@@ -12,6 +12,7 @@
 #include <editor/DesignSpace.h>
 #include <editor/PluginEditor.h>
 #include <editor/drawing/LevelMeter.h>
+#include <editor/drawing/Mascot.h>
 #include <editor/drawing/PageLayout.h>
 #include <editor/drawing/PanelCache.h>
 #include <editor/drawing/PictureCache.h>
@@ -343,7 +344,7 @@ TEST_P (FrameReplay, PartialRepaintsShowTheSamePicturesAsFullRepaints)
 
     const auto events = recording();
     int partialFrames = 0, stillFrames = 0, cachedLetteringFrames = 0, copiedFigureFrames = 0, speedLinePanelFrames = 0,
-        copiedBalloonFrames = 0;
+        copiedBalloonFrames = 0, panelAroundPictureFrames = 0, meterColumnFrames = 0;
     for (size_t frame = 0; frame < events.size(); ++frame)
     {
         SCOPED_TRACE ("frame " + juce::String ((int) frame) + ", drive "
@@ -372,6 +373,21 @@ TEST_P (FrameReplay, PartialRepaintsShowTheSamePicturesAsFullRepaints)
 
         auto placed = editor.currentPageView();
         placed.designToDevice = toDevice;
+        // Repaints that leave part of a layer's reach alone: the panel around the stage picture's
+        // opaque blocks, a meter's columns without its frame.
+        const auto toComponent = pageTransform ((float) editor.getWidth(), (float) editor.getHeight());
+        const auto reaches = [&area, &toComponent] (juce::Rectangle<float> design)
+        { return area.intersectsRectangle (design.transformedBy (toComponent).getSmallestIntegerContainer()); };
+        const auto cover = stagePictureCover (placed);
+        if (! cover.empty() && reaches (layout::mascotPanel.withSize (20.0f, 20.0f))
+            && ! area.containsRectangle (cover.front()
+                                             .toFloat()
+                                             .transformedBy (juce::AffineTransform::scale (1.0f / replay.displayScale))
+                                             .getSmallestIntegerContainer()))
+            ++panelAroundPictureFrames;
+        for (const auto& meter : { layout::inputMeterBounds, layout::outputMeterBounds })
+            if (reaches (meterColumnsExtent (meter)) && ! reaches (meter.withHeight (2.0f).translated (0.0f, -1.0f)))
+                ++meterColumnFrames;
         copiedFigureFrames += placed.stillFigure != nullptr && placed.stillFigure->find (placed) != nullptr ? 1 : 0;
         copiedBalloonFrames += placed.burstBalloon != nullptr && placed.burstBalloon->find (placed) != nullptr ? 1 : 0;
         speedLinePanelFrames +=
@@ -402,7 +418,11 @@ TEST_P (FrameReplay, PartialRepaintsShowTheSamePicturesAsFullRepaints)
     if (replay.pictures)
     {
         EXPECT_GT (stillFrames, 10);
+        EXPECT_GT (panelAroundPictureFrames, 10);
     }
+    EXPECT_GT (meterColumnFrames, 50);
+    RecordProperty ("panelAroundPictureFrames", panelAroundPictureFrames);
+    RecordProperty ("meterColumnFrames", meterColumnFrames);
 }
 
 INSTANTIATE_TEST_SUITE_P (ScalesAndForms, FrameReplay,

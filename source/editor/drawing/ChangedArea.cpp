@@ -39,11 +39,14 @@ bool hasStagePicture (const PageView& view, int stage) noexcept
     return view.pictures != nullptr && view.pictures->stagePictures[(size_t) stage].isValid();
 }
 
-// Whether anything drawn inside the mascot panel (speed lines, mascot, rumble) differs, at one drive.
-bool panelMoved (const PageView& a, const PageView& b, int stage, float x, bool timeMoved)
+bool speedLinesMoved (const PageView& a, const PageView& b, float x)
 {
-    if (speedLineCount (x) > 0 && speedLineSeed (x, a.frameCounter) != speedLineSeed (x, b.frameCounter))
-        return true;
+    return speedLineCount (x) > 0 && speedLineSeed (x, a.frameCounter) != speedLineSeed (x, b.frameCounter);
+}
+
+// Whether the mascot or the rumble differs in the panel, at one drive.
+bool figureOrRumbleMoved (const PageView& a, const PageView& b, int stage, float x, bool timeMoved)
+{
     // The figure breathes, flutters and throws drops with the time, shakes its fist with the frames.
     if (! hasStagePicture (a, stage)
         && (timeMoved || a.frameCounter != b.frameCounter || mascotBlinks (a) != mascotBlinks (b)))
@@ -72,17 +75,44 @@ bool rumbleMoved (const PageView& a, const PageView& b)
     return ! before || ! after || *before != *after;
 }
 
-bool meterMoved (const PageView& a, const PageView& b, size_t left, size_t clip)
+// What of a meter differs: nothing, only its columns (levels and peak marks up to the top), or the
+// whole meter with its clip warning.
+enum class MeterChange
 {
+    none,
+    columns,
+    whole
+};
+
+MeterChange meterChange (const PageView& a, const PageView& b, size_t left, size_t clip)
+{
+    if (a.clipFlags[clip] != b.clipFlags[clip])
+        return MeterChange::whole;
+    bool moved = false;
     for (auto i : { left, left + 1 })
     {
         if (litSegments (a.meterLevels[i]) != litSegments (b.meterLevels[i]))
-            return true;
+            moved = true;
         const bool shown = peakMarkShown (a.meterPeaks[i]);
         if (shown != peakMarkShown (b.meterPeaks[i]) || (shown && ! same (a.meterPeaks[i], b.meterPeaks[i])))
-            return true;
+            moved = true;
     }
-    return a.clipFlags[clip] != b.clipFlags[clip];
+    if (! moved)
+        return MeterChange::none;
+    // A peak above 1 draws its mark above the columns.
+    for (auto i : { left, left + 1 })
+        if (! (a.meterPeaks[i] <= 1.0f && b.meterPeaks[i] <= 1.0f)
+            && (peakMarkShown (a.meterPeaks[i]) || peakMarkShown (b.meterPeaks[i])))
+            return MeterChange::whole;
+    return MeterChange::columns;
+}
+
+void addMeterChange (juce::RectangleList<float>& area, MeterChange change, juce::Rectangle<float> meter)
+{
+    if (change == MeterChange::whole)
+        area.add (meterExtent (meter));
+    else if (change == MeterChange::columns)
+        area.add (meterColumnsExtent (meter));
 }
 
 bool dialMoved (const std::optional<DialReading>& a, const std::optional<DialReading>& b)
@@ -173,9 +203,23 @@ juce::RectangleList<float> changedPageArea (const FrameContent& before, const Fr
     const float x = driveOf (b);
     const int stage = layout::stageFor (x);
 
-    if (driveMoved || panelMoved (a, b, stage, x, timeMoved))
+    const bool rumblePictureMoved =
+        stage == 5 && timeMoved && hasPicture (b, &PictureSet::rumblePicture) && rumbleMoved (a, b);
+    if (driveMoved || figureOrRumbleMoved (a, b, stage, x, timeMoved))
         area.add (mascotPanelExtent());
-    else if (stage == 5 && timeMoved && hasPicture (b, &PictureSet::rumblePicture) && rumbleMoved (a, b))
+    else if (speedLinesMoved (a, b, x))
+    {
+        // The lines behind the stage picture never show where its copy paints over everything: the
+        // picture stands still, so those pixels stay as they are.
+        juce::RectangleList<float> panel (mascotPanelExtent());
+        if (a.designToDevice == b.designToDevice)
+            for (const auto& covered : stagePictureCover (b))
+                panel.subtract (covered.toFloat().transformedBy (b.designToDevice.inverted()));
+        area.add (panel);
+        if (rumblePictureMoved)
+            area.add (rumbleExtent());
+    }
+    else if (rumblePictureMoved)
         area.add (rumbleExtent());
 
     const auto held = [] (const PageView& v, int control) { return v.activeControl == control; };
@@ -192,10 +236,8 @@ juce::RectangleList<float> changedPageArea (const FrameContent& before, const Fr
     if (held (a, 4) != held (b, 4) || dialMoved (before.dials.output, after.dials.output))
         area.add (dialExtent (layout::outputDialCentre));
 
-    if (meterMoved (a, b, 0, 0))
-        area.add (meterExtent (layout::inputMeterBounds));
-    if (meterMoved (a, b, 2, 1))
-        area.add (meterExtent (layout::outputMeterBounds));
+    addMeterChange (area, meterChange (a, b, 0, 0), layout::inputMeterBounds);
+    addMeterChange (area, meterChange (a, b, 2, 1), layout::outputMeterBounds);
 
     return area;
 }

@@ -47,6 +47,29 @@ void drawMeterColumn (juce::Graphics& g, juce::Rectangle<float> meter, float col
     }
 }
 
+juce::Rectangle<float> meterColumnsExtent (juce::Rectangle<float> meter)
+{
+    // A peak of 1 puts its mark's top 1.5 units above the top segment's pitch.
+    return { meter.getX() + meterInset - 1.0f, meter.getY() + meterInset - 2.5f,
+             meter.getWidth() - 2.0f * meterInset + 2.0f, meter.getHeight() - 2.0f * meterInset + 3.5f };
+}
+
+namespace
+{
+// Whether any pixel the hand-drawn frame can touch lies in the clip: its corners move up to 1.5 units
+// and its stroke is 3 wide, so it stays within 3.5 units of the rectangle's edge (a unit spare).
+bool frameInClip (juce::Graphics& g, juce::Rectangle<float> meter)
+{
+    const auto outer = meter.expanded (3.5f);
+    const float band = 7.0f;
+    for (const auto& strip : { outer.withHeight (band), outer.withTop (outer.getBottom() - band),
+                               outer.withWidth (band), outer.withLeft (outer.getRight() - band) })
+        if (g.clipRegionIntersects (strip.getSmallestIntegerContainer()))
+            return true;
+    return false;
+}
+} // namespace
+
 void drawLevelMeter (juce::Graphics& g, const PageView& view, juce::Rectangle<float> meter, float leftLevel,
                      float rightLevel, float leftPeak, float rightPeak, bool clipFlag)
 {
@@ -54,9 +77,13 @@ void drawLevelMeter (juce::Graphics& g, const PageView& view, juce::Rectangle<fl
     drawMeterColumn (g, meter, leftX, leftLevel, leftPeak);
     drawMeterColumn (g, meter, leftX + meterColumnWidth (meter) + meterColumnGap, rightLevel, rightPeak);
 
-    juce::Path frame;
-    frame.addRectangle (meter);
-    strokeOutline (g, roughenPath (frame, 1.5f, meter.getX() * 0.1f), 3.0f, palette::ink);
+    // A frame that moving levels repaint only inside leaves the frame's pixels as they are: no stroke.
+    if (frameInClip (g, meter))
+    {
+        juce::Path frame;
+        frame.addRectangle (meter);
+        strokeOutline (g, roughenPath (frame, 1.5f, meter.getX() * 0.1f), 3.0f, palette::ink);
+    }
 
     if (! clipFlag)
         return;

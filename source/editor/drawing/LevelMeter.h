@@ -12,6 +12,10 @@ void drawMeterColumn (juce::Graphics& g, juce::Rectangle<float> meter, float col
 void drawLevelMeter (juce::Graphics& g, const PageView& view, juce::Rectangle<float> meter, float leftLevel,
                      float rightLevel, float leftPeak, float rightPeak, bool clipFlag);
 
+// Where the columns and their peak marks (peaks up to 1) draw, an antialiased unit around: all that
+// moves while the levels do.
+juce::Rectangle<float> meterColumnsExtent (juce::Rectangle<float> meter);
+
 // The clip warning's lettering above a meter.
 Lettering clipWarningLettering (const PageView& view, juce::Rectangle<float> meter);
 

@@ -485,6 +485,24 @@ bool mascotBlinks (const PageView& view)
     return view.blinkTimeLeft > 0.0f && layout::stageFor (driveOf (view)) <= 1;
 }
 
+std::vector<juce::Rectangle<int>> stagePictureCover (const PageView& view)
+{
+    const int stage = layout::stageFor (driveOf (view));
+    if (view.pictures == nullptr || ! view.pictures->stagePictures[static_cast<size_t> (stage)].isValid())
+        return {};
+    // The picture is clipped to the panel: only whole device pixels inside it count.
+    const auto panel = layout::mascotPanel.transformedBy (view.designToDevice);
+    const juce::Rectangle<int> inside { (int) std::ceil (panel.getX()), (int) std::ceil (panel.getY()),
+                                        (int) std::floor (panel.getRight()) - (int) std::ceil (panel.getX()),
+                                        (int) std::floor (panel.getBottom()) - (int) std::ceil (panel.getY()) };
+    std::vector<juce::Rectangle<int>> cover;
+    for (const auto& r :
+         deviceCover (view, view.pictures->stagePictures[static_cast<size_t> (stage)], pictureBounds (stage)))
+        if (const auto clipped = r.getIntersection (inside); ! clipped.isEmpty())
+            cover.push_back (clipped);
+    return cover;
+}
+
 void drawMascot (juce::Graphics& g, const PageView& view)
 {
     const int stage = layout::stageFor (driveOf (view));

@@ -2,12 +2,18 @@
 
 #include "editor/drawing/PageView.h"
 
+#include <vector>
+
 namespace brasswick
 {
 
 // The mascot: the stage picture, or the vector figure when the picture is missing. Nothing is drawn
 // outside the mascot panel.
 void drawMascot (juce::Graphics& g, const PageView& view);
+
+// The device pixels the stage picture's copy paints over entirely this frame, inside the mascot
+// panel, in a few large blocks; none for the vector figure or a picture whose copy is not prepared.
+std::vector<juce::Rectangle<int>> stagePictureCover (const PageView& view);
 
 // What the dozing vector figure mutters at stage 0.
 inline const char* const sleepLettering = "zzz";
