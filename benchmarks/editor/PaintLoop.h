@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
+
 // The 24-bit frames below are in 4-byte pixels: the window image JUCE's software renderer paints on
 // Windows. (Linux's X11 window image is 32-bit; measureWindowFrames covers both.)
 inline juce::Image frameImage (int width, int height)
@@ -111,7 +113,7 @@ enum class WindowImage
 // Frames as an open window paints them: the requested rectangles at the display scale, then paint()
 // clipped to them through the scale transform, into the platform's window image.
 inline void measureWindowFrames (benchmark::State& state, BrasswickAudioProcessorEditor& editor, float displayScale,
-                                 WindowImage windowImage)
+                                 WindowImage windowImage, const std::function<void()>& beforeTick = {})
 {
     const int width = juce::roundToInt ((float) editor.getWidth() * displayScale);
     const int height = juce::roundToInt ((float) editor.getHeight() * displayScale);
@@ -140,16 +142,22 @@ inline void measureWindowFrames (benchmark::State& state, BrasswickAudioProcesso
         editor.paint (g);
         return pixels;
     };
+    const auto tick = [&]
+    {
+        if (beforeTick)
+            beforeTick();
+        editor.timerCallback();
+    };
     for (int i = 0; i < warmUpTicks; ++i)
     {
-        editor.timerCallback();
+        tick();
         paintRequested();
     }
     rectangles = 0.0;
     double pixels = 0.0;
     for (auto _ : state)
     {
-        editor.timerCallback();
+        tick();
         pixels += paintRequested();
         benchmark::ClobberMemory();
     }

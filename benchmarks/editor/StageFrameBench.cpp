@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -136,9 +137,7 @@ void stagePartialFrame (benchmark::State& state)
     measurePartialFrames (state, *held.editor);
     state.SetLabel (stageLabel (drive, state.range (0), pictures));
 }
-BENCHMARK (stagePartialFrame)
-    ->ArgsProduct ({ { 0, 1, 2, 3, 4, 5, 6 }, { 1, 0 } })
-    ->Unit (benchmark::kMillisecond);
+BENCHMARK (stagePartialFrame)->ArgsProduct ({ { 0, 1, 2, 3, 4, 5, 6 }, { 1, 0 } })->Unit (benchmark::kMillisecond);
 
 // The same frames as an open window paints them, at display scales 1 and 2: into Linux's window image
 // (32-bit, each repainted rectangle cleared first) and into Windows' (24-bit in 4-byte pixels).
@@ -156,6 +155,32 @@ void stageWindowFrame (benchmark::State& state)
 BENCHMARK (stageWindowFrame)
     ->ArgsProduct ({ { 0, 3, 4, 5, 6 }, { 1, 0 }, { 100, 200 }, { 0, 1 } })
     ->Unit (benchmark::kMillisecond);
+
+// The meters under audio on a quiet page (drive 0, pictures: nothing else moves), as the window paints
+// them at display scales 1 and 2, into Linux's and Windows' window images. The levels swing through
+// the scale tick by tick as a track's would, the peak marks hanging and sinking.
+void meterWindowFrame (benchmark::State& state)
+{
+    const float displayScale = static_cast<float> (state.range (0)) / 100.0f;
+    const bool windows = state.range (1) != 0;
+    HeldEditor held (stageDrives[0], true, false, 860, 620);
+    auto& p = held.processor;
+    int tick = 0;
+    const auto play = [&]
+    {
+        const float t = static_cast<float> (tick++);
+        const auto level = [t] (float rate, float phase)
+        { return 0.02f + 0.6f * std::abs (std::sin (rate * t + phase)) * (0.6f + 0.4f * std::sin (0.05f * t)); };
+        p.inputLevelLeft.store (level (0.9f, 0.0f));
+        p.inputLevelRight.store (level (0.8f, 0.5f));
+        p.outputLevelLeft.store (level (0.9f, 1.0f));
+        p.outputLevelRight.store (level (0.7f, 1.5f));
+    };
+    measureWindowFrames (state, *held.editor, displayScale, windows ? WindowImage::windows : WindowImage::x11, play);
+    state.SetLabel ("meters under audio, scale " + juce::String (displayScale, 1).toStdString()
+                    + (windows ? ", Windows" : ", X11"));
+}
+BENCHMARK (meterWindowFrame)->ArgsProduct ({ { 100, 200 }, { 0, 1 } })->Unit (benchmark::kMillisecond);
 
 // Each drive-reactive layer alone, drawn in design space at one pixel per unit: where a frame's
 // time goes.
