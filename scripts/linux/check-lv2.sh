@@ -32,11 +32,11 @@ fail() { echo "FAIL $*"; failed=$((failed + 1)); }
 finish() { echo "$passed passed, $failed failed"; [ "$failed" -eq 0 ]; exit $?; }
 
 # ---- what a host reads -------------------------------------------------------------------------
-if lv2ls | grep -qxF "$URI"; then pass "lv2ls lists $URI"; else fail "lv2ls: $(lv2ls | tr '\n' ' ')"; fi
+if grep -qxF "$URI" <<< "$(lv2ls)"; then pass "lv2ls lists $URI"; else fail "lv2ls: $(lv2ls | tr '\n' ' ')"; fi
 info=$(lv2info "$URI" 2>&1)
 echo "$info" | sed 's/^/  lv2info: /' | head -n 80
 expect_info() { # LABEL REGEX
-  if echo "$info" | grep -qE "$2"; then pass "lv2info: $1"; else fail "lv2info lacks $1"; fi
+  if grep -qE "$2" <<< "$info"; then pass "lv2info: $1"; else fail "lv2info lacks $1"; fi
 }
 expect_info "name Brasswick" '^[[:space:]]*Name:[[:space:]]+Brasswick$'
 expect_info "author Tobrelle" '^[[:space:]]*Author:[[:space:]]+Tobrelle$'
@@ -123,7 +123,7 @@ fi
 # ---- the editor through the LV2 UI -------------------------------------------------------------
 if [ -n "${DISPLAY:-}" ]; then
   log=$(host editor --plugin "$LV2" --ticks 15 2>&1); status=$?
-  if [ $status -eq 0 ] && echo "$log" | grep -qE '^opening 1: editor 860x620'; then
+  if [ $status -eq 0 ] && grep -qE '^opening 1: editor 860x620' <<< "$log"; then
     pass "the editor opens through the LV2 host at 860x620"
   else
     echo "$log" | sed 's/^/  editor: /' | tail -n 8

@@ -21,7 +21,7 @@ host_check() { # LABEL BUNDLE
   local out status summary
   out=$("$HOST" check "$2" 2>&1); status=$?
   summary=$(echo "$out" | grep -E '^[0-9]+ passed, [0-9]+ failed' | tail -n 1)
-  if [ $status -eq 0 ] && echo "$summary" | grep -qE '^[1-9][0-9]* passed, 0 failed'; then
+  if [ $status -eq 0 ] && grep -qE '^[1-9][0-9]* passed, 0 failed' <<< "$summary"; then
     pass "$1: brasswick-host check: $summary"
   else
     echo "$out" | grep -E '^FAIL' | sed 's/^/  /'
@@ -97,7 +97,7 @@ host_check ".deb, installed" "$VST3"
 if command -v lintian >/dev/null; then
   lint=$(lintian --allow-root --tag-display-limit 0 --display-info "$DEB" 2>&1); lint_status=$?
   echo "$lint" | sed 's/^/  lintian: /'
-  if echo "$lint" | grep -q '^E: '; then
+  if grep -q '^E: ' <<< "$lint"; then
     fail "lintian reports errors"
   elif [ $lint_status -ne 0 ] && [ -z "$lint" ]; then
     fail "lintian failed to run (exit $lint_status)"

@@ -119,7 +119,7 @@ WIN_BUNDLE=$(winpath "$BUNDLE")
 out=$(run_win check "$WIN_BUNDLE" 2>&1 | tr -d '\r'); status=$?
 echo "$out" | sed 's/^/  wine host: /'
 summary=$(echo "$out" | grep -E '^[0-9]+ passed, [0-9]+ failed' | tail -n 1)
-if [ $status -eq 0 ] && [ -n "$summary" ] && echo "$summary" | grep -qE '^[1-9][0-9]* passed, 0 failed'; then
+if [ $status -eq 0 ] && [ -n "$summary" ] && grep -qE '^[1-9][0-9]* passed, 0 failed' <<< "$summary"; then
   pass "brasswick-host.exe check under wine: $summary"
 else
   fail "brasswick-host.exe check under wine (exit $status): ${summary:-no summary}"
@@ -186,7 +186,7 @@ else
   fi
   out=$(run_win check 'C:\Program Files\Common Files\VST3\Brasswick.vst3' 2>&1 | tr -d '\r'); status=$?
   summary=$(echo "$out" | grep -E '^[0-9]+ passed, [0-9]+ failed' | tail -n 1)
-  if [ $status -eq 0 ] && echo "$summary" | grep -qE '^[1-9][0-9]* passed, 0 failed'; then
+  if [ $status -eq 0 ] && grep -qE '^[1-9][0-9]* passed, 0 failed' <<< "$summary"; then
     pass "brasswick-host.exe check on the installed copy: $summary"
   else
     echo "$out" | grep '^FAIL' | sed 's/^/  wine host: /'
@@ -274,12 +274,12 @@ out=$(timeout 300 xvfb-run -a -s "-screen 0 1280x1024x24" "$HERE/wine-run.sh" "$
         --plugin "$WIN_BUNDLE" "${EDITOR_ARGS[@]}" --screenshot "$(winpath "$SHOTS/editor-windows.png")" 2>&1 | tr -d '\r')
 status=$?
 echo "$out" | sed 's/^/  wine editor: /'
-if [ $status -eq 0 ] && echo "$out" | grep -q '^audio blocks processed while the editor opened and closed: [1-9]'; then
+if [ $status -eq 0 ] && grep -q '^audio blocks processed while the editor opened and closed: [1-9]' <<< "$out"; then
   pass "brasswick-host.exe editor under wine: opened, captured, reopened 3 times and closed without hanging"
 else
   fail "brasswick-host.exe editor under wine (exit $status$([ $status -eq 124 ] && echo ', timed out'))"
 fi
-if echo "$out" | grep -q '^resize 1000x620 -> 860x620$' && echo "$out" | grep -q '^resize 300x200 -> 516x372$'; then
+if grep -q '^resize 1000x620 -> 860x620$' <<< "$out" && grep -q '^resize 300x200 -> 516x372$' <<< "$out"; then
   pass "the editor under wine accepts 860x620 for 1000x620 and 516x372 for 300x200"
 else
   fail "editor sizes under wine: $(echo "$out" | grep '^resize' | tr '\n' ' ')"
@@ -301,7 +301,7 @@ out=$(timeout 300 xvfb-run -a -s "-screen 0 1280x1024x24" "$HERE/wine-run.sh" "$
         --screenshot "$(winpath "$SHOTS/editor-windows-automated.png")" 2>&1 | tr -d '\r')
 status=$?
 echo "$out" | grep -E '^(before|PASS|FAIL)' | sed 's/^/  wine editor: /'
-if [ $status -eq 0 ] && [ "$(echo "$out" | grep -c '^PASS ')" -eq 3 ] && ! echo "$out" | grep -q '^FAIL'; then
+if [ $status -eq 0 ] && [ "$(echo "$out" | grep -c '^PASS ')" -eq 3 ] && ! grep -q '^FAIL' <<< "$out"; then
   pass "the editor under wine follows the host's automation of the drive from 0 to 100: stage 5 on screen, meters moving"
 else
   fail "the editor under wine does not follow the host's automation (exit $status$([ $status -eq 124 ] && echo ', timed out')); capture in $SHOTS/editor-windows-automated.png"
