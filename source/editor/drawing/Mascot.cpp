@@ -491,10 +491,7 @@ std::vector<juce::Rectangle<int>> stagePictureCover (const PageView& view)
     if (view.pictures == nullptr || ! view.pictures->stagePictures[static_cast<size_t> (stage)].isValid())
         return {};
     // The picture is clipped to the panel: only whole device pixels inside it count.
-    const auto panel = layout::mascotPanel.transformedBy (view.designToDevice);
-    const juce::Rectangle<int> inside { (int) std::ceil (panel.getX()), (int) std::ceil (panel.getY()),
-                                        (int) std::floor (panel.getRight()) - (int) std::ceil (panel.getX()),
-                                        (int) std::floor (panel.getBottom()) - (int) std::ceil (panel.getY()) };
+    const auto inside = layout::mascotPanel.transformedBy (view.designToDevice).getLargestIntegerWithin();
     std::vector<juce::Rectangle<int>> cover;
     for (const auto& r :
          deviceCover (view, view.pictures->stagePictures[static_cast<size_t> (stage)], pictureBounds (stage)))
