@@ -2,13 +2,11 @@
 set(BRASSWICK_JUCE_ROOT "${CMAKE_BINARY_DIR}/_deps" CACHE PATH "Where the JUCE source is unpacked")
 set(BRASSWICK_JUCE_DIR "${BRASSWICK_JUCE_ROOT}/JUCE")
 
-if(NOT EXISTS "${BRASSWICK_JUCE_DIR}/.brasswick-juce-8.0.6+ds-2")
-    message(STATUS "Fetching JUCE source into ${BRASSWICK_JUCE_ROOT}")
-    execute_process(COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/../scripts/get-juce.sh" "${BRASSWICK_JUCE_ROOT}"
-                    RESULT_VARIABLE juce_fetch_result)
-    if(NOT juce_fetch_result EQUAL 0)
-        message(FATAL_ERROR "scripts/get-juce.sh failed (${juce_fetch_result})")
-    endif()
+# A no-op when the tree is there and patched; reconfigure after editing a patch.
+execute_process(COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/../scripts/get-juce.sh" "${BRASSWICK_JUCE_ROOT}"
+                RESULT_VARIABLE juce_fetch_result)
+if(NOT juce_fetch_result EQUAL 0)
+    message(FATAL_ERROR "scripts/get-juce.sh failed (${juce_fetch_result})")
 endif()
 
 # juceaide is configured by a nested CMake run that sees none of our target definitions: hand it the

@@ -10,7 +10,7 @@ else
         libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev
         libgtest-dev libbenchmark-dev xvfb xauth
         python3-numpy python3-scipy python3-matplotlib
-        dpkg-dev lilv-utils)
+        dpkg-dev lilv-utils patch)
 fi
 missing=()
 for p in "${PKGS[@]}"; do

@@ -102,12 +102,13 @@ inline void measurePartialFrames (benchmark::State& state, BrasswickAudioProcess
         benchmark::Counter (pixels / windowPixels / (double) juce::jmax<juce::int64> (1, state.iterations()));
 }
 
-// The window images JUCE's software renderer paints into: on Linux (X11) a 32-bit ARGB image whose
-// repainted rectangles are cleared first; on Windows an opaque RGB image in 4-byte pixels, not cleared.
+// The window images JUCE's software renderer paints into: stock JUCE on Linux (X11) paints every
+// window into a 32-bit ARGB image whose repainted rectangles are cleared first; an opaque window on
+// Windows, and on Linux with our JUCE patch, into an RGB image in 4-byte pixels, not cleared.
 enum class WindowImage
 {
-    x11,
-    windows
+    stockX11,
+    opaqueRgb
 };
 
 // Frames as an open window paints them: the requested rectangles at the display scale, then paint()
@@ -117,9 +118,9 @@ inline void measureWindowFrames (benchmark::State& state, BrasswickAudioProcesso
 {
     const int width = juce::roundToInt ((float) editor.getWidth() * displayScale);
     const int height = juce::roundToInt ((float) editor.getHeight() * displayScale);
-    const bool x11 = windowImage == WindowImage::x11;
-    auto frame = x11 ? juce::Image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType())
-                     : frameImage (width, height);
+    const bool stock = windowImage == WindowImage::stockX11;
+    auto frame = stock ? juce::Image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType())
+                       : frameImage (width, height);
     double rectangles = 0.0;
     const auto paintRequested = [&]
     {
@@ -132,7 +133,7 @@ inline void measureWindowFrames (benchmark::State& state, BrasswickAudioProcesso
         double pixels = 0.0;
         for (const auto& r : physical)
         {
-            if (x11)
+            if (stock)
                 frame.clear (r);
             pixels += (double) r.getWidth() * r.getHeight();
         }

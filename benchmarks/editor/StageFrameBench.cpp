@@ -139,30 +139,31 @@ void stagePartialFrame (benchmark::State& state)
 }
 BENCHMARK (stagePartialFrame)->ArgsProduct ({ { 0, 1, 2, 3, 4, 5, 6 }, { 1, 0 } })->Unit (benchmark::kMillisecond);
 
-// The same frames as an open window paints them, at display scales 1 and 2: into Linux's window image
-// (32-bit, each repainted rectangle cleared first) and into Windows' (24-bit in 4-byte pixels).
+// The same frames as an open window paints them, at display scales 1 and 2: into stock JUCE's X11
+// window image (32-bit, each repainted rectangle cleared first) and into an opaque window's image on
+// Windows, which our patched JUCE uses on Linux too (24-bit in 4-byte pixels).
 void stageWindowFrame (benchmark::State& state)
 {
     const float drive = stageDrives[state.range (0)];
     const bool pictures = state.range (1) != 0;
     const float displayScale = static_cast<float> (state.range (2)) / 100.0f;
-    const bool windows = state.range (3) != 0;
+    const bool opaque = state.range (3) != 0;
     HeldEditor held (drive, pictures, false, 860, 620);
-    measureWindowFrames (state, *held.editor, displayScale, windows ? WindowImage::windows : WindowImage::x11);
+    measureWindowFrames (state, *held.editor, displayScale, opaque ? WindowImage::opaqueRgb : WindowImage::stockX11);
     state.SetLabel (stageLabel (drive, state.range (0), pictures) + ", scale "
-                    + juce::String (displayScale, 1).toStdString() + (windows ? ", Windows" : ", X11"));
+                    + juce::String (displayScale, 1).toStdString() + (opaque ? ", opaque 4-byte RGB" : ", stock X11"));
 }
 BENCHMARK (stageWindowFrame)
     ->ArgsProduct ({ { 0, 3, 4, 5, 6 }, { 1, 0 }, { 100, 200 }, { 0, 1 } })
     ->Unit (benchmark::kMillisecond);
 
 // The meters under audio on a quiet page (drive 0, pictures: nothing else moves), as the window paints
-// them at display scales 1 and 2, into Linux's and Windows' window images. The levels swing through
+// them at display scales 1 and 2, into stock JUCE's X11 image and the opaque 4-byte one. The levels swing through
 // the scale tick by tick as a track's would, the peak marks hanging and sinking.
 void meterWindowFrame (benchmark::State& state)
 {
     const float displayScale = static_cast<float> (state.range (0)) / 100.0f;
-    const bool windows = state.range (1) != 0;
+    const bool opaque = state.range (1) != 0;
     HeldEditor held (stageDrives[0], true, false, 860, 620);
     auto& p = held.processor;
     int tick = 0;
@@ -176,9 +177,10 @@ void meterWindowFrame (benchmark::State& state)
         p.outputLevelLeft.store (level (0.9f, 1.0f));
         p.outputLevelRight.store (level (0.7f, 1.5f));
     };
-    measureWindowFrames (state, *held.editor, displayScale, windows ? WindowImage::windows : WindowImage::x11, play);
+    measureWindowFrames (state, *held.editor, displayScale, opaque ? WindowImage::opaqueRgb : WindowImage::stockX11,
+                         play);
     state.SetLabel ("meters under audio, scale " + juce::String (displayScale, 1).toStdString()
-                    + (windows ? ", Windows" : ", X11"));
+                    + (opaque ? ", opaque 4-byte RGB" : ", stock X11"));
 }
 BENCHMARK (meterWindowFrame)->ArgsProduct ({ { 100, 200 }, { 0, 1 } })->Unit (benchmark::kMillisecond);
 
