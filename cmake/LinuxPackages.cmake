@@ -27,5 +27,7 @@ if(BRASSWICK_TESTS)
         COMMAND bash "${_brasswick_linux_scripts}/check-lv2.sh"
                 "$<TARGET_FILE_DIR:Brasswick_LV2>" "$<TARGET_FILE_DIR:Brasswick_VST3>/../../../Brasswick.vst3"
                 "$<TARGET_FILE:brasswick-host>")
-    set_tests_properties(lv2_check PROPERTIES LABELS lv2 TIMEOUT 600)
+    # It opens the editor in a window too: on the tests' shared screen that window must not lie over
+    # another test's while it is captured.
+    set_tests_properties(lv2_check PROPERTIES LABELS lv2 TIMEOUT 600 RESOURCE_LOCK screen)
 endif()

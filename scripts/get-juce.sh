@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fetches JUCE 8.0.6 from Debian's trixie source package through a private apt configuration
 # (the system's sources are never touched), verifies it, unpacks the upstream tarball and applies
-# patches/juce-8.0.6-linux-window.patch (see patches/README.md).
+# patches/juce-8.0.6-opaque-windows.patch (see patches/README.md).
 # Usage: get-juce.sh DEST_DIR   -> DEST_DIR/JUCE holds the source tree. A stamp makes reruns no-ops.
 set -euo pipefail
 DEST=${1:?usage: get-juce.sh DEST_DIR}
@@ -9,7 +9,7 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 VERSION=8.0.6+ds-2
 ORIG=juce_8.0.6+ds.orig.tar.xz
 ORIG_SHA256=4126ec8066866a1ccbc9cdd2beac712fd51e55ac7f24d8fdc45077b187a358ef
-PATCH="$ROOT/patches/juce-8.0.6-linux-window.patch"
+PATCH="$ROOT/patches/juce-8.0.6-opaque-windows.patch"
 mkdir -p "$DEST"
 DEST=$(cd "$DEST" && pwd)
 # The stamp names the patch's checksum: an edited patch gets a freshly unpacked tree.

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Unpacks a JUCE tree of the Windows build's own and applies patches/juce-8.0.6-mingw.patch to it.
-# The Linux build's tree is never patched. Usage: prepare-juce.sh DEST -> DEST/JUCE
+# Unpacks a JUCE tree of the Windows build's own (get-juce.sh) and applies patches/juce-8.0.6-mingw.patch
+# to it. The Linux build's tree never gets the mingw patch. Usage: prepare-juce.sh DEST -> DEST/JUCE
 set -euo pipefail
 DEST=${1:?usage: prepare-juce.sh DEST}
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 PATCH="$ROOT/patches/juce-8.0.6-mingw.patch"
 mkdir -p "$DEST"
 DEST=$(cd "$DEST" && pwd)
-# The stamp names the patch's checksum: an edited patch gets a freshly unpacked tree.
-STAMP="$DEST/JUCE/.brasswick-mingw-$(sha256sum < "$PATCH" | cut -c1-16)"
+# The stamp names the checksum of both patches (get-juce.sh applies the other): an edited patch gets a
+# freshly unpacked tree.
+STAMP="$DEST/JUCE/.brasswick-mingw-$(cat "$PATCH" "$ROOT/patches/juce-8.0.6-opaque-windows.patch" | sha256sum | cut -c1-16)"
 [ -f "$STAMP" ] && exit 0
 rm -rf "$DEST/JUCE"
 bash "$ROOT/scripts/get-juce.sh" "$DEST"
