@@ -5,6 +5,7 @@
 #include "editor/DesignSpace.h"
 #include "editor/HostMenu.h"
 #include "editor/LanguageChoice.h"
+#include "editor/PageWindow.h"
 #include "editor/drawing/LetteringCache.h"
 #include "editor/drawing/LevelMeter.h"
 #include "editor/drawing/PageBackground.h"
@@ -44,12 +45,7 @@ BrasswickAudioProcessorEditor::BrasswickAudioProcessorEditor (BrasswickAudioProc
     loadPictures (std::move (pictureSet));
     dials = { readDial (inputParam), readDial (outputParam) };
 
-    setOpaque (true);
-    setResizable (true, false);
-    setResizeLimits (516, 372, 860, 620);
-    if (auto* sizeRules = getConstrainer())
-        sizeRules->setFixedAspectRatio (860.0 / 620.0);
-    setSize (860, 620);
+    setUpPageWindow (*this);
     startTimerHz (timerHz);
 }
 
@@ -92,13 +88,7 @@ void BrasswickAudioProcessorEditor::resized()
 
 void BrasswickAudioProcessorEditor::parentHierarchyChanged()
 {
-    if (auto* peer = getPeer())
-    {
-        const auto engines = peer->getAvailableRenderingEngines();
-        const int software = engines.indexOf ("Software Renderer");
-        if (software >= 0 && software != peer->getCurrentRenderingEngine())
-            peer->setCurrentRenderingEngine (software);
-    }
+    useSoftwareRenderer (*this);
 }
 
 void BrasswickAudioProcessorEditor::rebuildPageCache()

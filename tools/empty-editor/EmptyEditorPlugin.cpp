@@ -3,6 +3,8 @@
 // so the two figures differ only by what the page itself costs. At a drive above 0 it also repaints,
 // 30 times a second, a band of that percentage of its height with a plain fill: what JUCE costs to
 // put that many pixels on screen, whatever is drawn. A measuring tool; never shipped.
+#include "editor/PageWindow.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace
@@ -13,13 +15,8 @@ public:
     EmptyEditor (juce::AudioProcessor& p, const juce::AudioParameterFloat& bandPercent)
         : juce::AudioProcessorEditor (p), band (bandPercent)
     {
-        // The same window as the real editor's: opaque, the same sizes, a 30 Hz timer.
-        setOpaque (true);
-        setResizable (true, false);
-        setResizeLimits (516, 372, 860, 620);
-        if (auto* sizeRules = getConstrainer())
-            sizeRules->setFixedAspectRatio (860.0 / 620.0);
-        setSize (860, 620);
+        // The real editor's window and timer rate.
+        brasswick::setUpPageWindow (*this);
         startTimerHz (30);
     }
 
@@ -31,16 +28,7 @@ public:
         g.fillAll ((frames & 1) != 0 ? juce::Colour (0xfffefefe) : juce::Colours::white);
     }
 
-    void parentHierarchyChanged() override
-    {
-        // The real editor paints with the software renderer everywhere; so must the comparison.
-        if (auto* peer = getPeer())
-        {
-            const int software = peer->getAvailableRenderingEngines().indexOf ("Software Renderer");
-            if (software >= 0 && software != peer->getCurrentRenderingEngine())
-                peer->setCurrentRenderingEngine (software);
-        }
-    }
+    void parentHierarchyChanged() override { brasswick::useSoftwareRenderer (*this); }
 
 private:
     void timerCallback() override
