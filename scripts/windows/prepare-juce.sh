@@ -10,7 +10,8 @@ DEST=$(cd "$DEST" && pwd)
 # The stamp names the checksum of every patch (get-juce.sh applies the others first): an edited patch
 # gets a freshly unpacked tree.
 STAMP="$DEST/JUCE/.brasswick-mingw-$(cat "$PATCH" "$ROOT/patches/juce-8.0.6-opaque-windows.patch" \
-                                       "$ROOT/patches/juce-8.0.6-xml-entity.patch" | sha256sum | cut -c1-16)"
+                                       "$ROOT/patches/juce-8.0.6-xml-entity.patch" \
+                                       "$ROOT/patches/juce-8.0.6-xml-single-line.patch" | sha256sum | cut -c1-16)"
 [ -f "$STAMP" ] && exit 0
 rm -rf "$DEST/JUCE"
 bash "$ROOT/scripts/get-juce.sh" "$DEST"

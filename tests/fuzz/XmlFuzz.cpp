@@ -34,14 +34,16 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     if (xml == nullptr)
         return 0;
 
-    // What JUCE writes of a document it read, it reads back. (In the default layout: JUCE's single-line
-    // layout dereferences a null line ending when an element follows text, which no state holds, as
-    // a value tree has no text.)
-    const auto written = xml->toString();
-    if (juce::parseXML (written) == nullptr)
+    // What JUCE writes of a document it read, it reads back, in the indented layout and in the
+    // single-line one that saved state is written in.
+    for (const auto& layout : { juce::XmlElement::TextFormat(), juce::XmlElement::TextFormat().singleLine() })
     {
-        std::fprintf (stderr, "written: %s\n", written.toRawUTF8());
-        check (false, "a written document does not parse");
+        const auto written = xml->toString (layout);
+        if (juce::parseXML (written) == nullptr)
+        {
+            std::fprintf (stderr, "written: %s\n", written.toRawUTF8());
+            check (false, "a written document does not parse");
+        }
     }
     return 0;
 }
