@@ -29,5 +29,6 @@ TEST (XmlSingleLine, ElementsAfterTextStayOnTheLine)
     // The indented layout is as it was: an element after text starts where the text ends.
     const auto xml = juce::parseXML ("<A>text<B><C/></B></A>");
     ASSERT_NE (xml, nullptr);
-    EXPECT_EQ (xml->toString (juce::XmlElement::TextFormat().withoutHeader()), "<A>text<B>\r\n  <C/>\r\n</B>\r\n</A>\r\n");
+    EXPECT_EQ (xml->toString (juce::XmlElement::TextFormat().withoutHeader()),
+               "<A>text<B>\r\n  <C/>\r\n</B>\r\n</A>\r\n");
 }
