@@ -5,7 +5,7 @@
 # as OUT/<name>/crash-* (or leak-, timeout-, oom-) and the command that replays it is printed.
 # Otherwise what a run found that adds coverage to the committed corpus is merged into it (review and
 # commit it, or set BRASSWICK_FUZZ_KEEP=0 to leave the corpus alone).
-# Usage: scripts/fuzz-long.sh MINUTES [TARGET...]   (targets: state xml picture wav; all by default)
+# Usage: scripts/fuzz-long.sh MINUTES [TARGET...]   (targets: state xml vst3state picture wav; all by default)
 # Tree: $BRASSWICK_ASAN_BUILD_DIR (default build-asan), configured by scripts/sanitize.sh address.
 # Output: $BRASSWICK_FUZZ_OUT (default <tree>/fuzz-long): per target its log and new inputs.
 set -euo pipefail
@@ -35,7 +35,7 @@ cmake --build "$DIR" -j "${BRASSWICK_JOBS:-4}" --target "${TARGETS[@]/#/brasswic
 
 # The limits of the CTest runs, so a long run's finding is one the short run would call a failure.
 LIMITS=(-timeout=20 -rss_limit_mb=3072)
-dictOf() { case "$1" in state | xml) echo "-dict=$ROOT/tests/fuzz/xml.dict" ;; esac; }
+dictOf() { case "$1" in state | xml | vst3state) echo "-dict=$ROOT/tests/fuzz/xml.dict" ;; esac; }
 
 declare -A PIDS
 for name in "${TARGETS[@]}"; do

@@ -53,6 +53,32 @@ entity_loop = (b'<?xm2l version="2.0"?><!DOCTYPE R [<!ENTITY e "' + b"N" * 15 + 
                + b'expanded">]><R>&e;</R>')
 write("state", "regression-entity-growing-for-ever", state_blob(entity_loop.decode()))
 
+# ---- the component chunk a VST3 host stores: the state blob, then JUCE's VST3 wrapper's trailer ----
+def compressed_int(value):
+    raw = value.to_bytes(4, "little").rstrip(b"\0") if value else b""
+    return bytes((len(raw),)) + raw
+
+
+def juce_private_data(bypassed):
+    # A value tree "JUCEPrivateData" with one boolean property "Bypass" (JUCE's binary value tree).
+    boolean = compressed_int(1) + bytes((2 if bypassed else 3,))
+    return b"JUCEPrivateData\0" + compressed_int(1) + b"Bypass\0" + boolean + compressed_int(0)
+
+
+def component_chunk(blob, private, claimed=None):
+    size = len(private) if claimed is None else claimed
+    return blob + struct.pack("<q", 0) + private + struct.pack("<Q", size) + b"JUCEPrivateData"
+
+
+defaults_blob = state_blob(params("25.0", "0.0", "0.0"))
+write("vst3state", "defaults", component_chunk(defaults_blob, juce_private_data(False)))
+write("vst3state", "bypassed-english", component_chunk(state_blob(params("80.0", "-3.0", "6.0", ' uiEnglish="1"')), juce_private_data(True)))
+write("vst3state", "without-trailer", state_blob(params("50.0", "0.0", "0.0")))
+write("vst3state", "trailer-alone", component_chunk(b"", juce_private_data(True)))
+# A trailer whose size field claims more than the chunk holds: JUCE's wrapper counted back past the
+# start of the chunk and read the bytes before it.
+write("vst3state", "regression-trailer-size-past-start", component_chunk(defaults_blob[:20], juce_private_data(True), 4096))
+
 # ---- XML text alone, for the parser's own target ------------------------------------------------
 write("xml", "defaults", params("0.0", "0.0", "0.0").encode())
 write("xml", "english-full-drive", params("100.0", "24.0", "-24.0", ' uiEnglish="1"').encode())
