@@ -59,7 +59,7 @@ ChunkLayout readChunkLayout (juce::InputStream& in)
         }
         // As JUCE's reader walks RF64: past the sample data by the size "ds64" gives, when it gives one.
         if (rf64 && samples && rf64DataSize > 0)
-            size = rf64DataSize;
+            size = juce::jmin (rf64DataSize, total); // (held to the file: the walk ends there anyway)
         const auto next = start + size + (size & 1);
         // JUCE's readers allocate what a metadata chunk claims before reading it ("bext", "smpl",
         // "inst", "cue " in WAV, "INST" in AIFF) and loop on at the end of a "LIST" chunk cut short.
