@@ -3,8 +3,8 @@
 # each), each from its committed corpus in tests/fuzz/corpus/<name> (and tests/fuzz/xml.dict for the
 # XML readers). The first crash, leak, timeout or out-of-memory stops every run; its input is saved
 # as OUT/<name>/crash-* (or leak-, timeout-, oom-) and the command that replays it is printed.
-# Otherwise what a run found that adds coverage to the committed corpus is merged into it (review and
-# commit it, or set BRASSWICK_FUZZ_KEEP=0 to leave the corpus alone).
+# Otherwise what a run found that reaches code the committed corpus does not is merged into it (review
+# and commit it, or set BRASSWICK_FUZZ_KEEP=0 to leave the corpus alone).
 # Usage: scripts/fuzz-long.sh MINUTES [TARGET...]   (targets: state xml vst3state picture wav; all by default)
 # Tree: $BRASSWICK_ASAN_BUILD_DIR (default build-asan), configured by scripts/sanitize.sh address.
 # Output: $BRASSWICK_FUZZ_OUT (default <tree>/fuzz-long): per target its log and new inputs.
@@ -89,7 +89,10 @@ if [ "$KEEP" = 1 ]; then
   for name in "${TARGETS[@]}"; do
     corpus="$ROOT/tests/fuzz/corpus/$name"
     before=$(find "$corpus" -type f | wc -l)
-    "$DIR/tests/fuzz/brasswick_fuzz_$name" -merge=1 "${LIMITS[@]}" "$corpus" "$OUT/$name/new" > "$OUT/$name/merge.log" 2>&1
+    # Kept: inputs that reach code the corpus does not (-use_counters=0: a new hit count of code
+    # already reached is not worth a file).
+    "$DIR/tests/fuzz/brasswick_fuzz_$name" -merge=1 -use_counters=0 "${LIMITS[@]}" "$corpus" "$OUT/$name/new" \
+      > "$OUT/$name/merge.log" 2>&1
     echo "fuzz-long.sh: $name kept $(($(find "$corpus" -type f | wc -l) - before)) new inputs in tests/fuzz/corpus/$name"
   done
 fi
