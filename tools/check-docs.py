@@ -22,6 +22,7 @@ Code spans and code blocks give paths from the repository's root; links are rela
 import argparse
 import fnmatch
 import glob
+import itertools
 import os
 import re
 import shlex
@@ -316,12 +317,13 @@ class Checker:
         for switch in SWITCH.findall(span):
             self.check_switch(switch, where)
         words = span.split()
-        if not words:
+        command_words = list(itertools.dropwhile(ASSIGNMENT.match, words))
+        if not command_words:
             return
-        first = words[0]
+        first = command_words[0]
         looks_like_command = (first in SHELLS | PYTHONS | {"cmake", "ctest", "xvfb-run"}
-                              or (first.startswith("build/") and len(words) > 1)
-                              or (self.is_repo_path(first) and len(words) > 1 and first.endswith((".sh", ".py"))))
+                              or (first.startswith("build/") and len(command_words) > 1)
+                              or (self.is_repo_path(first) and len(command_words) > 1 and first.endswith((".sh", ".py"))))
         if looks_like_command:
             self.check_command_line(span, where, {}, prose=True)
             return
