@@ -5,9 +5,10 @@
 
 Without files it reads README.md, docs/**/*.md, patches/README.md and scripts/windows/README.md.
 It reports, one line each, and exits 1 when:
-- a relative link or picture does not resolve, or its #anchor names no heading of the file;
-- a repository path named in the text is missing, or a script a command runs directly is not
-  executable;
+- a relative link or picture (Markdown or <img src>) does not resolve, or its #anchor names no
+  heading of the file;
+- a repository path named in the text (in code or plain) is missing, or a script a command runs
+  directly is not executable;
 - a code block runs a program it does not know, or one the build tree lacks (build/...), or another
   tree's program (build-asan/...) that no CMake file of the repository names;
 - `cmake --build DIR --target T` names a target that `cmake --build BUILD --target help` lacks;
@@ -45,6 +46,8 @@ WRAPPERS = {
     "nice": {"-n": True},
 }
 LINK = re.compile(r"(!?)\[((?:[^\[\]]|\[[^\]]*\])*)\]\(\s*<?([^)\s>]+)>?(?:\s+\"[^\"]*\")?\s*\)")
+HTML_PICTURE = re.compile(r"<img\b[^>]*\bsrc=[\"']([^\"']+)[\"']", re.I)
+BARE_PATH = re.compile(r"(?<![\w./~-])([A-Za-z0-9_.-]+/[A-Za-z0-9_./*-]*[A-Za-z0-9_/*])")
 REFERENCE_LINK = re.compile(r"^\s{0,3}\[[^\]]+\]:\s*<?(\S+?)>?(?:\s+\"[^\"]*\")?\s*$")
 CODE_SPAN = re.compile(r"(`+)(.+?)\1")
 CTEST_NAMES = re.compile(r"\bCTest((?:\s*(?:,|\band\b|\bor\b)?\s*`[^`]+`)+)")
@@ -275,6 +278,7 @@ class Checker:
         for number, line in doc.prose:
             text = CODE_SPAN.sub(lambda m: " " * len(m.group(0)), line)
             targets = [(m.group(1) == "!", m.group(3)) for m in LINK.finditer(text)]
+            targets += [(True, m.group(1)) for m in HTML_PICTURE.finditer(text)]
             match = REFERENCE_LINK.match(text)
             if match:
                 targets.append((False, match.group(1)))
@@ -310,8 +314,12 @@ class Checker:
                         self.problems.add(here, f"CTest {name}: no such test in the build tree")
             for match in CODE_SPAN.finditer(text):
                 self.check_span(match.group(2).strip(), here)
-            for switch in SWITCH.findall(CODE_SPAN.sub("", text)):
+            plain = re.sub(r"<[^>]*>", " ", LINK.sub(" ", CODE_SPAN.sub(" ", text)))
+            for switch in SWITCH.findall(plain):
                 self.check_switch(switch, here)
+            for token in BARE_PATH.findall(plain):
+                if self.is_repo_path(token) and not self.repo_path_exists(token):
+                    self.problems.add(here, f"{token} does not exist in the repository")
 
     def check_span(self, span, where):
         for switch in SWITCH.findall(span):

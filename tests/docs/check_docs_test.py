@@ -32,7 +32,9 @@ build-asan/fuzz/fixture_fuzz -runs=10
 BRASSWICK_FIXTURE_SWITCH=1 bash scripts/run.sh
 ```
 
-CTest `fixture_check` guards `scripts/run.sh`.
+CTest `fixture_check` guards `scripts/run.sh`. The other script is scripts/plain.sh.
+
+<img src="docs/small.png" alt="a small picture">
 """
 
 NOTES = """# Notes
@@ -99,6 +101,10 @@ EDITS = [
      "BRASSWICK_FIXTURE_SWICH: no script, CMake or source file reads it"),
     ("path in the prose missing", "README.md", "guards `scripts/run.sh`", "guards `scripts/walk.sh`",
      "scripts/walk.sh does not exist in the repository"),
+    ("bare path in the prose missing", "README.md", "is scripts/plain.sh.", "is scripts/plane.sh.",
+     "scripts/plane.sh does not exist in the repository"),
+    ("HTML picture missing", "README.md", 'src="docs/small.png"', 'src="docs/smal.png"',
+     "broken picture docs/smal.png (docs/smal.png does not exist)"),
     ("anchor into the same file", "README.md", "(#fixture)", "(#fixtur)",
      "dead anchor #fixtur: no heading 'fixtur' in README.md"),
     ("heading renamed", "docs/notes.md", "## How to run it", "## Running it",
@@ -130,6 +136,7 @@ class CheckDocsControls(unittest.TestCase):
         write(os.path.join(cls.clean, "README.md"), README)
         write(os.path.join(cls.clean, "docs", "notes.md"), NOTES)
         write(os.path.join(cls.clean, "docs", "pic.png"), "not really a picture")
+        write(os.path.join(cls.clean, "docs", "small.png"), "not really a picture either")
         write(os.path.join(cls.clean, "scripts", "run.sh"),
               '#!/bin/sh\necho "${BRASSWICK_FIXTURE_SWITCH:-0}"\n', executable=True)
         write(os.path.join(cls.clean, "scripts", "plain.sh"), "#!/bin/sh\n")
