@@ -236,11 +236,11 @@ class Checker:
         return os.path.exists(path)
 
     def _source_files(self):
-        skip_dirs = {".git", "docs"}
+        # Not the docs themselves, nor the docs check's own fixtures, nor build trees.
+        skipped = {os.path.join(self.root, d) for d in ("docs", os.path.join("tests", "docs"))}
         for folder, dirs, files in os.walk(self.root):
-            rel = os.path.relpath(folder, self.root)
-            dirs[:] = [d for d in dirs if d not in skip_dirs and not d.startswith("build")
-                       and not (rel == "tests" and d == "docs")]
+            dirs[:] = [d for d in dirs if d != ".git" and not (folder == self.root and d.startswith("build"))
+                       and os.path.join(folder, d) not in skipped]
             for name in files:
                 if name.endswith((".md", ".png", ".wav", ".ttf", ".otf", ".patch")):
                     continue
