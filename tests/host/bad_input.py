@@ -95,10 +95,16 @@ def make_files():
         'list-cut-short.wav': with_chunk(good, b'LIST', 4096, b'adtl' + b'labl' + struct.pack('<I', 8) + bytes(4)),
         'rf64-smpl-4-gb.wav': rf64(with_chunk(good, b'smpl', 0xFFFFFFF0, bytes(60))),
         'inst-4-gb.aiff': aiff(extra=b'INST' + struct.pack('>I', 0xFFFFFFF0) + bytes(20)),
+        # Marker and comment counts JUCE's AIFF reader reads that many entries for, whatever the chunk
+        # holds: 65535 of them from two bytes, in each of a hundred chunks.
+        'markers-65535.aiff': aiff(extra=(b'MARK' + struct.pack('>IH', 2, 0xFFFF)) * 100),
+        'comments-65535.aiff': aiff(extra=(b'COMT' + struct.pack('>IH', 2, 0xFFFF)) * 100),
         # Metadata chunks that fit: the same readers take these files.
         'good-with-smpl.wav': with_chunk(good, b'smpl', 60, bytes(60)),
         'good-rf64.wav': rf64(good),
-        'good.aiff': aiff(extra=b'INST' + struct.pack('>I', 20) + bytes(20)),
+        'good.aiff': aiff(extra=b'INST' + struct.pack('>I', 20) + bytes(20)
+                          + b'MARK' + struct.pack('>IHHIB', 10, 1, 1, 0, 1) + b'a'
+                          + b'COMT' + struct.pack('>IHIHH', 12, 1, 0, 1, 2) + b'hi'),
         'text.png': b'not a picture\n',
         # A PNG whose image data stops half-way: the decoder must give up, not crash.
         'damaged.png': small_png()[:60],
@@ -161,6 +167,10 @@ CASES = [
     ('WAV "LIST" chunk cut short', render_in('list-cut-short.wav'), 1, r'list-cut-short\.wav is damaged: its "LIST" chunk claims 4096 bytes, the file holds 16', True),
     ('RF64 "smpl" chunk claiming 4 GB', render_in('rf64-smpl-4-gb.wav'), 1, r'rf64-smpl-4-gb\.wav is damaged: its "smpl" chunk claims', True),
     ('AIFF "INST" chunk claiming 4 GB', render_in('inst-4-gb.aiff'), 1, r'inst-4-gb\.aiff is damaged: its "INST" chunk claims 4294967280 bytes', True),
+    ('AIFF "MARK" chunk claiming 65535 markers', render_in('markers-65535.aiff'), 1,
+     r'markers-65535\.aiff is damaged: its "MARK" chunk claims 65535 entries in 2 bytes$', True),
+    ('AIFF "COMT" chunk claiming 65535 comments', render_in('comments-65535.aiff'), 1,
+     r'comments-65535\.aiff is damaged: its "COMT" chunk claims 65535 entries in 2 bytes$', True),
     ('sample rate of 1 Hz', render_in('rate-1-hz.wav'), 1, r'sample rate of 1 Hz is outside 8000 to 768000 Hz$', True),
     ('12-bit samples', render_in('12-bit.wav'), 1, r'has 12-bit samples', True),
     ('no samples', render_in('no-samples.wav'), 1, r'holds no audio$', True),

@@ -12,14 +12,13 @@ constexpr double maxInputSeconds = 20.0 * 60.0; // keeps a mistaken input from e
 
 // What the chunk list of a WAV (RIFF or RF64) or AIFF stream says: where a WAV stream's first "data"
 // chunk's samples start, how many channels its "fmt " chunks claim (an unusable claim wins; -1 when
-// not found, or not a WAV stream: the reader then decides), and the first chunk that claims more
-// bytes than the stream holds after its header.
+// not found, or not a WAV stream: the reader then decides), and what is wrong with the first chunk
+// that claims more than it or the stream holds (empty when none does).
 struct ChunkLayout
 {
     juce::int64 dataStart = -1;
     int channels = -1;
-    juce::String overlongId;
-    juce::int64 overlongSize = 0, overlongRoom = 0;
+    juce::String damage;
 };
 
 // A chunk ID for a one-line message: printable ASCII kept, anything else as '?'.
@@ -62,13 +61,20 @@ ChunkLayout readChunkLayout (juce::InputStream& in)
             size = juce::jmin (rf64DataSize, total); // (held to the file: the walk ends there anyway)
         const auto next = start + size + (size & 1);
         // JUCE's readers allocate what a metadata chunk claims before reading it ("bext", "smpl",
-        // "inst", "cue " in WAV, "INST" in AIFF) and loop on at the end of a "LIST" chunk cut short.
+        // "inst", "cue " in WAV, "INST" in AIFF) and loop for ever at the end of a "LIST" chunk cut
+        // short.
         // The sample data's claim is checked against the file later, with its own message.
-        if (! samples && size > total - start && layout.overlongId.isEmpty())
+        if (! samples && size > total - start && layout.damage.isEmpty())
+            layout.damage = "its \"" + printableId (id) + "\" chunk claims " + juce::String (size)
+                            + " bytes, the file holds " + juce::String (total - start) + " after its header";
+        // JUCE's AIFF reader reads as many markers or comments as the count says, whatever the chunk
+        // holds: tens of thousands from a few bytes, each chunk. Each takes at least 8 bytes.
+        if (aiff && (std::memcmp (id, "MARK", 4) == 0 || std::memcmp (id, "COMT", 4) == 0) && size >= 2)
         {
-            layout.overlongId = printableId (id);
-            layout.overlongSize = size;
-            layout.overlongRoom = total - start;
+            const auto count = (juce::int64) (juce::uint16) in.readShortBigEndian();
+            if (count * 8 > size - 2 && layout.damage.isEmpty())
+                layout.damage = "its \"" + printableId (id) + "\" chunk claims " + juce::String (count) + " entries in "
+                                + juce::String (size) + " bytes";
         }
         if (wav && samples && layout.dataStart < 0)
             layout.dataStart = start;
@@ -108,11 +114,9 @@ std::optional<juce::AudioBuffer<float>> readAudioStream (const StreamOpener& ope
     }
     const auto layout = readChunkLayout (*probe);
     probe.reset();
-    if (layout.overlongId.isNotEmpty())
+    if (layout.damage.isNotEmpty())
     {
-        error = name + " is damaged: its \"" + layout.overlongId + "\" chunk claims "
-                + juce::String (layout.overlongSize) + " bytes, the file holds " + juce::String (layout.overlongRoom)
-                + " after its header";
+        error = name + " is damaged: " + layout.damage;
         return std::nullopt;
     }
     // Refused before JUCE's reader sees the header: it builds a speaker layout for every channel
