@@ -18,6 +18,9 @@
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
+#include <alloca.h>
+#include <cstdint>
+#include <memory>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -127,6 +130,63 @@ void BM_JuceOversampler (benchmark::State& state)
     }
     reportPerFrame (state, block);
 }
+
+// Where the host's buffers and our own land, for the typical case at 44.1 kHz in blocks of 512.
+// Args: offset of the host's left channel from a page start in floats, distance from left to
+// right channel in floats, bytes allocated (and kept) before the processor, moving its buffers,
+// bytes the stack is moved by under every processBlock call (the kernels' locals move with it).
+void runPlacement (benchmark::State& state);
+
+void BM_Placement (benchmark::State& state)
+{
+    // alloca moves the stack pointer of everything called from here.
+    auto* moved = static_cast<volatile char*> (alloca ((size_t) state.range (3) + 1));
+    moved[0] = 0;
+    runPlacement (state);
+}
+
+__attribute__ ((noinline)) void runPlacement (benchmark::State& state)
+{
+    const int block = 512;
+    const int offset = (int) state.range (0);
+    const int gap = (int) state.range (1);
+    std::vector<char> shift ((size_t) state.range (2) + 1);
+    benchmark::DoNotOptimize (shift.data());
+
+    auto processor = std::make_unique<BrasswickAudioProcessor>();
+    setParameter (*processor, "drive", 25.0f);
+    processor->prepareToPlay (44100.0, block);
+
+    const auto material = makeNoise (44100.0);
+    std::vector<float> host ((size_t) (offset + gap + block + 1024 + 4096));
+    const auto base = reinterpret_cast<std::uintptr_t> (host.data());
+    float* page = host.data() + ((4096 - base % 4096) % 4096) / sizeof (float);
+    float* channels[2] = { page + offset, page + offset + gap };
+    juce::AudioBuffer<float> buffer (channels, 2, block);
+    juce::MidiBuffer midi;
+    int position = 0;
+    for (int warm = 0; warm < 44100 / block; ++warm)
+    {
+        nextBlock (material, buffer, block, position);
+        processor->processBlock (buffer, midi);
+    }
+    for (auto _ : state)
+    {
+        nextBlock (material, buffer, block, position);
+        processor->processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+    reportPerFrame (state, block);
+}
+BENCHMARK (BM_Placement)
+    ->ArgNames ({ "offset", "gap", "heap", "stack" })
+    ->Args ({ 0, 1024, 0, 0 })->Args ({ 1, 1024, 0, 0 })->Args ({ 3, 1024, 0, 0 })->Args ({ 8, 1024, 0, 0 })
+    ->Args ({ 0, 1040, 0, 0 })->Args ({ 0, 2048, 0, 0 })->Args ({ 0, 4096, 0, 0 })->Args ({ 4, 4100, 0, 0 })
+    ->Args ({ 0, 1024, 16, 0 })->Args ({ 0, 1024, 48, 0 })->Args ({ 0, 1024, 1000, 0 })->Args ({ 0, 1024, 2040, 0 })
+    ->Args ({ 0, 1024, 4000, 0 })->Args ({ 0, 1024, 70000, 0 })->Args ({ 0, 1024, 200000, 0 })
+    ->Args ({ 0, 1024, 0, 256 })->Args ({ 0, 1024, 0, 512 })->Args ({ 0, 1024, 0, 1024 })->Args ({ 0, 1024, 0, 1536 })
+    ->Args ({ 0, 1024, 0, 2048 })->Args ({ 0, 1024, 0, 2560 })->Args ({ 0, 1024, 0, 3072 })->Args ({ 0, 1024, 0, 3584 })
+    ->Unit (benchmark::kMicrosecond);
 
 void registerAll()
 {
