@@ -19,7 +19,7 @@ echo "load before: $(uptime)"
 echo "cpu: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'), $(nproc) cores; pinned to core $CORE"
 for p in $(seq 1 "$PROCESSES"); do
   taskset -c "$CORE" "$BENCH" --benchmark_repetitions="$REPETITIONS" --benchmark_enable_random_interleaving=true \
-    --benchmark_min_time=0.1 >"$OUT/$p.log" 2>&1
+    --benchmark_min_time=0.1 --benchmark_filter='BM_Case|BM_JuceOversampler' >"$OUT/$p.log" 2>&1
   grep '^case:' "$OUT/$p.log" >"$OUT/$p.cases"
   echo "process $p done ($(cut -d, -f1 <<<"$(uptime | sed 's/.*load average: //')") load)"
 done
