@@ -92,17 +92,9 @@ struct ShaperKernel
     {
         const V ds = L::sub (s, q);
         const M near = L::lessThan (L::abs (ds), L::splat (1e-5f));
-        const int nearBits = L::bits (near);
-        V result = L::zero();
-        if (nearBits != L::allBits)
-        {
-            const V quotient = L::div (L::sub (integralS, integralQ), ds);
-            const M finite = finiteMask (quotient);
-            result = L::bits (finite) == L::allBits ? quotient : L::select (finite, quotient, fold (s));
-        }
-        if (nearBits != 0)
-            result = L::select (near, fold (L::mul (L::add (s, q), L::splat (0.5f))), result);
-        return result;
+        const V quotient = L::div (L::sub (integralS, integralQ), ds);
+        const V result = L::select (finiteMask (quotient), quotient, fold (s));
+        return L::select (near, fold (L::mul (L::add (s, q), L::splat (0.5f))), result);
     }
 
     // Both anti-aliased stages for one channel of up to shaperrun::maxFrames frames.
