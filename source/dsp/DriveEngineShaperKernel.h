@@ -87,7 +87,9 @@ struct ShaperKernel
         return result;
     }
 
-    // Stage 2 between the previous stage-1 output q and s, given their integrals.
+    // Stage 2 between the previous stage-1 output q and s, given their integrals. Every candidate
+    // is computed and selected: driven hard, the lanes switch between the quotient and the
+    // midpoint from one group to the next, and branches on them cost more than the sums.
     static V foldAntialiased (V q, V s, V integralQ, V integralS) noexcept
     {
         const V ds = L::sub (s, q);
