@@ -45,6 +45,13 @@ for r in rates:
             v = [ratio(r, b, c, p) for p in range(1, n + 1)]
             cells.append(f"{min(v):.3f}-{max(v):.3f} ({100 * (max(v) / min(v) - 1):4.1f}%)")
         print(f"{r:>6} {b:>5} {min(os_ns):>5.0f}-{max(os_ns):<5.0f}  " + " ".join(f"{x:>22}" for x in cells))
+med = lambda v: sorted(v)[len(v) // 2]
+print(f"\nns per stereo frame, median of the {n} processes (worst process in brackets)")
+print(f"{'rate':>6} {'block':>5} {'JUCE os':>8} " + " ".join(f"{c:>16}" for c in cases))
+for r in rates:
+    for b in blocks:
+        cells = [f"{med(list(ns[(r, b, c)].values())):7.1f} ({max(ns[(r, b, c)].values()):6.1f})" for c in cases]
+        print(f"{r:>6} {b:>5} {med(list(ns[(r, b, 'os')].values())):8.1f} " + " ".join(f"{x:>16}" for x in cells))
 print("\nper stereo frame, worst process: hot / typical, and each block size / blocks of 512")
 print(f"{'rate':>6} {'block':>5} {'hot/typical':>12} {'typical':>8} {'full':>8} {'hot':>8}")
 for r in rates:
