@@ -20,6 +20,9 @@ void shapeChannel (SimdWidth width, ChannelRun& run) noexcept
 {
     switch (width)
     {
+#if BRASSWICK_AVX512_KERNELS
+        case SimdWidth::sixteen: shaperrun::shapeChannelSixteenWide (run); return;
+#endif
 #if BRASSWICK_AVX_KERNELS
         case SimdWidth::eight: shaperrun::shapeChannelEightWide (run); return;
 #endif
@@ -52,6 +55,7 @@ void evenTerm (SimdWidth width, SaturationCore& core, const float* left, const f
     switch (width)
     {
 #if BRASSWICK_AVX_KERNELS
+        case SimdWidth::sixteen: // the blockers' lanes are four doubles at most
         case SimdWidth::eight: shaperrun::evenTermEightWide (run); break;
 #endif
 #if BRASSWICK_HAVE_SSE2
@@ -69,6 +73,9 @@ void blend (SimdWidth width, const float* u, const float* e, const float* even, 
 {
     switch (width)
     {
+#if BRASSWICK_AVX512_KERNELS
+        case SimdWidth::sixteen: shaperrun::blendSixteenWide (u, e, even, mix, out, numFrames); return;
+#endif
 #if BRASSWICK_AVX_KERNELS
         case SimdWidth::eight: shaperrun::blendEightWide (u, e, even, mix, out, numFrames); return;
 #endif

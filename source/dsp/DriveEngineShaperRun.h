@@ -39,4 +39,9 @@ constexpr int evenTermBlock = 8; // samples the blockers' recursion advances at 
 void shapeChannelEightWide (ChannelRun& run) noexcept;
 void blendEightWide (const float* u, const float* e, const float* even, float mix, float* out, int numFrames) noexcept;
 void evenTermEightWide (EvenTermRun& run) noexcept;
+
+// The sixteen-wide instantiation (DriveEngineShaperAvx512.cpp): only called where the processor
+// has AVX-512F (CpuFeatures.h).
+void shapeChannelSixteenWide (ChannelRun& run) noexcept;
+void blendSixteenWide (const float* u, const float* e, const float* even, float mix, float* out, int numFrames) noexcept;
 } // namespace brasswick::shaperrun
