@@ -8,7 +8,7 @@
 #else
  #define BRASSWICK_AVX_KERNELS 0
 #endif
-// The sixteen-wide shaper (AVX-512F) under the same conditions.
+// The sixteen-wide shaper and detector (AVX-512F) under the same conditions.
 #define BRASSWICK_AVX512_KERNELS BRASSWICK_AVX_KERNELS
 
 namespace brasswick
@@ -19,7 +19,7 @@ enum class SimdWidth
     one = 1,
     four = 4,
     eight = 8,
-    sixteen = 16 // the shaper only; every other kernel runs at most eight wide
+    sixteen = 16 // the shaper and the true-peak detector; every other kernel runs at most eight wide
 };
 
 // The widest kernel this processor runs. Results are identical at every width.
