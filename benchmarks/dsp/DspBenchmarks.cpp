@@ -100,7 +100,9 @@ void limiterProcessBlockStereo (benchmark::State& state)
     }
     state.SetItemsProcessed (state.iterations() * 512);
 }
-BENCHMARK (limiterProcessBlockStereo)->ArgNames ({ "level", "lanes" })->Args ({ -20, 8 })->Args ({ -6, 8 })->Args ({ 6, 4 })->Args ({ 6, 8 });
+BENCHMARK (limiterProcessBlockStereo)
+    ->ArgNames ({ "level", "lanes" })
+    ->Args ({ -20, 8 })->Args ({ -20, 16 })->Args ({ -6, 16 })->Args ({ 6, 4 })->Args ({ 6, 8 })->Args ({ 6, 16 });
 
 // One iteration = 512 stereo host-rate frames through the processed path's low-pass.
 void guardLowPassStereo (benchmark::State& state)
