@@ -7,9 +7,12 @@
 // Figures are thread CPU time per stereo frame. At the end a table with, per rate and block size,
 // each case's ratio to JUCE's oversampler, the hot case against the typical one, and each block
 // size against blocks of 512; then one "case:" line per figure for benchmarks/case-processes.sh,
-// which runs this in several fresh processes and summarises them.
+// which runs this in several fresh processes and summarises them. BM_Placement moves the host's
+// buffers, the heap and the stack under the typical case, to show whether placement matters.
 //
-//   brasswick_case_bench --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true
+//   brasswick_case_bench --benchmark_filter='BM_Case|BM_JuceOversampler' --benchmark_repetitions=3 \
+//       --benchmark_enable_random_interleaving=true
+//   brasswick_case_bench --benchmark_filter=BM_Placement --benchmark_repetitions=3
 
 #include "plugin/PluginProcessor.h"
 
