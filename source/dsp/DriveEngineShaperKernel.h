@@ -99,12 +99,13 @@ struct ShaperKernel
         return L::select (near, fold (L::mul (L::add (s, q), L::splat (0.5f))), result);
     }
 
-    // Both anti-aliased stages for one channel of up to shaperrun::maxFrames frames.
+    // Both anti-aliased stages for one channel of up to shaperrun::maxShapeFrames frames.
     static void shapeChannel (shaperrun::ChannelRun& run) noexcept
     {
         constexpr int width = L::width;
-        constexpr int scratch = shaperrun::maxFrames + 2 * width + 8;
-        const int numFrames = run.numFrames < 1 ? 0 : (run.numFrames > shaperrun::maxFrames ? shaperrun::maxFrames : run.numFrames);
+        constexpr int maxFrames = shaperrun::maxShapeFrames;
+        constexpr int scratch = maxFrames + 2 * width + 8;
+        const int numFrames = run.numFrames < 1 ? 0 : (run.numFrames > maxFrames ? maxFrames : run.numFrames);
         if (numFrames == 0)
             return;
         const int paddedFrames = (numFrames + width - 1) / width * width;
