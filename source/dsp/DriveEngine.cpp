@@ -431,16 +431,18 @@ void DriveEngine::finishHostRateSamples (juce::AudioBuffer<float>& buffer, int s
             }
     }
     else
-    for (int i = 0; i < length; ++i)
     {
-        const float outGain = outputGainSmoother.getNextValue();
-        const auto& voicing = voicingBuffer[(size_t) i];
-        for (int ch = 0; ch < numChannels; ++ch)
+        for (int i = 0; i < length; ++i)
         {
-            const float w = sanitizeSample (samples[ch][i]);
-            const float al = sanitizeSample (outGain * aligned[ch][i]);
-            const float wet = sanitizeSample (w * voicing.makeupGain * outGain);
-            samples[ch][i] = sanitizeSample (al + voicing.activeAmount * (wet - al));
+            const float outGain = outputGainSmoother.getNextValue();
+            const auto& voicing = voicingBuffer[(size_t) i];
+            for (int ch = 0; ch < numChannels; ++ch)
+            {
+                const float w = sanitizeSample (samples[ch][i]);
+                const float al = sanitizeSample (outGain * aligned[ch][i]);
+                const float wet = sanitizeSample (w * voicing.makeupGain * outGain);
+                samples[ch][i] = sanitizeSample (al + voicing.activeAmount * (wet - al));
+            }
         }
     }
 
