@@ -6,8 +6,11 @@
 #include "editor/HostMenu.h"
 #include "editor/LanguageChoice.h"
 #include "editor/PageWindow.h"
+#include "editor/WindowSystemFlush.h"
 #include "editor/drawing/LetteringCache.h"
 #include "editor/drawing/LevelMeter.h"
+#include "editor/drawing/PaddedRgbImage.h"
+#include "editor/drawing/Palette.h"
 #include "editor/drawing/PageBackground.h"
 #include "editor/drawing/PageLayout.h"
 #include "editor/drawing/PictureCache.h"
@@ -77,6 +80,27 @@ void BrasswickAudioProcessorEditor::resized()
 {
     if (! pageCache.image.isValid() && getWidth() >= 1 && getHeight() >= 1)
         rebuildPageCache();
+    takeSettledSize (settledAfterResize (windowSizes, windowSize(), getPeer() != nullptr));
+
+    // The host's loop is shared: a window painted late keeps it busy after the host moved on (JUCE's
+    // X11 embedding then runs callbacks on a window it has deleted). So the new size is painted
+    // here, in the host's call, from the caches there are; they follow the size on a later tick.
+    if (paintsStandIn (windowSizes, windowSize()))
+    {
+        repaint();
+        if (auto* peer = getPeer())
+            peer->performAnyPendingRepaintsNow();
+        flushWindowSystem();
+    }
+}
+
+void BrasswickAudioProcessorEditor::takeSettledSize (juce::Point<int> size)
+{
+    if (size == windowSizes.settled)
+        return;
+    windowSizes.settled = size;
+    standInFrame = {};
+    standInFrameTick.reset();
     wholeFrameDue = true;
     panelCache.clear();
     letteringCache.clear();
@@ -120,7 +144,7 @@ void BrasswickAudioProcessorEditor::prepareCachesForScale()
 
 void BrasswickAudioProcessorEditor::prepareFrameCaches()
 {
-    const float w = (float) getWidth(), h = (float) getHeight();
+    const float w = (float) windowSizes.settled.x, h = (float) windowSizes.settled.y;
     if (w < 1.0f || h < 1.0f)
         return;
 
@@ -214,12 +238,13 @@ void BrasswickAudioProcessorEditor::prepareFrameCaches()
 
 void BrasswickAudioProcessorEditor::requestRepaint()
 {
+    const auto page = windowSizes.settled.toFloat();
     FrameContent frame { currentPageView(), dials, std::nullopt };
     // Placed as the frame paints it: what is copied onto whole device pixels moves when they change.
-    frame.view.designToDevice = pageTransform ((float) getWidth(), (float) getHeight()).scaled (displayScale);
+    frame.view.designToDevice = pageTransform (page.x, page.y).scaled (displayScale);
     frame.balloonDrawn = balloonDrawnExtent (frame.view);
     requestedRepaint.clear();
-    if (wholeFrameDue)
+    if (wholeFrameDue || paintsStandIn (windowSizes, windowSize()))
     {
         requestedRepaint.add (getLocalBounds());
         repaint();
@@ -273,11 +298,38 @@ void BrasswickAudioProcessorEditor::paint (juce::Graphics& g)
     // The pixels per design unit of this frame decide which resampled pictures and which page cache
     // the next tick prepares.
     displayScale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const float pixelsPerUnit = displayScale * fitPage ((float) getWidth(), (float) getHeight()).scale;
+    const auto page = windowSizes.settled.toFloat();
+    const float pixelsPerUnit = displayScale * fitPage (page.x, page.y).scale;
     wantedFramePictureScale = std::round (pixelsPerUnit * 1000.0f) / 1000.0f;
     wantedPageCacheScale = pageCacheScaleFor (displayScale);
 
-    paintScaledPage (g, (float) getWidth(), (float) getHeight(), currentPageView(), pageCache, dials);
+    if (paintsStandIn (windowSizes, windowSize()))
+        paintStandIn (g);
+    else
+        paintScaledPage (g, page.x, page.y, currentPageView(), pageCache, dials);
+}
+
+void BrasswickAudioProcessorEditor::paintStandIn (juce::Graphics& g)
+{
+    // The whole page as the settled size's caches paint it, then scaled once into the window.
+    const auto page = windowSizes.settled;
+    const int w = juce::roundToInt ((float) page.x * displayScale), h = juce::roundToInt ((float) page.y * displayScale);
+    if (w < 1 || h < 1)
+        return;
+    // Several resizes within a tick (a host's drag) scale the same frame.
+    const bool sameFrame = standInFrame.getWidth() == w && standInFrame.getHeight() == h
+                           && standInFrameTick == std::optional<std::uint32_t> (animation.frameCounter);
+    if (! sameFrame)
+    {
+        if (standInFrame.getWidth() != w || standInFrame.getHeight() != h)
+            standInFrame = makePaddedRgbImage (w, h, false);
+        juce::Graphics settled (standInFrame);
+        settled.addTransform (juce::AffineTransform::scale (displayScale));
+        paintScaledPage (settled, (float) page.x, (float) page.y, currentPageView(), pageCache, dials);
+        standInFrameTick = animation.frameCounter;
+    }
+    g.fillAll (palette::paper);
+    g.drawImage (standInFrame, standInArea (page, windowSize()));
 }
 
 //==============================================================================
@@ -302,6 +354,9 @@ void BrasswickAudioProcessorEditor::timerCallback()
     if (result.rebuildPageCache)
         rebuildPageCache();
     dials = { readDial (inputParam), readDial (outputParam) };
+    // A window size that held since the last tick is taken now: its caches are built below.
+    takeSettledSize (settledAfterTick (windowSizes, windowSize()));
+    windowSizes.atLastTick = windowSize();
     prepareCachesForScale();
     prepareFrameCaches();
     if (result.repaint || letteringMoved)
