@@ -87,10 +87,17 @@ void BrasswickAudioProcessorEditor::resized()
     // here, in the host's call, from the caches there are; they follow the size on a later tick.
     if (paintsStandIn (windowSizes, windowSize()))
     {
+        // Drawn here even where the window cannot take a paint yet (the last one still on its way
+        // to the server): the paint that follows then only scales it.
+        prepareStandIn();
         repaint();
         if (auto* peer = getPeer())
             peer->performAnyPendingRepaintsNow();
         flushWindowSystem();
+    }
+    else
+    {
+        standInFrame = {}; // the next new size shows the page as it is then
     }
 }
 
@@ -100,7 +107,6 @@ void BrasswickAudioProcessorEditor::takeSettledSize (juce::Point<int> size)
         return;
     windowSizes.settled = size;
     standInFrame = {};
-    standInFrameTick.reset();
     wholeFrameDue = true;
     panelCache.clear();
     letteringCache.clear();
@@ -244,7 +250,7 @@ void BrasswickAudioProcessorEditor::requestRepaint()
     frame.view.designToDevice = pageTransform (page.x, page.y).scaled (displayScale);
     frame.balloonDrawn = balloonDrawnExtent (frame.view);
     requestedRepaint.clear();
-    if (wholeFrameDue || paintsStandIn (windowSizes, windowSize()))
+    if (wholeFrameDue)
     {
         requestedRepaint.add (getLocalBounds());
         repaint();
@@ -309,27 +315,25 @@ void BrasswickAudioProcessorEditor::paint (juce::Graphics& g)
         paintScaledPage (g, page.x, page.y, currentPageView(), pageCache, dials);
 }
 
-void BrasswickAudioProcessorEditor::paintStandIn (juce::Graphics& g)
+void BrasswickAudioProcessorEditor::prepareStandIn()
 {
-    // The whole page as the settled size's caches paint it, then scaled once into the window.
+    // Drawn once per new size, from whatever the caches hold for the settled one; later resizes
+    // before the size holds (a host's drag) only scale it again.
     const auto page = windowSizes.settled;
     const int w = juce::roundToInt ((float) page.x * displayScale), h = juce::roundToInt ((float) page.y * displayScale);
-    if (w < 1 || h < 1)
+    if (w < 1 || h < 1 || (standInFrame.getWidth() == w && standInFrame.getHeight() == h))
         return;
-    // Several resizes within a tick (a host's drag) scale the same frame.
-    const bool sameFrame = standInFrame.getWidth() == w && standInFrame.getHeight() == h
-                           && standInFrameTick == std::optional<std::uint32_t> (animation.frameCounter);
-    if (! sameFrame)
-    {
-        if (standInFrame.getWidth() != w || standInFrame.getHeight() != h)
-            standInFrame = makePaddedRgbImage (w, h, false);
-        juce::Graphics settled (standInFrame);
-        settled.addTransform (juce::AffineTransform::scale (displayScale));
-        paintScaledPage (settled, (float) page.x, (float) page.y, currentPageView(), pageCache, dials);
-        standInFrameTick = animation.frameCounter;
-    }
+    standInFrame = makePaddedRgbImage (w, h, false);
+    juce::Graphics settled (standInFrame);
+    settled.addTransform (juce::AffineTransform::scale (displayScale));
+    paintScaledPage (settled, (float) page.x, (float) page.y, currentPageView(), pageCache, dials);
+}
+
+void BrasswickAudioProcessorEditor::paintStandIn (juce::Graphics& g)
+{
+    prepareStandIn();
     g.fillAll (palette::paper);
-    g.drawImage (standInFrame, standInArea (page, windowSize()));
+    g.drawImage (standInFrame, standInArea (windowSizes.settled, windowSize()));
 }
 
 //==============================================================================
@@ -354,9 +358,12 @@ void BrasswickAudioProcessorEditor::timerCallback()
     if (result.rebuildPageCache)
         rebuildPageCache();
     dials = { readDial (inputParam), readDial (outputParam) };
-    // A window size that held since the last tick is taken now: its caches are built below.
+    // A window size that held since the last tick is taken now: its caches are built below. Until
+    // then nothing is built or painted: the stand-in shows, and the host's loop stays free.
     takeSettledSize (settledAfterTick (windowSizes, windowSize()));
     windowSizes.atLastTick = windowSize();
+    if (paintsStandIn (windowSizes, windowSize()))
+        return;
     prepareCachesForScale();
     prepareFrameCaches();
     if (result.repaint || letteringMoved)

@@ -77,6 +77,7 @@ private:
     void requestRepaint();
     juce::Point<int> windowSize() const noexcept { return { getWidth(), getHeight() }; }
     void takeSettledSize (juce::Point<int> size);
+    void prepareStandIn();
     void paintStandIn (juce::Graphics& g);
 
     BrasswickAudioProcessor& processorRef;
@@ -118,8 +119,7 @@ private:
     bool letteringMoved = false; // a new copy replaces the balloon's glyphs or shapes drawn before
     float displayScale = 1.0f;   // of the last paint()
     brasswick::WindowSizes windowSizes;
-    juce::Image standInFrame; // the page at the settled size, while a new window size shows it scaled
-    std::optional<std::uint32_t> standInFrameTick; // the tick it shows
+    juce::Image standInFrame; // the page at the settled size, scaled into a window of a new size
     float framedScale = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrasswickAudioProcessorEditor)

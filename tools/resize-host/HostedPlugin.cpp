@@ -2,6 +2,8 @@
 
 #include <X11/Xlib.h>
 
+#include <sched.h>
+
 #include <chrono>
 #include <cmath>
 
@@ -123,6 +125,21 @@ HostWindow::HostWindow (juce::AudioProcessorEditor* editor)
 void keepWindowSystemErrorsNonFatal()
 {
     XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+}
+
+bool keepToCores (int cores)
+{
+    cpu_set_t allowed, kept;
+    if (sched_getaffinity (0, sizeof (allowed), &allowed) != 0)
+        return false;
+    CPU_ZERO (&kept);
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < cores; ++cpu)
+        if (CPU_ISSET (cpu, &allowed))
+        {
+            CPU_SET (cpu, &kept);
+            ++taken;
+        }
+    return CPU_COUNT (&kept) == cores && sched_setaffinity (0, sizeof (kept), &kept) == 0;
 }
 
 void runMessageLoop (int milliseconds)

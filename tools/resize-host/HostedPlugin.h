@@ -60,6 +60,10 @@ public:
 // called again after each of them may have.
 void keepWindowSystemErrorsNonFatal();
 
+// Keeps this process (and the threads it starts later) to the first `cores` of the cores it may use,
+// so that its own busy loops load those cores as a small, busy machine would be loaded.
+bool keepToCores (int cores);
+
 // Runs the message loop for about `milliseconds`.
 void runMessageLoop (int milliseconds);
 } // namespace resizehost

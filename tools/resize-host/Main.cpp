@@ -21,7 +21,7 @@ struct Options
 {
     juce::String command;
     juce::File plugin;
-    int cycles = 100, rounds = 20, busy = 0, openMs = 100, loopMs = 30;
+    int cycles = 100, rounds = 20, busy = 0, openMs = 100, loopMs = 30, cpus = 0, stallMs = 0;
     double seconds = 5.0;
     float drive = 100.0f;
 };
@@ -35,6 +35,10 @@ int usage()
                  "  --rounds N     settle: resizes, alternately to 516x372 and 860x620 (20)\n"
                  "  --seconds S    drag: how long the host drags (5)\n"
                  "  --busy N       busy loops on N more threads while it runs (0)\n"
+                 "  --cpus N       the whole host (message, audio and busy threads) on N cores (all)\n"
+                 "  --stall-ms N   cycles: the host itself keeps its loop busy for N ms after each resize,\n"
+                 "                 in 10 ms messages posted before the loop runs (a check that the run\n"
+                 "                 catches what a late window does) (0)\n"
                  "  --drive P      the plug-in's drive in percent (100)\n");
     return 2;
 }
@@ -63,6 +67,10 @@ std::optional<Options> parse (const juce::StringArray& args)
             o.loopMs = value.getIntValue();
         else if (key == "--seconds")
             o.seconds = value.getDoubleValue();
+        else if (key == "--cpus")
+            o.cpus = value.getIntValue();
+        else if (key == "--stall-ms")
+            o.stallMs = value.getIntValue();
         else if (key == "--drive")
             o.drive = value.getFloatValue();
         else
@@ -142,6 +150,8 @@ int runCycles (HostedPlugin& plugin, const Options& o)
         WindowWatch watch (pluginWindowOf (*window));
         const double call = now();
         editor->setSize (516, 372);
+        for (int stalled = 0; stalled < o.stallMs; stalled += 10)
+            juce::MessageManager::callAsync ([] { juce::Thread::sleep (10); });
         runMessageLoop (o.loopMs);
         const double close = now();
         window.reset(); // closes the window and deletes the editor, at once, as a host does
@@ -279,6 +289,12 @@ int main (int argc, char** argv)
     {
         std::printf ("no display to open the editor window on\n");
         return 0;
+    }
+
+    if (options->cpus > 0 && ! keepToCores (options->cpus))
+    {
+        std::fprintf (stderr, "cannot keep the host to %d cores\n", options->cpus);
+        return 1;
     }
 
     juce::String error;
