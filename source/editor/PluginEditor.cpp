@@ -363,7 +363,10 @@ void BrasswickAudioProcessorEditor::timerCallback()
     takeSettledSize (settledAfterTick (windowSizes, windowSize()));
     windowSizes.atLastTick = windowSize();
     if (paintsStandIn (windowSizes, windowSize()))
+    {
+        requestedRepaint.clear();
         return;
+    }
     prepareCachesForScale();
     prepareFrameCaches();
     if (result.repaint || letteringMoved)
