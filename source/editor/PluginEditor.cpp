@@ -6,7 +6,7 @@
 #include "editor/HostMenu.h"
 #include "editor/LanguageChoice.h"
 #include "editor/PageWindow.h"
-#include "editor/WindowSystemFlush.h"
+#include "editor/PaintNow.h"
 #include "editor/drawing/LetteringCache.h"
 #include "editor/drawing/LevelMeter.h"
 #include "editor/drawing/PaddedRgbImage.h"
@@ -87,13 +87,10 @@ void BrasswickAudioProcessorEditor::resized()
     // here, in the host's call, from the caches there are; they follow the size on a later tick.
     if (paintsStandIn (windowSizes, windowSize()))
     {
-        // Drawn here even where the window cannot take a paint yet (the last one still on its way
-        // to the server): the paint that follows then only scales it.
+        // Drawn here, so that any later paint before the size holds only scales it.
         prepareStandIn();
         repaint();
-        if (auto* peer = getPeer())
-            peer->performAnyPendingRepaintsNow();
-        flushWindowSystem();
+        paintNow (*this);
     }
     else
     {
