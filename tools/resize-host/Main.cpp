@@ -163,8 +163,7 @@ int runCycles (HostedPlugin& plugin, const Options& o)
             if (e.kind == WindowEvent::Kind::configured && e.ms >= close)
                 ++configuredAfterClose;
 
-        if (cycle % 10 == 0 || cycle == o.cycles)
-            std::printf ("cycle %d: closed\n", cycle);
+        std::printf ("cycle %d: closed\n", cycle);
         std::fflush (stdout);
     }
     // Whatever the closed windows left queued runs now.
