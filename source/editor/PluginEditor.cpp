@@ -125,9 +125,10 @@ void BrasswickAudioProcessorEditor::rebuildPageCache()
     pageCache = { sharedPageCache (animation.showEnglish, logo, wantedPageCacheScale), wantedPageCacheScale, {} };
     ++pageCacheBuilds;
     wholeFrameDue = true;
-    // Both were painted over the framed page that is gone.
+    // Both were painted over the framed page that is gone, and so was a stand-in.
     panelCache.clear();
     dialCache.clear();
+    standInFrame = {};
 }
 
 void BrasswickAudioProcessorEditor::prepareCachesForScale()

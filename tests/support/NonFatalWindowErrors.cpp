@@ -1,22 +1,22 @@
-// First, so that JUCE's header brings in its X11 declarations in this file alone.
-#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
-#include <juce_gui_basics/juce_gui_basics.h>
-
 #include "support/NonFatalWindowErrors.h"
+
+#include <juce_core/juce_core.h>
+
+#if JUCE_LINUX || JUCE_BSD
+ #include <X11/Xlib.h>
+#endif
 
 namespace brasswick::testing
 {
 #if JUCE_LINUX || JUCE_BSD
 NonFatalWindowErrors::NonFatalWindowErrors()
+    : previous (reinterpret_cast<void*> (XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; })))
 {
-    if (auto* x = juce::X11Symbols::getInstance(); x->xSetErrorHandler != nullptr)
-        previous = reinterpret_cast<void*> (x->xSetErrorHandler ([] (::Display*, XErrorEvent*) { return 0; }));
 }
 
 NonFatalWindowErrors::~NonFatalWindowErrors()
 {
-    if (auto* x = juce::X11Symbols::getInstance(); x->xSetErrorHandler != nullptr)
-        x->xSetErrorHandler (reinterpret_cast<XErrorHandler> (previous));
+    XSetErrorHandler (reinterpret_cast<XErrorHandler> (previous));
 }
 #else
 NonFatalWindowErrors::NonFatalWindowErrors() = default;
