@@ -96,6 +96,7 @@ void BrasswickAudioProcessorEditor::resized()
     {
         standInFrame = {}; // the next new size shows the page as it is then
     }
+    windowSizes.resizedAtMs = clock();
 }
 
 void BrasswickAudioProcessorEditor::takeSettledSize (juce::Point<int> size)
@@ -356,10 +357,9 @@ void BrasswickAudioProcessorEditor::timerCallback()
     if (result.rebuildPageCache)
         rebuildPageCache();
     dials = { readDial (inputParam), readDial (outputParam) };
-    // A window size that held since the last tick is taken now: its caches are built below. Until
-    // then nothing is built or painted: the stand-in shows, and the host's loop stays free.
-    takeSettledSize (settledAfterTick (windowSizes, windowSize()));
-    windowSizes.atLastTick = windowSize();
+    // A window size that has held is taken now: its caches are built below. Until then nothing is
+    // built or painted: the stand-in shows, and the host's loop stays free.
+    takeSettledSize (settledAfterTick (windowSizes, windowSize(), clock()));
     if (paintsStandIn (windowSizes, windowSize()))
     {
         requestedRepaint.clear();

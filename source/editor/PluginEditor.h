@@ -15,6 +15,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -60,6 +61,8 @@ public:
     // The size the page's caches are built for; until a tick finds a new window size held, the page
     // painted at this size is scaled into the window.
     juce::Point<int> getSettledSize() const noexcept { return windowSizes.settled; }
+    // Milliseconds on any steady scale, read when a resize ends and on each tick (tests set their own).
+    void setClock (std::function<double()> milliseconds) { clock = std::move (milliseconds); }
 
 private:
     void loadPictures (std::shared_ptr<const brasswick::PictureSet> pictureSet);
@@ -119,6 +122,7 @@ private:
     bool letteringMoved = false; // a new copy replaces the balloon's glyphs or shapes drawn before
     float displayScale = 1.0f;   // of the last paint()
     brasswick::WindowSizes windowSizes;
+    std::function<double()> clock = [] { return juce::Time::getMillisecondCounterHiRes(); };
     juce::Image standInFrame; // the page at the settled size, scaled into a window of a new size
     float framedScale = 0.0f;
 

@@ -18,9 +18,9 @@ juce::Point<int> settledAfterResize (const WindowSizes& sizes, juce::Point<int> 
     return sizes.settled;
 }
 
-juce::Point<int> settledAfterTick (const WindowSizes& sizes, juce::Point<int> now) noexcept
+juce::Point<int> settledAfterTick (const WindowSizes& sizes, juce::Point<int> now, double nowMs) noexcept
 {
-    return now == sizes.atLastTick ? now : sizes.settled;
+    return nowMs - sizes.resizedAtMs >= sizeHoldMs ? now : sizes.settled;
 }
 
 bool paintsStandIn (const WindowSizes& sizes, juce::Point<int> now) noexcept

@@ -1,5 +1,5 @@
 // A host's resize is shown at once, scaled from what the page's caches hold for the size they were
-// built for; the caches follow the window's size only once it has held since the tick before.
+// built for; the caches follow the window's size only once it has held for two ticks' time.
 
 #include "PixelProbes.h"
 #include "support/NonFatalWindowErrors.h"
@@ -17,7 +17,7 @@ using brasswick::WindowSizes;
 using brasswick::testing::channelDistance;
 using P = juce::Point<int>;
 
-TEST (WindowSettling, ANewSizeOnScreenWaitsForATickThatFindsItHeld)
+TEST (WindowSettling, ANewSizeOnScreenWaitsUntilItHasHeld)
 {
     struct Case
     {
@@ -25,29 +25,32 @@ TEST (WindowSettling, ANewSizeOnScreenWaitsForATickThatFindsItHeld)
         WindowSizes sizes;
         P now;
         bool onScreen;
+        double tickMs;
         P afterResize, afterTick;
     };
-    const P large { 860, 620 }, small { 516, 372 }, middle { 688, 496 }, none { 0, 0 };
+    const P large { 860, 620 }, small { 516, 372 }, none { 0, 0 };
+    const double resized = 1000.0, held = resized + brasswick::sizeHoldMs;
     const Case cases[] = {
-        { "on screen: the caches keep their size", { large, large }, small, true, large, large },
-        { "held since the last tick: taken", { large, small }, small, true, large, small },
-        { "moved on since the last tick (a drag)", { large, small }, middle, true, large, large },
-        { "back at the settled size", { large, small }, large, true, large, large },
-        { "off screen: taken at once", { large, large }, small, false, small, large },
-        { "the first size: taken at once", { none, none }, large, true, large, none },
-        { "no area: nothing to stand in with", { large, large }, none, true, none, large },
+        { "on screen: the caches keep their size", { large, resized }, small, true, resized, large, large },
+        // Two ticks back to back, as JUCE's timer runs them after a late one: still not held.
+        { "a tick just short of the hold", { large, resized }, small, true, held - 0.1, large, large },
+        { "held: taken", { large, resized }, small, true, held, large, small },
+        { "back at the settled size", { large, resized }, large, true, held, large, large },
+        { "off screen: taken at once", { large, resized }, small, false, resized, small, large },
+        { "the first size: taken at once", { none, 0.0 }, large, true, 0.0, large, none },
+        { "no area: nothing to stand in with", { large, resized }, none, true, resized, none, large },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         EXPECT_EQ (brasswick::settledAfterResize (c.sizes, c.now, c.onScreen), c.afterResize);
-        EXPECT_EQ (brasswick::settledAfterTick (c.sizes, c.now), c.afterTick);
+        EXPECT_EQ (brasswick::settledAfterTick (c.sizes, c.now, c.tickMs), c.afterTick);
     }
 
-    EXPECT_TRUE (brasswick::paintsStandIn ({ large, large }, small));
-    EXPECT_FALSE (brasswick::paintsStandIn ({ large, small }, large));
-    EXPECT_FALSE (brasswick::paintsStandIn ({ none, none }, large));
-    EXPECT_FALSE (brasswick::paintsStandIn ({ large, large }, none));
+    EXPECT_TRUE (brasswick::paintsStandIn ({ large, 0.0 }, small));
+    EXPECT_FALSE (brasswick::paintsStandIn ({ small, 0.0 }, small));
+    EXPECT_FALSE (brasswick::paintsStandIn ({ none, 0.0 }, large));
+    EXPECT_FALSE (brasswick::paintsStandIn ({ large, 0.0 }, none));
 }
 
 TEST (WindowSettling, TheStandInIsPlacedAsThePageIs)
@@ -80,11 +83,12 @@ protected:
         windowErrors = std::make_unique<brasswick::testing::NonFatalWindowErrors>();
         editor = std::make_unique<BrasswickAudioProcessorEditor> (processor);
         editor->stopTimer();
+        editor->setClock ([this] { return nowMs; });
         editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
         editor->setVisible (true);
         // Two ticks at the opening size: the caches are built for it.
-        editor->timerCallback();
-        editor->timerCallback();
+        tickAfter (33.0);
+        tickAfter (33.0);
     }
 
     void TearDown() override
@@ -102,18 +106,25 @@ protected:
         return frame;
     }
 
+    void tickAfter (double ms)
+    {
+        nowMs += ms;
+        editor->timerCallback();
+    }
+
     P framedPageSize() const
     {
         const auto& framed = editor->getPageCache().framed;
         return { framed.getWidth(), framed.getHeight() };
     }
 
+    double nowMs = 0.0;
     BrasswickAudioProcessor processor;
     std::unique_ptr<brasswick::testing::NonFatalWindowErrors> windowErrors;
     std::unique_ptr<BrasswickAudioProcessorEditor> editor;
 };
 
-TEST_F (EditorOnScreen, AResizeIsShownScaledAndTheCachesFollowOnTheSecondTick)
+TEST_F (EditorOnScreen, AResizeIsShownScaledAndTheCachesFollowOnceItHasHeld)
 {
     ASSERT_EQ (editor->getSettledSize(), P (860, 620));
     ASSERT_EQ (framedPageSize(), P (860, 620));
@@ -122,14 +133,18 @@ TEST_F (EditorOnScreen, AResizeIsShownScaledAndTheCachesFollowOnTheSecondTick)
     EXPECT_EQ (editor->getSettledSize(), P (860, 620));
     const auto standIn = paintedFrame();
 
-    // The first tick finds a size it has not seen: nothing is built and nothing repainted.
-    editor->timerCallback();
-    EXPECT_EQ (editor->getSettledSize(), P (860, 620));
-    EXPECT_EQ (framedPageSize(), P (860, 620));
-    EXPECT_TRUE (editor->getRequestedRepaint().isEmpty());
+    // Ticks before the size has held, a late one and one right behind it among them: nothing is
+    // built and nothing repainted.
+    for (double ms : { 33.0, 33.0, 0.5 })
+    {
+        tickAfter (ms);
+        EXPECT_EQ (editor->getSettledSize(), P (860, 620));
+        EXPECT_EQ (framedPageSize(), P (860, 620));
+        EXPECT_TRUE (editor->getRequestedRepaint().isEmpty());
+    }
 
-    // The second finds it held: taken, the caches built for it, the whole window repainted.
-    editor->timerCallback();
+    // Held: taken, the caches built for it, the whole window repainted.
+    tickAfter (1.0);
     EXPECT_EQ (editor->getSettledSize(), P (516, 372));
     EXPECT_EQ (framedPageSize(), P (516, 372));
     EXPECT_TRUE (editor->getRequestedRepaint().containsRectangle (editor->getLocalBounds()));
@@ -158,7 +173,8 @@ TEST_F (EditorOnScreen, ADragNeverRebuildsTheCaches)
     for (int width = 840; width >= 560; width -= 40)
     {
         editor->setSize (width, juce::roundToInt (width * 620.0 / 860.0));
-        editor->timerCallback();
+        tickAfter (20.0);
+        tickAfter (20.0);
         SCOPED_TRACE (width);
         EXPECT_EQ (editor->getSettledSize(), P (860, 620));
         EXPECT_EQ (framedPageSize(), P (860, 620));
@@ -166,7 +182,7 @@ TEST_F (EditorOnScreen, ADragNeverRebuildsTheCaches)
 
     // Back where it started before any size held: the caches were never given up.
     editor->setSize (860, 620);
-    editor->timerCallback();
+    tickAfter (100.0);
     EXPECT_EQ (editor->getSettledSize(), P (860, 620));
     EXPECT_EQ (framedPageSize(), P (860, 620));
 }
