@@ -10,9 +10,9 @@
 #include "editor/drawing/LetteringCache.h"
 #include "editor/drawing/LevelMeter.h"
 #include "editor/drawing/PaddedRgbImage.h"
-#include "editor/drawing/Palette.h"
 #include "editor/drawing/PageBackground.h"
 #include "editor/drawing/PageLayout.h"
+#include "editor/drawing/Palette.h"
 #include "editor/drawing/PictureCache.h"
 #include "editor/drawing/SpeechBalloon.h"
 #include "editor/drawing/SpeedLines.h"
@@ -319,7 +319,8 @@ void BrasswickAudioProcessorEditor::prepareStandIn()
     // Drawn once per new size, from whatever the caches hold for the settled one; later resizes
     // before the size holds (a host's drag) only scale it again.
     const auto page = windowSizes.settled;
-    const int w = juce::roundToInt ((float) page.x * displayScale), h = juce::roundToInt ((float) page.y * displayScale);
+    const int w = juce::roundToInt ((float) page.x * displayScale),
+              h = juce::roundToInt ((float) page.y * displayScale);
     if (w < 1 || h < 1 || (standInFrame.getWidth() == w && standInFrame.getHeight() == h))
         return;
     standInFrame = makePaddedRgbImage (w, h, false);

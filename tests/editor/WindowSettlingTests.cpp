@@ -60,12 +60,12 @@ TEST (WindowSettling, TheStandInIsPlacedAsThePageIs)
         P settled, now;
         juce::Rectangle<float> area;
     };
-    for (const auto& c : { Case { { 860, 620 }, { 516, 372 }, { 0.0f, 0.0f, 516.0f, 372.0f } },
-                           Case { { 516, 372 }, { 860, 620 }, { 0.0f, 0.0f, 860.0f, 620.0f } },
-                           // A host that ignores the limits: letterboxed, centred.
-                           Case { { 860, 620 }, { 1000, 620 }, { 70.0f, 0.0f, 860.0f, 620.0f } },
-                           Case { { 860, 620 }, { 430, 620 }, { 0.0f, 155.0f, 430.0f, 310.0f } },
-                           Case { { 0, 0 }, { 430, 620 }, {} } })
+    for (const auto& c :
+         { Case { { 860, 620 }, { 516, 372 }, { 0.0f, 0.0f, 516.0f, 372.0f } },
+           Case { { 516, 372 }, { 860, 620 }, { 0.0f, 0.0f, 860.0f, 620.0f } },
+           // A host that ignores the limits: letterboxed, centred.
+           Case { { 860, 620 }, { 1000, 620 }, { 70.0f, 0.0f, 860.0f, 620.0f } },
+           Case { { 860, 620 }, { 430, 620 }, { 0.0f, 155.0f, 430.0f, 310.0f } }, Case { { 0, 0 }, { 430, 620 }, {} } })
     {
         SCOPED_TRACE (c.settled.toString() + " into " + c.now.toString());
         EXPECT_EQ (brasswick::standInArea (c.settled, c.now), c.area);
@@ -99,8 +99,7 @@ protected:
 
     juce::Image paintedFrame()
     {
-        juce::Image frame (juce::Image::RGB, editor->getWidth(), editor->getHeight(), true,
-                           juce::SoftwareImageType());
+        juce::Image frame (juce::Image::RGB, editor->getWidth(), editor->getHeight(), true, juce::SoftwareImageType());
         juce::Graphics g (frame);
         editor->paint (g);
         return frame;

@@ -82,7 +82,10 @@ std::optional<Options> parse (const juce::StringArray& args)
     return o;
 }
 
-double now() { return juce::Time::getMillisecondCounterHiRes(); }
+double now()
+{
+    return juce::Time::getMillisecondCounterHiRes();
+}
 
 juce::Rectangle<int> pageSizeFor (int width)
 {
