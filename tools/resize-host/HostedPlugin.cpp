@@ -139,7 +139,8 @@ bool keepToCores (int cores)
             CPU_SET (cpu, &kept);
             ++taken;
         }
-    return CPU_COUNT (&kept) == cores && sched_setaffinity (0, sizeof (kept), &kept) == 0;
+    // A machine with fewer cores keeps them all.
+    return CPU_COUNT (&kept) > 0 && sched_setaffinity (0, sizeof (kept), &kept) == 0;
 }
 
 void runMessageLoop (int milliseconds)

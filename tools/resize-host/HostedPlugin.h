@@ -60,8 +60,9 @@ public:
 // called again after each of them may have.
 void keepWindowSystemErrorsNonFatal();
 
-// Keeps this process (and the threads it starts later) to the first `cores` of the cores it may use,
-// so that its own busy loops load those cores as a small, busy machine would be loaded.
+// Keeps this process (and the threads it starts later) to the first `cores` of the cores it may use
+// (all of them where there are fewer), so that its own busy loops load those cores as a small, busy
+// machine would be loaded.
 bool keepToCores (int cores);
 
 // Runs the message loop for about `milliseconds`.
