@@ -219,6 +219,7 @@ void BrasswickAudioProcessorEditor::requestRepaint()
     frame.view.designToDevice = pageTransform ((float) getWidth(), (float) getHeight()).scaled (displayScale);
     frame.balloonDrawn = balloonDrawnExtent (frame.view);
     requestedRepaint.clear();
+    changedParts.clear();
     if (wholeFrameDue)
     {
         requestedRepaint.add (getLocalBounds());
@@ -227,16 +228,10 @@ void BrasswickAudioProcessorEditor::requestRepaint()
     }
     else
     {
-        // Whole component pixels around each changed part, one more for antialiased edges.
-        const auto toComponent = pageTransform ((float) getWidth(), (float) getHeight());
-        auto changed = changedPageArea (lastFrame, frame);
+        changedParts = changedPageParts (lastFrame, frame);
         if (letteringMoved)
-            changed.add (balloonExtent (frame.view));
-        for (const auto& part : changed)
-            requestedRepaint.add (part.transformedBy (toComponent)
-                                      .getSmallestIntegerContainer()
-                                      .expanded (1)
-                                      .getIntersection (getLocalBounds()));
+            changedParts.push_back ({ PageLayer::balloon, balloonExtent (frame.view) });
+        requestedRepaint = repaintAreaOf (changedParts, (float) getWidth(), (float) getHeight());
         for (const auto& area : requestedRepaint)
             repaint (area);
     }

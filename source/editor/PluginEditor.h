@@ -55,6 +55,8 @@ public:
     brasswick::PageView currentPageView() const noexcept;
     // The component area the last tick asked to repaint (the whole editor, parts of it, or nothing).
     const juce::RectangleList<int>& getRequestedRepaint() const noexcept { return requestedRepaint; }
+    // The changed parts of the page behind it, by layer (none when the whole editor was asked for).
+    const std::vector<brasswick::ChangedPart>& getChangedParts() const noexcept { return changedParts; }
     const brasswick::LetteringCache& getLetteringCache() const noexcept { return letteringCache; }
 
 private:
@@ -101,6 +103,7 @@ private:
     brasswick::FrameContent lastFrame;
     bool wholeFrameDue = true;
     juce::RectangleList<int> requestedRepaint;
+    std::vector<brasswick::ChangedPart> changedParts;
     brasswick::DevicePictures devicePictures;
     brasswick::PanelCache panelCache;
     brasswick::LetteringCache letteringCache;

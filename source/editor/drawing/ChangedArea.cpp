@@ -1,5 +1,6 @@
 #include "editor/drawing/ChangedArea.h"
 
+#include "editor/DesignSpace.h"
 #include "editor/drawing/Captions.h"
 #include "editor/drawing/DevicePictures.h"
 #include "editor/drawing/LetteringCache.h"
@@ -107,12 +108,12 @@ MeterChange meterChange (const PageView& a, const PageView& b, size_t left, size
     return MeterChange::columns;
 }
 
-void addMeterChange (juce::RectangleList<float>& area, MeterChange change, juce::Rectangle<float> meter)
+void addMeterChange (std::vector<ChangedPart>& parts, MeterChange change, juce::Rectangle<float> meter)
 {
     if (change == MeterChange::whole)
-        area.add (meterExtent (meter));
+        parts.push_back ({ PageLayer::meters, meterExtent (meter) });
     else if (change == MeterChange::columns)
-        area.add (meterColumnsExtent (meter));
+        parts.push_back ({ PageLayer::meters, meterColumnsExtent (meter) });
 }
 
 bool dialMoved (const std::optional<DialReading>& a, const std::optional<DialReading>& b)
@@ -186,16 +187,18 @@ juce::Rectangle<float> languageSwitchExtent()
     return layout::languageSwitchBounds.expanded (4.0f);
 }
 
-juce::RectangleList<float> changedPageArea (const FrameContent& before, const FrameContent& after)
+std::vector<ChangedPart> changedPageParts (const FrameContent& before, const FrameContent& after)
 {
     const auto& a = before.view;
     const auto& b = after.view;
-    juce::RectangleList<float> area;
+    std::vector<ChangedPart> parts;
 
-    if (a.showEnglish != b.showEnglish || a.pictures != b.pictures || a.fonts != b.fonts)
+    // A page placed on other device pixels (a resize, a change of display scale) moves every layer.
+    if (a.showEnglish != b.showEnglish || a.pictures != b.pictures || a.fonts != b.fonts
+        || a.designToDevice != b.designToDevice)
     {
-        area.add (wholePage);
-        return area;
+        parts.push_back ({ PageLayer::wholePage, wholePage });
+        return parts;
     }
 
     const bool driveMoved = ! same (a.smoothedDrive, b.smoothedDrive);
@@ -206,7 +209,7 @@ juce::RectangleList<float> changedPageArea (const FrameContent& before, const Fr
     const bool rumblePictureMoved =
         stage == 5 && timeMoved && hasPicture (b, &PictureSet::rumblePicture) && rumbleMoved (a, b);
     if (driveMoved || figureOrRumbleMoved (a, b, stage, x, timeMoved))
-        area.add (mascotPanelExtent());
+        parts.push_back ({ PageLayer::mascotPanel, mascotPanelExtent() });
     else if (speedLinesMoved (a, b, x))
     {
         // The lines behind the stage picture never show where its copy paints over everything: the
@@ -215,30 +218,51 @@ juce::RectangleList<float> changedPageArea (const FrameContent& before, const Fr
         if (a.designToDevice == b.designToDevice)
             for (const auto& covered : stagePictureCover (b))
                 panel.subtract (covered.toFloat().transformedBy (b.designToDevice.inverted()));
-        area.add (panel);
+        for (const auto& r : panel)
+            parts.push_back ({ PageLayer::mascotPanel, r });
         if (rumblePictureMoved)
-            area.add (rumbleExtent());
+            parts.push_back ({ PageLayer::rumble, rumbleExtent() });
     }
     else if (rumblePictureMoved)
-        area.add (rumbleExtent());
+        parts.push_back ({ PageLayer::rumble, rumbleExtent() });
 
     const auto held = [] (const PageView& v, int control) { return v.activeControl == control; };
     const auto dragging = [] (const PageView& v) { return v.activeControl == 1 || v.activeControl == 2; };
     if (driveMoved || held (a, 1) != held (b, 1) || dragging (a) != dragging (b)
         || (timeMoved && balloonAnimates (b, x, stage)))
     {
-        area.add (before.balloonDrawn ? *before.balloonDrawn : balloonExtent (a));
-        area.add (after.balloonDrawn ? *after.balloonDrawn : balloonExtent (b));
+        parts.push_back ({ PageLayer::balloon, before.balloonDrawn ? *before.balloonDrawn : balloonExtent (a) });
+        parts.push_back ({ PageLayer::balloon, after.balloonDrawn ? *after.balloonDrawn : balloonExtent (b) });
     }
 
     if (held (a, 3) != held (b, 3) || dialMoved (before.dials.input, after.dials.input))
-        area.add (dialExtent (layout::inputDialCentre));
+        parts.push_back ({ PageLayer::dials, dialExtent (layout::inputDialCentre) });
     if (held (a, 4) != held (b, 4) || dialMoved (before.dials.output, after.dials.output))
-        area.add (dialExtent (layout::outputDialCentre));
+        parts.push_back ({ PageLayer::dials, dialExtent (layout::outputDialCentre) });
 
-    addMeterChange (area, meterChange (a, b, 0, 0), layout::inputMeterBounds);
-    addMeterChange (area, meterChange (a, b, 2, 1), layout::outputMeterBounds);
+    addMeterChange (parts, meterChange (a, b, 0, 0), layout::inputMeterBounds);
+    addMeterChange (parts, meterChange (a, b, 2, 1), layout::outputMeterBounds);
 
+    return parts;
+}
+
+juce::RectangleList<float> changedPageArea (const FrameContent& before, const FrameContent& after)
+{
+    juce::RectangleList<float> area;
+    for (const auto& part : changedPageParts (before, after))
+        area.add (part.area);
+    return area;
+}
+
+juce::RectangleList<int> repaintAreaOf (const std::vector<ChangedPart>& parts, float width, float height)
+{
+    // Whole component pixels around each changed part, one more for antialiased edges.
+    const auto toComponent = pageTransform (width, height);
+    const juce::Rectangle<int> window (0, 0, juce::roundToInt (width), juce::roundToInt (height));
+    juce::RectangleList<int> area;
+    for (const auto& part : parts)
+        area.add (
+            part.area.transformedBy (toComponent).getSmallestIntegerContainer().expanded (1).getIntersection (window));
     return area;
 }
 } // namespace brasswick

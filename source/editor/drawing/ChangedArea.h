@@ -3,6 +3,8 @@
 #include "editor/drawing/GainDial.h"
 #include "editor/drawing/PageView.h"
 
+#include <vector>
+
 namespace brasswick
 {
 // What the two dials show.
@@ -21,10 +23,33 @@ struct FrameContent
     std::optional<juce::Rectangle<float>> balloonDrawn;
 };
 
-// The parts of the page (design units) whose pixels can differ between two frames: for every layer
-// whose drawing changed, its extent before and after. Empty when nothing visible moved; the whole
-// page when the language, the pictures or the fonts changed.
+// The kinds of layer a changed part belongs to.
+enum class PageLayer
+{
+    wholePage,
+    mascotPanel, // speed lines, mascot, rumble
+    rumble,
+    balloon,
+    dials,
+    meters
+};
+
+struct ChangedPart
+{
+    PageLayer layer;
+    juce::Rectangle<float> area; // design units
+};
+
+// The parts of the page whose pixels can differ between two frames: for every layer whose drawing
+// changed, its extent before and after, with the layer it belongs to. Empty when nothing visible
+// moved; the whole page when the language, the pictures or the fonts changed.
+std::vector<ChangedPart> changedPageParts (const FrameContent& before, const FrameContent& after);
+
+// The same parts as one area.
 juce::RectangleList<float> changedPageArea (const FrameContent& before, const FrameContent& after);
+
+// The component pixels a window of this size repaints for these parts: each part's whole pixels.
+juce::RectangleList<int> repaintAreaOf (const std::vector<ChangedPart>& parts, float width, float height);
 
 // Everything a layer may touch, outlines, halos and lettering included (design units). A frame
 // painted through a clip skips the layers whose extent lies outside it.

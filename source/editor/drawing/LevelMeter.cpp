@@ -49,9 +49,15 @@ void drawMeterColumn (juce::Graphics& g, juce::Rectangle<float> meter, float col
 
 juce::Rectangle<float> meterColumnsExtent (juce::Rectangle<float> meter)
 {
-    // A peak of 1 puts its mark's top 1.5 units above the top segment's pitch.
-    return { meter.getX() + meterInset - 1.0f, meter.getY() + meterInset - 2.5f,
-             meter.getWidth() - 2.0f * meterInset + 2.0f, meter.getHeight() - 2.0f * meterInset + 3.5f };
+    // Rows from a peak mark at 1 (its top 1.5 units above the top segment's pitch) down to the lowest
+    // mark, across the meter's whole reach: a repaint whose side cut through the frame's antialiased
+    // stroke would round those pixels a level apart from the same stroke painted uncut (JUCE's clipped
+    // edge table), so the sides stay where only the page lies. The warning frame and its lettering
+    // stay out of these rows' reach sideways.
+    const float top = meter.getY() + meterInset - 1.5f;
+    const float bottom = meter.getBottom() - meterInset + 1.5f;
+    const auto reach = meter.expanded (8.0f);
+    return { reach.getX(), top, reach.getWidth(), bottom - top };
 }
 
 namespace
