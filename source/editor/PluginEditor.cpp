@@ -299,8 +299,7 @@ void BrasswickAudioProcessorEditor::timerCallback()
     dials = { readDial (inputParam), readDial (outputParam) };
     prepareCachesForScale();
     prepareFrameCaches();
-    if (result.repaint || letteringMoved)
-        requestRepaint();
+    requestRepaint();
 }
 
 //==============================================================================

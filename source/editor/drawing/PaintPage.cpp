@@ -179,10 +179,6 @@ void drawScaledBackground (juce::Graphics& g, float width, float height, const P
     drawPageCache (g, pageCache);
 }
 
-DialReadings readingsOf (const juce::AudioParameterFloat* inputParam, const juce::AudioParameterFloat* outputParam)
-{
-    return { readDial (inputParam), readDial (outputParam) };
-}
 } // namespace
 
 void paintPage (juce::Graphics& g, const PageView& view, const PageCacheImage& pageCache, const DialReadings& dials)
@@ -190,12 +186,6 @@ void paintPage (juce::Graphics& g, const PageView& view, const PageCacheImage& p
     drawPageCache (g, pageCache);
     paintLayersBelowBalloon (g, view, dials);
     paintBalloonAndAbove (g, view);
-}
-
-void paintPage (juce::Graphics& g, const PageView& view, const PageCacheImage& pageCache,
-                const juce::AudioParameterFloat* inputParam, const juce::AudioParameterFloat* outputParam)
-{
-    paintPage (g, view, pageCache, readingsOf (inputParam, outputParam));
 }
 
 void paintScaledPage (juce::Graphics& g, float width, float height, const PageView& view,
@@ -230,13 +220,6 @@ void paintScaledPage (juce::Graphics& g, float width, float height, const PageVi
     paintBalloonAndAbove (g, frameView);
 }
 
-void paintScaledPage (juce::Graphics& g, float width, float height, const PageView& view,
-                      const PageCacheImage& pageCache, const juce::AudioParameterFloat* inputParam,
-                      const juce::AudioParameterFloat* outputParam)
-{
-    paintScaledPage (g, width, height, view, pageCache, readingsOf (inputParam, outputParam));
-}
-
 juce::Image buildFramedPage (const PageCacheImage& pageCache, float width, float height, float displayScale)
 {
     const int w = juce::roundToInt (width * displayScale), h = juce::roundToInt (height * displayScale);
@@ -255,12 +238,12 @@ juce::Image buildFramedPage (const PageCacheImage& pageCache, float width, float
 }
 
 juce::Image renderPage (int width, int height, const PageView& view, const PageCacheImage& pageCache,
-                        const juce::AudioParameterFloat* inputParam, const juce::AudioParameterFloat* outputParam)
+                        const DialReadings& dials)
 {
     juce::Image image (juce::Image::RGB, juce::jmax (1, width), juce::jmax (1, height), true,
                        juce::SoftwareImageType());
     juce::Graphics g (image);
-    paintScaledPage (g, (float) width, (float) height, view, pageCache, inputParam, outputParam);
+    paintScaledPage (g, (float) width, (float) height, view, pageCache, dials);
     return image;
 }
 } // namespace brasswick
