@@ -2,6 +2,7 @@
 // nothing in a frame where nothing visible changed.
 
 #include <editor/drawing/ChangedArea.h>
+#include <editor/drawing/MascotPanel.h>
 #include <editor/drawing/DevicePictures.h>
 #include <editor/drawing/Lettering.h>
 #include <editor/drawing/LetteringCache.h>

@@ -540,14 +540,33 @@ INSTANTIATE_TEST_SUITE_P (ScalesAndForms, FrameReplay,
                                      + (replay.param.pictures ? "Pictures" : "Vector");
                           });
 
-// The replay finds what a wrong changed area leaves behind: each kind of layer left out of it, and
-// every part of it one device pixel short.
+// The replay finds what a wrong changed area leaves behind: each declared layer left out of it (with
+// the pictures, and the vector forms), and every part of it one device pixel short.
 struct NegativeControl
 {
-    const char* name;
+    std::string name;
     Fault fault;
     bool pictures;
 };
+
+std::vector<NegativeControl> negativeControls()
+{
+    std::vector<NegativeControl> controls;
+    for (const auto& layer : pageLayers())
+    {
+        // The switch changes with the language alone, which repaints the whole page.
+        if (layer.layer == PageLayer::languageSwitch)
+            continue;
+        const auto name = std::string ("Without") + layer.name;
+        controls.push_back ({ name + "Pictures", { layer.layer, false }, true });
+        // The rumble picture is the only layer that needs a picture of its own.
+        if (layer.layer != PageLayer::rumble)
+            controls.push_back ({ name + "Vector", { layer.layer, false }, false });
+    }
+    controls.push_back ({ "OneDevicePixelShortPictures", { std::nullopt, true }, true });
+    controls.push_back ({ "OneDevicePixelShortVector", { std::nullopt, true }, false });
+    return controls;
+}
 
 class FrameReplayNegativeControl : public ::testing::TestWithParam<NegativeControl>
 {
@@ -555,22 +574,13 @@ class FrameReplayNegativeControl : public ::testing::TestWithParam<NegativeContr
 
 TEST_P (FrameReplayNegativeControl, FindsStalePixels)
 {
-    const auto control = GetParam();
+    const auto& control = GetParam();
     const auto run = replayRun ({ 1.0f, 1.5f, control.pictures }, control.fault);
     if (control.fault.dropped)
         ASSERT_TRUE (run.layersSeen.count (*control.fault.dropped) > 0) << "the run never changes that layer";
     EXPECT_GT (run.partialFramesWrong, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    BrokenAreas, FrameReplayNegativeControl,
-    ::testing::Values (NegativeControl { "WithoutMascotPanel", { PageLayer::mascotPanel, false }, true },
-                       NegativeControl { "WithoutRumble", { PageLayer::rumble, false }, true },
-                       NegativeControl { "WithoutBalloonPicture", { PageLayer::balloon, false }, true },
-                       NegativeControl { "WithoutVectorBalloon", { PageLayer::balloon, false }, false },
-                       NegativeControl { "WithoutDials", { PageLayer::dials, false }, true },
-                       NegativeControl { "WithoutMeters", { PageLayer::meters, false }, true },
-                       NegativeControl { "OneDevicePixelShort", { std::nullopt, true }, true },
-                       NegativeControl { "OneDevicePixelShortVector", { std::nullopt, true }, false }),
-    [] (const ::testing::TestParamInfo<NegativeControl>& control) { return std::string (control.param.name); });
+INSTANTIATE_TEST_SUITE_P (BrokenAreas, FrameReplayNegativeControl, ::testing::ValuesIn (negativeControls()),
+                          [] (const ::testing::TestParamInfo<NegativeControl>& control) { return control.param.name; });
 } // namespace

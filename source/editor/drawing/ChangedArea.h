@@ -23,16 +23,36 @@ struct FrameContent
     std::optional<juce::Rectangle<float>> balloonDrawn;
 };
 
-// The kinds of layer a changed part belongs to.
+// The page's layers, in paint order (the page cache beneath them all).
 enum class PageLayer
 {
     wholePage,
-    mascotPanel, // speed lines, mascot, rumble
-    rumble,
+    mascotPanel, // speed lines, mascot and rumble, clipped to the panel
+    rumble,      // the shaking rumble picture in front of the mascot
+    inputDial,
+    outputDial,
+    inputMeter,
+    outputMeter,
     balloon,
-    dials,
-    meters
+    languageSwitch
 };
+
+// A layer as the frame sees it, declared beside its drawing: everything it may touch this frame
+// (a frame painted through a clip skips it outside), and the parts of that whose pixels differ
+// between two frames, from the inputs it reads.
+struct LayerDeclaration
+{
+    PageLayer layer;
+    const char* name;
+    juce::Rectangle<float> (*extent) (const FrameContent&);
+    juce::RectangleList<float> (*changed) (const FrameContent& before, const FrameContent& after);
+};
+
+// Every layer, one line each, in paint order.
+const std::vector<LayerDeclaration>& pageLayers();
+
+// The declaration of one layer.
+const LayerDeclaration& declarationOf (PageLayer layer);
 
 struct ChangedPart
 {
@@ -41,8 +61,8 @@ struct ChangedPart
 };
 
 // The parts of the page whose pixels can differ between two frames: for every layer whose drawing
-// changed, its extent before and after, with the layer it belongs to. Empty when nothing visible
-// moved; the whole page when the language, the pictures or the fonts changed.
+// changed, what its declaration names, with the layer. Empty when nothing visible moved; the whole
+// page when the language, the pictures, the fonts or the page's place on the device pixels changed.
 std::vector<ChangedPart> changedPageParts (const FrameContent& before, const FrameContent& after);
 
 // The same parts as one area.
@@ -50,17 +70,4 @@ juce::RectangleList<float> changedPageArea (const FrameContent& before, const Fr
 
 // The component pixels a window of this size repaints for these parts: each part's whole pixels.
 juce::RectangleList<int> repaintAreaOf (const std::vector<ChangedPart>& parts, float width, float height);
-
-// Everything a layer may touch, outlines, halos and lettering included (design units). A frame
-// painted through a clip skips the layers whose extent lies outside it.
-juce::Rectangle<float> mascotPanelExtent();
-juce::Rectangle<float> rumbleExtent();
-juce::Rectangle<float> dialExtent (juce::Point<float> centre);
-juce::Rectangle<float> meterExtent (juce::Rectangle<float> meter);
-juce::Rectangle<float> balloonExtent (const PageView& view);
-
-// Where the balloon picture (pulsed or held) and its lettering copied from the view's cache land this
-// frame, a unit around; nothing for the vector form or lettering that is not in the cache.
-std::optional<juce::Rectangle<float>> balloonDrawnExtent (const PageView& view);
-juce::Rectangle<float> languageSwitchExtent();
 } // namespace brasswick

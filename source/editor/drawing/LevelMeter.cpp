@@ -5,8 +5,22 @@
 #include "editor/drawing/ComicPrimitives.h"
 #include "editor/drawing/Palette.h"
 
+#include <cmath>
+
 namespace brasswick
 {
+namespace
+{
+// The warning frame stands this far out of the meter; the clip lettering's centre this far above it.
+constexpr float warningFrameOffset = 4.0f;
+constexpr float clipLetteringRise = 16.0f;
+
+bool same (float a, float b) noexcept
+{
+    return juce::exactlyEqual (a, b) || (std::isnan (a) && std::isnan (b));
+}
+} // namespace
+
 float meterColumnWidth (juce::Rectangle<float> meter) noexcept
 {
     return (meter.getWidth() - 2.0f * meterInset - meterColumnGap) / 2.0f;
@@ -47,6 +61,39 @@ void drawMeterColumn (juce::Graphics& g, juce::Rectangle<float> meter, float col
     }
 }
 
+juce::Rectangle<float> meterExtent (juce::Rectangle<float> meter)
+{
+    // The warning frame's stroke (3 wide, 1.5 out) and a unit for its edge, doubled; the clip
+    // lettering, 18 units tall with its halo and tilt, around its centre.
+    const juce::Rectangle<float> lettering (meter.getCentreX() - 48.0f, meter.getY() - clipLetteringRise - 28.0f, 96.0f,
+                                            clipLetteringRise + 28.0f);
+    return meter.expanded (2.0f * warningFrameOffset).getUnion (lettering);
+}
+
+std::optional<juce::Rectangle<float>> meterChange (const PageView& a, const PageView& b, juce::Rectangle<float> meter,
+                                                   size_t left, size_t clip)
+{
+    if (a.clipFlags[clip] != b.clipFlags[clip])
+        return meterExtent (meter);
+    bool moved = false;
+    for (auto i : { left, left + 1 })
+    {
+        if (litSegments (a.meterLevels[i]) != litSegments (b.meterLevels[i]))
+            moved = true;
+        const bool shown = peakMarkShown (a.meterPeaks[i]);
+        if (shown != peakMarkShown (b.meterPeaks[i]) || (shown && ! same (a.meterPeaks[i], b.meterPeaks[i])))
+            moved = true;
+    }
+    if (! moved)
+        return std::nullopt;
+    // A peak above 1 draws its mark above the columns.
+    for (auto i : { left, left + 1 })
+        if (! (a.meterPeaks[i] <= 1.0f && b.meterPeaks[i] <= 1.0f)
+            && (peakMarkShown (a.meterPeaks[i]) || peakMarkShown (b.meterPeaks[i])))
+            return meterExtent (meter);
+    return meterColumnsExtent (meter);
+}
+
 juce::Rectangle<float> meterColumnsExtent (juce::Rectangle<float> meter)
 {
     // Rows from a peak mark at 1 (its top 1.5 units above the top segment's pitch) down to the lowest
@@ -56,7 +103,7 @@ juce::Rectangle<float> meterColumnsExtent (juce::Rectangle<float> meter)
     // stay out of these rows' reach sideways.
     const float top = meter.getY() + meterInset - 1.5f;
     const float bottom = meter.getBottom() - meterInset + 1.5f;
-    const auto reach = meter.expanded (8.0f);
+    const auto reach = meterExtent (meter);
     return { reach.getX(), top, reach.getWidth(), bottom - top };
 }
 
@@ -95,7 +142,7 @@ void drawLevelMeter (juce::Graphics& g, const PageView& view, juce::Rectangle<fl
         return;
 
     juce::Path warningFrame;
-    warningFrame.addRectangle (meter.expanded (4.0f));
+    warningFrame.addRectangle (meter.expanded (warningFrameOffset));
     strokeOutline (g, warningFrame, 3.0f, palette::red);
 
     drawLettering (g, view, clipWarningLettering (view, meter));
@@ -116,7 +163,8 @@ Lettering clipWarningLettering (const PageView& view, juce::Rectangle<float> met
     Lettering lettering;
     lettering.font = displayFontOf (view, 18.0f);
     lettering.lines.push_back (
-        { juce::String::fromUTF8 ("\xe9\x99\x90\xe7\x95\x8c!"), { meter.getCentreX(), meter.getY() - 16.0f }, style });
+        { juce::String::fromUTF8 ("\xe9\x99\x90\xe7\x95\x8c!"), { meter.getCentreX(), meter.getY() - clipLetteringRise },
+          style });
     return lettering;
 }
 } // namespace brasswick

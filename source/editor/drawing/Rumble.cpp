@@ -86,8 +86,28 @@ juce::Rectangle<float> rumblePictureBounds (const PageView& view)
     const float x = std::isfinite (view.smoothedDrive) ? juce::jlimit (0.0f, 1.0f, view.smoothedDrive) : 0.0f;
     // Seconds taken as radians: a slow shudder, not a buzz.
     const float shake =
-        layout::stageFor (x) == 5 ? 1.5f * std::sin (5.0f * static_cast<float> (view.animationTime)) : 0.0f;
+        layout::stageFor (x) == 5 ? rumbleShake * std::sin (5.0f * static_cast<float> (view.animationTime)) : 0.0f;
     return layout::rumbleBounds.translated (shake, 0.0f);
+}
+
+juce::Rectangle<float> rumbleExtent()
+{
+    // The shake each way, and as much again for the resampled edge.
+    return layout::rumbleBounds.expanded (2.0f * rumbleShake, 1.0f);
+}
+
+bool rumblePictureMoved (const PageView& a, const PageView& b)
+{
+    const float x = std::isfinite (b.smoothedDrive) ? juce::jlimit (0.0f, 1.0f, b.smoothedDrive) : 0.0f;
+    if (layout::stageFor (x) != 5 || juce::exactlyEqual (a.animationTime, b.animationTime) || b.pictures == nullptr
+        || ! b.pictures->rumblePicture.isValid())
+        return false;
+    if (a.designToDevice != b.designToDevice)
+        return true;
+    const auto& picture = b.pictures->rumblePicture;
+    const auto before = devicePlacement (a, picture, rumblePictureBounds (a));
+    const auto after = devicePlacement (b, picture, rumblePictureBounds (b));
+    return ! before || ! after || *before != *after;
 }
 
 void drawRumble (juce::Graphics& g, const PageView& view)
