@@ -6,17 +6,10 @@
 #include "editor/HostMenu.h"
 #include "editor/LanguageChoice.h"
 #include "editor/PageWindow.h"
-#include "editor/drawing/LetteringCache.h"
-#include "editor/drawing/LevelMeter.h"
-#include "editor/drawing/PageBackground.h"
 #include "editor/drawing/PageLayout.h"
 #include "editor/drawing/PictureCache.h"
-#include "editor/drawing/SpeechBalloon.h"
-#include "editor/drawing/SpeedLines.h"
 #include "plugin/ParameterIds.h"
 #include "plugin/PluginProcessor.h"
-
-#include <cmath>
 
 using namespace brasswick;
 
@@ -27,7 +20,7 @@ BrasswickAudioProcessorEditor::BrasswickAudioProcessorEditor (BrasswickAudioProc
 
 BrasswickAudioProcessorEditor::BrasswickAudioProcessorEditor (BrasswickAudioProcessor& p,
                                                               std::shared_ptr<const PictureSet> pictureSet)
-    : juce::AudioProcessorEditor (p), processorRef (p)
+    : juce::AudioProcessorEditor (p), processorRef (p), pictures (std::move (pictureSet)), frame (pictures)
 {
     driveParam = dynamic_cast<juce::AudioParameterFloat*> (processorRef.apvts.getParameter (ids::drive));
     inputParam = dynamic_cast<juce::AudioParameterFloat*> (processorRef.apvts.getParameter (ids::input));
@@ -42,7 +35,6 @@ BrasswickAudioProcessorEditor::BrasswickAudioProcessorEditor (BrasswickAudioProc
     // A clip from before the editor opened does not light the indicators.
     animation.lastClipCounts = { processorRef.inputClipCounter.load(), processorRef.outputClipCounter.load() };
 
-    loadPictures (std::move (pictureSet));
     dials = { readDial (inputParam), readDial (outputParam) };
 
     setUpPageWindow (*this);
@@ -53,13 +45,6 @@ BrasswickAudioProcessorEditor::~BrasswickAudioProcessorEditor()
 {
     stopTimer();
     endDrag(); // the host never sees a gesture begun without its end
-}
-
-void BrasswickAudioProcessorEditor::loadPictures (std::shared_ptr<const PictureSet> pictureSet)
-{
-    pictures = std::move (pictureSet);
-    framePictures = pictures;
-    framePictureScale = 0.0f;
 }
 
 //==============================================================================
@@ -75,15 +60,9 @@ juce::Point<float> BrasswickAudioProcessorEditor::designPointOf (const juce::Mou
 
 void BrasswickAudioProcessorEditor::resized()
 {
-    if (! pageCache.image.isValid() && getWidth() >= 1 && getHeight() >= 1)
-        rebuildPageCache();
-    wholeFrameDue = true;
-    panelCache.clear();
-    letteringCache.clear();
-    letteringPrepared.reset();
-    dialCache.clear();
-    stillFigure.clear();
-    burstBalloon.clear();
+    // Cheap: the frame forgets what it placed for the old size and rebuilds on a later tick.
+    if (getWidth() >= 1 && getHeight() >= 1)
+        frame.windowResized (animation.showEnglish);
 }
 
 void BrasswickAudioProcessorEditor::parentHierarchyChanged()
@@ -91,156 +70,8 @@ void BrasswickAudioProcessorEditor::parentHierarchyChanged()
     useSoftwareRenderer (*this);
 }
 
-void BrasswickAudioProcessorEditor::rebuildPageCache()
-{
-    const auto& logo = pictures != nullptr ? pictures->logoPicture : juce::Image();
-    // Every editor of the process shares the page of a language, so reopening costs nothing here.
-    pageCache = { sharedPageCache (animation.showEnglish, logo, wantedPageCacheScale), wantedPageCacheScale, {} };
-    ++pageCacheBuilds;
-    wholeFrameDue = true;
-    // Both were painted over the framed page that is gone.
-    panelCache.clear();
-    dialCache.clear();
-}
-
-void BrasswickAudioProcessorEditor::prepareCachesForScale()
-{
-    // Both caches are swapped here, in the timer, never inside paint().
-    if (! juce::exactlyEqual (wantedFramePictureScale, framePictureScale) && pictures != nullptr)
-    {
-        framePictures = picturesForScale (pictures, wantedFramePictureScale);
-        framePictureScale = wantedFramePictureScale;
-        devicePictures.clear();
-        panelCache.clear();
-        wholeFrameDue = true;
-    }
-    if (pageCache.image.isValid() && ! juce::exactlyEqual (wantedPageCacheScale, pageCache.pixelsPerUnit))
-        rebuildPageCache();
-}
-
-void BrasswickAudioProcessorEditor::prepareFrameCaches()
-{
-    const float w = (float) getWidth(), h = (float) getHeight();
-    if (w < 1.0f || h < 1.0f)
-        return;
-
-    const auto& framed = pageCache.framed;
-    if (pageCache.image.isValid()
-        && (! framed.isValid() || ! juce::exactlyEqual (framedScale, displayScale)
-            || framed.getWidth() != juce::roundToInt (w * displayScale)
-            || framed.getHeight() != juce::roundToInt (h * displayScale)))
-    {
-        pageCache.framed = buildFramedPage (pageCache, w, h, displayScale);
-        framedScale = displayScale;
-        panelCache.clear();
-        dialCache.clear();
-    }
-
-    // What the next paint() draws, placed on the window's device pixels.
-    auto view = currentPageView();
-    view.designToDevice = pageTransform (w, h).scaled (displayScale);
-    const float x = animation.smoothedDrive;
-    const bool driveHeld = juce::exactlyEqual (x, lastFrame.view.smoothedDrive);
-
-    // A drive that held still for a tick gets its panel painted once (each speed-line layout); under
-    // the moving vector figure, its speed lines.
-    const int seed = speedLineSeed (x, animation.frameCounter);
-    if (pageCache.framed.isValid() && cachedPanelLayersOf (view) != CachedPanelLayers::none && driveHeld
-        && panelCache.find (x, seed, view.designToDevice) == nullptr)
-    {
-        auto panel = pageCache.framed.createCopy();
-        {
-            juce::Graphics g (panel);
-            g.addTransform (juce::AffineTransform::scale (displayScale));
-            g.addTransform (pageTransform (w, h));
-            drawStillPanelLayers (g, view);
-        }
-        panelCache.store (x, seed, view.designToDevice, std::move (panel));
-    }
-
-    // The standing vector figure's still parts, once per stage; the vector balloon's shapes, once per
-    // held drive.
-    stillFigure.prepare (view);
-    if (driveHeld)
-        letteringMoved = burstBalloon.prepare (view) || letteringMoved;
-
-    // Each dial over its part of the framed page, when its reading or the held dial changed.
-    if (pageCache.framed.isValid())
-    {
-        if (dials.input)
-            dialCache.prepare (view, layout::inputDialCentre, *dials.input, activeControl == 3, pageCache.framed);
-        if (dials.output)
-            dialCache.prepare (view, layout::outputDialCentre, *dials.output, activeControl == 4, pageCache.framed);
-    }
-
-    // The balloon grows while held and pulses at stage 5: each of its few sizes is resampled once.
-    if (pictures != nullptr && framePictures != nullptr)
-    {
-        const auto which = (size_t) (layout::stageFor (x) >= 4 ? 1 : 0);
-        const auto size = deviceSizeOf (view, pictureBalloonBounds (view));
-        devicePictures.prepare (framePictures->balloonPictures[which], pictures->balloonPictures[which],
-                                size.getWidth(), size.getHeight());
-        // The stage picture (drawn whole while the drive moves) and the rumble in front at stage 5:
-        // their tiles sorted once, so clear ones are skipped and opaque ones copied plainly.
-        const auto stage = (size_t) layout::stageFor (x);
-        const auto figure = deviceSizeOf (view, pictureBounds ((int) stage));
-        devicePictures.prepare (framePictures->stagePictures[stage], pictures->stagePictures[stage], figure.getWidth(),
-                                figure.getHeight());
-        if (stage >= 4)
-        {
-            const auto rumble = deviceSizeOf (view, layout::rumbleBounds);
-            devicePictures.prepare (framePictures->rumblePicture, pictures->rumblePicture, rumble.getWidth(),
-                                    rumble.getHeight());
-        }
-    }
-
-    // The lettering of a drive that held still for a tick: the beat and pulse repeat a few sizes.
-    if (driveHeld && (! letteringPrepared || balloonLetteringMayDiffer (*letteringPrepared, view)))
-    {
-        // Drawn glyph by glyph until now: the copy's edges may round a level apart.
-        letteringMoved =
-            letteringCache.prepare (letteringCache.remembered (view, balloonLettering, balloonLetteringMayDiffer),
-                                    view.designToDevice)
-            || letteringMoved;
-        letteringPrepared = view;
-    }
-
-    // The clip warnings' lettering while they are lit (the tick that lights one repaints its meter).
-    for (const auto& [meter, lit] : { std::pair { layout::inputMeterBounds, animation.clipFlags[0] },
-                                      std::pair { layout::outputMeterBounds, animation.clipFlags[1] } })
-        if (lit)
-            letteringCache.prepare (clipWarningLettering (view, meter), view.designToDevice);
-}
-
-void BrasswickAudioProcessorEditor::requestRepaint()
-{
-    FrameContent frame { currentPageView(), dials, std::nullopt };
-    // Placed as the frame paints it: what is copied onto whole device pixels moves when they change.
-    frame.view.designToDevice = pageTransform ((float) getWidth(), (float) getHeight()).scaled (displayScale);
-    frame.balloonDrawn = balloonDrawnExtent (frame.view);
-    requestedRepaint.clear();
-    changedParts.clear();
-    if (wholeFrameDue)
-    {
-        requestedRepaint.add (getLocalBounds());
-        repaint();
-        wholeFrameDue = false;
-    }
-    else
-    {
-        changedParts = changedPageParts (lastFrame, frame);
-        if (letteringMoved)
-            changedParts.push_back ({ PageLayer::balloon, balloonExtent (frame.view) });
-        requestedRepaint = repaintAreaOf (changedParts, (float) getWidth(), (float) getHeight());
-        for (const auto& area : requestedRepaint)
-            repaint (area);
-    }
-    lastFrame = frame;
-    letteringMoved = false;
-}
-
 //==============================================================================
-PageView BrasswickAudioProcessorEditor::currentPageView() const noexcept
+PageView BrasswickAudioProcessorEditor::stateView() const noexcept
 {
     PageView view;
     view.smoothedDrive = animation.smoothedDrive;
@@ -252,27 +83,17 @@ PageView BrasswickAudioProcessorEditor::currentPageView() const noexcept
     view.meterPeaks = animation.meterPeaks;
     view.clipFlags = animation.clipFlags;
     view.blinkTimeLeft = animation.blinkTimeLeft;
-    view.pictures = framePictures.get();
-    view.fonts = &fonts;
-    view.devicePictures = &devicePictures;
-    view.panelCache = &panelCache;
-    view.letteringCache = &letteringCache;
-    view.dialCache = &dialCache;
-    view.stillFigure = &stillFigure;
-    view.burstBalloon = &burstBalloon;
     return view;
+}
+
+PageView BrasswickAudioProcessorEditor::currentPageView() const noexcept
+{
+    return frame.viewOf (stateView());
 }
 
 void BrasswickAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    // The pixels per design unit of this frame decide which resampled pictures and which page cache
-    // the next tick prepares.
-    displayScale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const float pixelsPerUnit = displayScale * fitPage ((float) getWidth(), (float) getHeight()).scale;
-    wantedFramePictureScale = std::round (pixelsPerUnit * 1000.0f) / 1000.0f;
-    wantedPageCacheScale = pageCacheScaleFor (displayScale);
-
-    paintScaledPage (g, (float) getWidth(), (float) getHeight(), currentPageView(), pageCache, dials);
+    frame.paint (g, stateView(), dials, (float) getWidth(), (float) getHeight());
 }
 
 //==============================================================================
@@ -295,11 +116,14 @@ void BrasswickAudioProcessorEditor::timerCallback()
     if (result.endDrag)
         endDrag();
     if (result.rebuildPageCache)
-        rebuildPageCache();
+        frame.buildPageCache (animation.showEnglish);
     dials = { readDial (inputParam), readDial (outputParam) };
-    prepareCachesForScale();
-    prepareFrameCaches();
-    requestRepaint();
+    const auto& changed = frame.tick (stateView(), dials, (float) getWidth(), (float) getHeight());
+    if (changed.containsRectangle (getLocalBounds()))
+        repaint();
+    else
+        for (const auto& area : changed)
+            repaint (area);
 }
 
 //==============================================================================
@@ -338,7 +162,7 @@ void BrasswickAudioProcessorEditor::languageSwitchClicked (juce::Point<float> p)
     const bool english = switchClickChoosesEnglish (p);
     animation.showEnglish = english;
     processorRef.setUiLanguagePreference (english ? 1 : 0);
-    rebuildPageCache();
+    frame.buildPageCache (english); // the click's repaint comes before the next tick
     repaint();
 }
 

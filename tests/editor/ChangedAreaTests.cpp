@@ -2,12 +2,12 @@
 // nothing in a frame where nothing visible changed.
 
 #include <editor/drawing/ChangedArea.h>
-#include <editor/drawing/MascotPanel.h>
 #include <editor/drawing/DevicePictures.h>
 #include <editor/drawing/Lettering.h>
 #include <editor/drawing/LetteringCache.h>
 #include <editor/drawing/LevelMeter.h>
 #include <editor/drawing/Mascot.h>
+#include <editor/drawing/MascotPanel.h>
 #include <editor/drawing/PageLayout.h>
 #include <editor/drawing/PictureCache.h>
 #include <editor/drawing/Pictures.h>
@@ -181,7 +181,7 @@ TEST (ChangedArea, TheCopiedRumbleIsRepaintedOnlyWhenItLandsOnOtherPixels)
         auto frame = frameAt (0.9f, pictures.get());
         frame.view.devicePictures = &copies; // designToDevice: one pixel a unit
         frame.view.animationTime = time;
-        return frame;
+        return placedContent (frame.view, frame.dials);
     };
     struct Case
     {
@@ -199,8 +199,7 @@ TEST (ChangedArea, TheCopiedRumbleIsRepaintedOnlyWhenItLandsOnOtherPixels)
     {
         SCOPED_TRACE (c.name);
         const auto before = at (c.from), after = at (c.to);
-        ASSERT_TRUE (devicePlacement (after.view, pictures->rumblePicture, rumblePictureBounds (after.view)))
-            << "the rumble picture is not copied onto whole pixels at this scale";
+        ASSERT_TRUE (after.rumblePlacement) << "the rumble picture is not copied onto whole pixels at this scale";
         std::vector<juce::Rectangle<float>> expected { balloonExtent (before.view), balloonExtent (after.view) };
         if (c.rumbleRepainted)
             expected.push_back (rumbleExtent());
@@ -220,14 +219,14 @@ TEST (ChangedArea, FlippedSpeedLinesAreRepaintedAroundTheOpaqueStagePicture)
         auto frame = frameAt (drive, pictures.get());
         frame.view.devicePictures = &copies; // designToDevice: one pixel a unit
         frame.view.frameCounter = frameCounter;
-        return frame;
+        return placedContent (frame.view, frame.dials);
     };
     const auto stage = (size_t) layout::stageFor (0.9f);
     const auto size = deviceSizeOf (at (0.9f, 300).view, pictureBounds ((int) stage));
     copies.prepare (pictures->stagePictures[stage], full->stagePictures[stage], size.getWidth(), size.getHeight());
 
     const auto before = at (0.9f, 300), after = at (0.9f, 303);
-    const auto cover = stagePictureCover (after.view);
+    const auto& cover = after.stagePictureCover;
     ASSERT_FALSE (cover.empty()) << "the stage picture has no opaque blocks";
     juce::RectangleList<float> covered;
     for (const auto& r : cover)
@@ -271,8 +270,7 @@ TEST (ChangedArea, TheBalloonIsRepaintedWhereItsPictureAndLetteringLand)
         if (&letteringCache == &cache)
             cache.prepare (cache.remembered (frame.view, balloonLettering, balloonLetteringMayDiffer),
                            frame.view.designToDevice);
-        frame.balloonDrawn = balloonDrawnExtent (frame.view);
-        return frame;
+        return placedContent (frame.view, frame.dials);
     };
 
     // A tick in which the shaking rumble stays on its pixels (see above): only the balloon changes.

@@ -1,8 +1,11 @@
 #include "editor/drawing/ChangedArea.h"
 
 #include "editor/DesignSpace.h"
+#include "editor/drawing/BurstBalloonCache.h"
 #include "editor/drawing/LanguageSwitch.h"
+#include "editor/drawing/LetteringCache.h"
 #include "editor/drawing/LevelMeter.h"
+#include "editor/drawing/Mascot.h"
 #include "editor/drawing/MascotPanel.h"
 #include "editor/drawing/PageLayout.h"
 #include "editor/drawing/Rumble.h"
@@ -31,7 +34,8 @@ bool held (const FrameContent& frame, int control)
 
 Area balloonChange (const FrameContent& a, const FrameContent& b)
 {
-    if (! balloonChanged (a.view, b.view))
+    if (! balloonChanged (a.view, b.view) && a.balloonLetteringCopied == b.balloonLetteringCopied
+        && a.balloonShapesCopied == b.balloonShapesCopied)
         return {};
     // Where it was and where it is: exactly, when the frame knows where the picture and its copied
     // lettering land.
@@ -47,7 +51,7 @@ juce::Rectangle<float> panelReach (const FrameContent&)
 }
 Area panelChange (const FrameContent& a, const FrameContent& b)
 {
-    return mascotPanelChange (a.view, b.view);
+    return mascotPanelChange (a.view, b.view, b.stagePictureCover);
 }
 juce::Rectangle<float> rumbleReach (const FrameContent&)
 {
@@ -55,7 +59,7 @@ juce::Rectangle<float> rumbleReach (const FrameContent&)
 }
 Area rumbleChange (const FrameContent& a, const FrameContent& b)
 {
-    return areaIf (rumblePictureMoved (a.view, b.view), rumbleExtent());
+    return areaIf (rumblePictureMoved (a.view, b.view, a.rumblePlacement, b.rumblePlacement), rumbleExtent());
 }
 juce::Rectangle<float> inputDialReach (const FrameContent&)
 {
@@ -118,13 +122,42 @@ const std::vector<LayerDeclaration> declarations {
 };
 // clang-format on
 
-bool wholePageChanged (const PageView& a, const PageView& b)
+bool wholePageChanged (const FrameContent& before, const FrameContent& after)
 {
     // A page placed on other device pixels (a resize, a change of display scale) moves every layer.
+    const auto& a = before.view;
+    const auto& b = after.view;
     return a.showEnglish != b.showEnglish || a.pictures != b.pictures || a.fonts != b.fonts
-           || a.designToDevice != b.designToDevice;
+           || a.designToDevice != b.designToDevice || ! juce::exactlyEqual (before.pageScale, after.pageScale);
 }
 } // namespace
+
+FrameContent placedContent (PageView view, const DialReadings& dials)
+{
+    FrameContent frame;
+    frame.dials = dials;
+    if (! view.designToDevice.isSingularity())
+    {
+        frame.balloonDrawn = balloonDrawnExtent (view);
+        if (view.letteringCache != nullptr)
+            frame.balloonLetteringCopied =
+                view.letteringCache
+                    ->deviceArea (view.letteringCache->remembered (view, balloonLettering, balloonLetteringMayDiffer),
+                                  view.designToDevice)
+                    .has_value();
+        frame.balloonShapesCopied = view.burstBalloon != nullptr && view.burstBalloon->find (view) != nullptr;
+        frame.stagePictureCover = stagePictureCover (view);
+        frame.rumblePlacement = rumblePicturePlacement (view);
+    }
+    view.devicePictures = nullptr;
+    view.panelCache = nullptr;
+    view.letteringCache = nullptr;
+    view.dialCache = nullptr;
+    view.stillFigure = nullptr;
+    view.burstBalloon = nullptr;
+    frame.view = view;
+    return frame;
+}
 
 const std::vector<LayerDeclaration>& pageLayers()
 {
@@ -142,7 +175,7 @@ const LayerDeclaration& declarationOf (PageLayer layer)
 
 std::vector<ChangedPart> changedPageParts (const FrameContent& before, const FrameContent& after)
 {
-    if (wholePageChanged (before.view, after.view))
+    if (wholePageChanged (before, after))
         return { { PageLayer::wholePage, { 0.0f, 0.0f, layout::pageWidth, layout::pageHeight } } };
     std::vector<ChangedPart> parts;
     for (const auto& layer : declarations)
@@ -166,8 +199,16 @@ juce::RectangleList<int> repaintAreaOf (const std::vector<ChangedPart>& parts, f
     const juce::Rectangle<int> window (0, 0, juce::roundToInt (width), juce::roundToInt (height));
     juce::RectangleList<int> area;
     for (const auto& part : parts)
-        area.add (
-            part.area.transformedBy (toComponent).getSmallestIntegerContainer().expanded (1).getIntersection (window));
+    {
+        // A new page: the margins too.
+        if (part.layer == PageLayer::wholePage)
+            area.add (window);
+        else
+            area.add (part.area.transformedBy (toComponent)
+                          .getSmallestIntegerContainer()
+                          .expanded (1)
+                          .getIntersection (window));
+    }
     return area;
 }
 } // namespace brasswick

@@ -21,7 +21,21 @@ struct FrameContent
     // Where the balloon picture and its copied lettering land, when the frame knows it exactly
     // (design units); otherwise the balloon's whole reach counts.
     std::optional<juce::Rectangle<float>> balloonDrawn;
+    // Whether the balloon's lettering and its vector shapes come from copies: a copy's edges round a
+    // level apart from the same drawn glyph by glyph, so a switch repaints the balloon.
+    bool balloonLetteringCopied = false;
+    bool balloonShapesCopied = false;
+    // The page background's pixels per design unit: a background of another scale is a new page.
+    float pageScale = 1.0f;
+    // The device pixels the stage picture's copy paints over entirely, and where the rumble picture's
+    // copy lands (nothing: stretched, or not shown).
+    std::vector<juce::Rectangle<int>> stagePictureCover;
+    std::optional<juce::Rectangle<int>> rumblePlacement;
 };
+
+// What a frame of this view (placed by its designToDevice) shows, with where its copies land taken
+// from the view's caches as plain facts: the content keeps no pointer into a cache.
+FrameContent placedContent (PageView view, const DialReadings& dials);
 
 // The page's layers, in paint order (the page cache beneath them all).
 enum class PageLayer

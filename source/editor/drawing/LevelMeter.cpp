@@ -162,9 +162,9 @@ Lettering clipWarningLettering (const PageView& view, juce::Rectangle<float> met
     style.haloWidth = 5.0f;
     Lettering lettering;
     lettering.font = displayFontOf (view, 18.0f);
-    lettering.lines.push_back (
-        { juce::String::fromUTF8 ("\xe9\x99\x90\xe7\x95\x8c!"), { meter.getCentreX(), meter.getY() - clipLetteringRise },
-          style });
+    lettering.lines.push_back ({ juce::String::fromUTF8 ("\xe9\x99\x90\xe7\x95\x8c!"),
+                                 { meter.getCentreX(), meter.getY() - clipLetteringRise },
+                                 style });
     return lettering;
 }
 } // namespace brasswick

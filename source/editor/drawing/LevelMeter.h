@@ -34,7 +34,10 @@ Lettering clipWarningLettering (const PageView& view, juce::Rectangle<float> met
 // How many of a column's ten segments a level lights (the bottom one always), and whether its peak
 // mark shows.
 int litSegments (float level) noexcept;
-inline bool peakMarkShown (float peak) noexcept { return peak > 0.02f; }
+inline bool peakMarkShown (float peak) noexcept
+{
+    return peak > 0.02f;
+}
 
 // Column geometry shared with the tests' pixel probes.
 inline constexpr float meterInset = 5.0f;

@@ -70,7 +70,8 @@ juce::Rectangle<float> mascotPanelExtent()
     return layout::mascotPanel.expanded (1.0f);
 }
 
-juce::RectangleList<float> mascotPanelChange (const PageView& a, const PageView& b)
+juce::RectangleList<float> mascotPanelChange (const PageView& a, const PageView& b,
+                                              const std::vector<juce::Rectangle<int>>& stagePictureCover)
 {
     const bool timeMoved = ! juce::exactlyEqual (a.animationTime, b.animationTime);
     const float x = driveOf (b);
@@ -83,7 +84,7 @@ juce::RectangleList<float> mascotPanelChange (const PageView& a, const PageView&
     // picture stands still, so those pixels stay as they are.
     juce::RectangleList<float> panel (mascotPanelExtent());
     if (a.designToDevice == b.designToDevice)
-        for (const auto& covered : stagePictureCover (b))
+        for (const auto& covered : stagePictureCover)
             panel.subtract (covered.toFloat().transformedBy (b.designToDevice.inverted()));
     return panel;
 }

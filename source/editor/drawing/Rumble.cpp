@@ -96,18 +96,21 @@ juce::Rectangle<float> rumbleExtent()
     return layout::rumbleBounds.expanded (2.0f * rumbleShake, 1.0f);
 }
 
-bool rumblePictureMoved (const PageView& a, const PageView& b)
+std::optional<juce::Rectangle<int>> rumblePicturePlacement (const PageView& view)
+{
+    if (view.pictures == nullptr || ! view.pictures->rumblePicture.isValid())
+        return std::nullopt;
+    return devicePlacement (view, view.pictures->rumblePicture, rumblePictureBounds (view));
+}
+
+bool rumblePictureMoved (const PageView& a, const PageView& b, const std::optional<juce::Rectangle<int>>& before,
+                         const std::optional<juce::Rectangle<int>>& after)
 {
     const float x = std::isfinite (b.smoothedDrive) ? juce::jlimit (0.0f, 1.0f, b.smoothedDrive) : 0.0f;
     if (layout::stageFor (x) != 5 || juce::exactlyEqual (a.animationTime, b.animationTime) || b.pictures == nullptr
         || ! b.pictures->rumblePicture.isValid())
         return false;
-    if (a.designToDevice != b.designToDevice)
-        return true;
-    const auto& picture = b.pictures->rumblePicture;
-    const auto before = devicePlacement (a, picture, rumblePictureBounds (a));
-    const auto after = devicePlacement (b, picture, rumblePictureBounds (b));
-    return ! before || ! after || *before != *after;
+    return a.designToDevice != b.designToDevice || ! before || ! after || *before != *after;
 }
 
 void drawRumble (juce::Graphics& g, const PageView& view)
