@@ -7,7 +7,7 @@
 #include "editor/LanguageChoice.h"
 #include "editor/PageWindow.h"
 #include "editor/drawing/PageLayout.h"
-#include "editor/drawing/PictureCache.h"
+#include "editor/frame/PictureCache.h"
 #include "plugin/ParameterIds.h"
 #include "plugin/PluginProcessor.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "editor/AnimationState.h"
-#include "editor/drawing/ChangedArea.h"
-#include "editor/drawing/Pictures.h"
+#include "editor/frame/ChangedArea.h"
+#include "editor/assets/Pictures.h"
 #include "editor/frame/RetainedFrame.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -1,16 +1,16 @@
 // Which parts of the page a change of the editor's state repaints: exactly the layers it moves, and
 // nothing in a frame where nothing visible changed.
 
-#include <editor/drawing/ChangedArea.h>
-#include <editor/drawing/DevicePictures.h>
+#include <editor/frame/ChangedArea.h>
+#include <editor/frame/DevicePictures.h>
 #include <editor/drawing/Lettering.h>
-#include <editor/drawing/LetteringCache.h>
+#include <editor/frame/LetteringCache.h>
 #include <editor/drawing/LevelMeter.h>
 #include <editor/drawing/Mascot.h>
 #include <editor/drawing/MascotPanel.h>
 #include <editor/drawing/PageLayout.h>
-#include <editor/drawing/PictureCache.h>
-#include <editor/drawing/Pictures.h>
+#include <editor/frame/PictureCache.h>
+#include <editor/assets/Pictures.h>
 #include <editor/drawing/Rumble.h>
 #include <editor/drawing/SpeechBalloon.h>
 

@@ -4,7 +4,7 @@
 #include "LayerTestSupport.h"
 
 #include <editor/drawing/PageLayout.h>
-#include <editor/drawing/PaintPage.h>
+#include <editor/frame/PaintPage.h>
 
 #include <gtest/gtest.h>
 

@@ -14,12 +14,12 @@
 #include <editor/DesignSpace.h>
 #include <editor/PixelProbes.h>
 #include <editor/PluginEditor.h>
-#include <editor/drawing/DevicePictures.h>
+#include <editor/frame/DevicePictures.h>
 #include <editor/drawing/LevelMeter.h>
 #include <editor/drawing/Mascot.h>
 #include <editor/drawing/PageLayout.h>
-#include <editor/drawing/PanelCache.h>
-#include <editor/drawing/PictureCache.h>
+#include <editor/frame/PanelCache.h>
+#include <editor/frame/PictureCache.h>
 #include <editor/drawing/SpeechBalloon.h>
 #include <editor/drawing/SpeedLines.h>
 #include <plugin/ParameterIds.h>

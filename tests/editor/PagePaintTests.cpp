@@ -8,7 +8,7 @@
 #include <editor/drawing/LevelMeter.h>
 #include <editor/drawing/PageBackground.h>
 #include <editor/drawing/PageLayout.h>
-#include <editor/drawing/PaintPage.h>
+#include <editor/frame/PaintPage.h>
 #include <editor/drawing/Palette.h>
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include <editor/drawing/Mascot.h>
 #include <editor/drawing/PageLayout.h>
-#include <editor/drawing/PaintPage.h>
+#include <editor/frame/PaintPage.h>
 #include <editor/drawing/Rumble.h>
 #include <editor/drawing/SpeedLines.h>
 

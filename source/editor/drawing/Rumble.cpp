@@ -1,8 +1,8 @@
 #include "editor/drawing/Rumble.h"
 
 #include "editor/drawing/ComicPrimitives.h"
-#include "editor/drawing/DevicePictures.h"
-#include "editor/drawing/LetteringCache.h"
+#include "editor/frame/DevicePictures.h"
+#include "editor/frame/LetteringCache.h"
 #include "editor/drawing/PageLayout.h"
 #include "editor/drawing/Palette.h"
 

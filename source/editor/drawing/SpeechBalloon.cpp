@@ -1,9 +1,9 @@
 #include "editor/drawing/SpeechBalloon.h"
 
-#include "editor/drawing/BurstBalloonCache.h"
+#include "editor/frame/BurstBalloonCache.h"
 #include "editor/drawing/ComicPrimitives.h"
-#include "editor/drawing/DevicePictures.h"
-#include "editor/drawing/LetteringCache.h"
+#include "editor/frame/DevicePictures.h"
+#include "editor/frame/LetteringCache.h"
 #include "editor/drawing/PageLayout.h"
 #include "editor/drawing/Palette.h"
 

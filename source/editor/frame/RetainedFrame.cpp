@@ -4,9 +4,9 @@
 #include "editor/drawing/LevelMeter.h"
 #include "editor/drawing/PageBackground.h"
 #include "editor/drawing/PageLayout.h"
-#include "editor/drawing/PictureCache.h"
 #include "editor/drawing/SpeechBalloon.h"
 #include "editor/drawing/SpeedLines.h"
+#include "editor/frame/PictureCache.h"
 
 #include <cmath>
 

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "editor/drawing/BurstBalloonCache.h"
-#include "editor/drawing/ChangedArea.h"
-#include "editor/drawing/DevicePictures.h"
-#include "editor/drawing/DialCache.h"
-#include "editor/drawing/EmbeddedFonts.h"
-#include "editor/drawing/LetteringCache.h"
-#include "editor/drawing/PaintPage.h"
-#include "editor/drawing/PanelCache.h"
-#include "editor/drawing/Pictures.h"
-#include "editor/drawing/StillFigure.h"
+#include "editor/assets/EmbeddedFonts.h"
+#include "editor/assets/Pictures.h"
+#include "editor/frame/BurstBalloonCache.h"
+#include "editor/frame/ChangedArea.h"
+#include "editor/frame/DevicePictures.h"
+#include "editor/frame/DialCache.h"
+#include "editor/frame/LetteringCache.h"
+#include "editor/frame/PaintPage.h"
+#include "editor/frame/PanelCache.h"
+#include "editor/frame/StillFigureCache.h"
 
 #include <memory>
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/drawing/ChangedArea.h"
+#include "editor/frame/ChangedArea.h"
 #include "editor/drawing/PageView.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -3,6 +3,7 @@
 #include "editor/drawing/GainDial.h"
 #include "editor/drawing/PageView.h"
 
+#include <optional>
 #include <vector>
 
 namespace brasswick
@@ -68,20 +69,4 @@ const std::vector<LayerDeclaration>& pageLayers();
 // The declaration of one layer.
 const LayerDeclaration& declarationOf (PageLayer layer);
 
-struct ChangedPart
-{
-    PageLayer layer;
-    juce::Rectangle<float> area; // design units
-};
-
-// The parts of the page whose pixels can differ between two frames: for every layer whose drawing
-// changed, what its declaration names, with the layer. Empty when nothing visible moved; the whole
-// page when the language, the pictures, the fonts or the page's place on the device pixels changed.
-std::vector<ChangedPart> changedPageParts (const FrameContent& before, const FrameContent& after);
-
-// The same parts as one area.
-juce::RectangleList<float> changedPageArea (const FrameContent& before, const FrameContent& after);
-
-// The component pixels a window of this size repaints for these parts: each part's whole pixels.
-juce::RectangleList<int> repaintAreaOf (const std::vector<ChangedPart>& parts, float width, float height);
 } // namespace brasswick
