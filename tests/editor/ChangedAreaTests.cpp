@@ -1,18 +1,18 @@
 // Which parts of the page a change of the editor's state repaints: exactly the layers it moves, and
 // nothing in a frame where nothing visible changed.
 
-#include <editor/frame/ChangedArea.h>
-#include <editor/frame/DevicePictures.h>
+#include <editor/assets/Pictures.h>
 #include <editor/drawing/Lettering.h>
-#include <editor/frame/LetteringCache.h>
 #include <editor/drawing/LevelMeter.h>
 #include <editor/drawing/Mascot.h>
 #include <editor/drawing/MascotPanel.h>
 #include <editor/drawing/PageLayout.h>
-#include <editor/frame/PictureCache.h>
-#include <editor/assets/Pictures.h>
 #include <editor/drawing/Rumble.h>
 #include <editor/drawing/SpeechBalloon.h>
+#include <editor/frame/ChangedArea.h>
+#include <editor/frame/DevicePictures.h>
+#include <editor/frame/LetteringCache.h>
+#include <editor/frame/PictureCache.h>
 
 #include <gtest/gtest.h>
 
@@ -54,8 +54,15 @@ TEST (ChangedArea, RepaintsTheLayersAChangeMoves)
     const auto pictures = sharedPictureSet();
     const PictureSet noPictures;
     const juce::Rectangle<float> page { 0.0f, 0.0f, 860.0f, 620.0f };
-    const auto inColumns = meterColumnsExtent (layout::inputMeterBounds);
-    const auto outColumns = meterColumnsExtent (layout::outputMeterBounds);
+    const auto columnsOf = [] (juce::Rectangle<float> meter)
+    {
+        std::vector<juce::Rectangle<float>> parts;
+        for (const auto& r : meterColumnsExtent (meter))
+            parts.push_back (r);
+        return parts;
+    };
+    const auto inColumns = columnsOf (layout::inputMeterBounds);
+    const auto outColumns = columnsOf (layout::outputMeterBounds);
     const auto outMeter = meterExtent (layout::outputMeterBounds);
     const auto nextTick = [] (FrameContent& f)
     {
@@ -124,17 +131,11 @@ TEST (ChangedArea, RepaintsTheLayersAChangeMoves)
           },
           { dialExtent (layout::outputDialCentre) } },
         { "a level within its lit segment", 0.3f, true, [] (FrameContent& f) { f.view.meterLevels[0] = 0.05f; }, {} },
-        { "a level lighting one more segment",
-          0.3f,
-          true,
-          [] (FrameContent& f) { f.view.meterLevels[0] = 0.15f; },
-          { inColumns } },
-        { "a peak mark moving", 0.3f, true, [] (FrameContent& f) { f.view.meterPeaks[3] = 0.5f; }, { outColumns } },
-        { "a peak mark at the top of the scale",
-          0.3f,
-          true,
-          [] (FrameContent& f) { f.view.meterPeaks[3] = 1.0f; },
-          { outColumns } },
+        { "a level lighting one more segment", 0.3f, true, [] (FrameContent& f) { f.view.meterLevels[0] = 0.15f; },
+          inColumns },
+        { "a peak mark moving", 0.3f, true, [] (FrameContent& f) { f.view.meterPeaks[3] = 0.5f; }, outColumns },
+        { "a peak mark at the top of the scale", 0.3f, true, [] (FrameContent& f) { f.view.meterPeaks[3] = 1.0f; },
+          outColumns },
         { "a peak above the scale (its mark stands above the columns)",
           0.3f,
           true,

@@ -14,14 +14,14 @@
 #include <editor/DesignSpace.h>
 #include <editor/PixelProbes.h>
 #include <editor/PluginEditor.h>
-#include <editor/frame/DevicePictures.h>
 #include <editor/drawing/LevelMeter.h>
 #include <editor/drawing/Mascot.h>
 #include <editor/drawing/PageLayout.h>
-#include <editor/frame/PanelCache.h>
-#include <editor/frame/PictureCache.h>
 #include <editor/drawing/SpeechBalloon.h>
 #include <editor/drawing/SpeedLines.h>
+#include <editor/frame/DevicePictures.h>
+#include <editor/frame/PanelCache.h>
+#include <editor/frame/PictureCache.h>
 #include <plugin/ParameterIds.h>
 #include <plugin/PluginProcessor.h>
 
@@ -175,11 +175,13 @@ std::vector<Event> recording (float displayScale, float otherDisplayScale)
     return events;
 }
 
-// Under a clip of several rectangles, JUCE's renderer paints a few isolated antialiased pixels inside
-// a repainted rectangle one level apart from the same page painted under one rectangle (a handful in
-// the whole run, never two levels). Anything stale differs by far more, and in many pixels.
+// Under a clip of several rectangles, JUCE's renderer paints a few isolated antialiased pixels one
+// level apart from the same page painted under one rectangle (at most 6 in a frame in this run, at the
+// edges of filled rectangles and paths next to a rectangle's side, never two levels). A stale pixel
+// differs by far more, and in many pixels; a repaint whose side cuts through an antialiased stroke
+// rounds a whole edge apart, which the layers' extents avoid.
 constexpr int clipRoundingLevels = 1;
-constexpr int clipRoundingPixels = 3;
+constexpr int clipRoundingPixels = 6;
 
 // Copies of layers with see-through edges (the standing vector figure's still parts and the vector
 // balloon over the moving aura, lettering) are blended in one piece: an edge pixel blended once
@@ -190,6 +192,7 @@ struct Mismatch
 {
     int count = 0;     // pixels beyond the allowed levels
     int nearCount = 0; // pixels within them, but not equal
+    juce::Point<int> firstNear { -1, -1 };
     juce::Point<int> first { -1, -1 };
     juce::String firstColours;
 
@@ -222,7 +225,10 @@ Mismatch compare (const juce::Image& expected, const juce::Image& actual, const 
             if (distance == 0)
                 continue;
             if (distance <= levels && areas.containsPoint ({ x, y }))
-                ++mismatch.nearCount;
+            {
+                if (mismatch.nearCount++ == 0)
+                    mismatch.firstNear = { x, y };
+            }
             else
                 mismatch.add (x, y, want, got);
         }
@@ -451,7 +457,8 @@ ReplayResult replayRun (const Replay& replay, const Fault& fault = {})
             if (result.partialFramesWrong++ == 0)
                 result.firstPartialWrong = where + ": " + juce::String (partial.count) + " pixels, first at "
                                            + partial.first.toString() + ": " + partial.firstColours + "; "
-                                           + juce::String (partial.nearCount) + " a level apart";
+                                           + juce::String (partial.nearCount) + " a level apart, first at "
+                                           + partial.firstNear.toString();
             // A stale pixel stays stale: the window's pixels start again from the whole page.
             pixels = whole.createCopy();
         }
@@ -471,7 +478,8 @@ ReplayResult replayRun (const Replay& replay, const Fault& fault = {})
                                               .getSmallestIntegerContainer()))
             ++result.panelAroundPictureFrames;
         for (const auto& meter : { layout::inputMeterBounds, layout::outputMeterBounds })
-            if (reaches (meterColumnsExtent (meter)) && ! reaches (meter.withHeight (2.0f).translated (0.0f, -1.0f)))
+            if (reaches (meterColumnsExtent (meter).getBounds())
+                && ! reaches (meter.withHeight (2.0f).translated (0.0f, -1.0f)))
                 ++result.meterColumnFrames;
         result.copiedFigureFrames +=
             placed.stillFigure != nullptr && placed.stillFigure->find (placed) != nullptr ? 1 : 0;

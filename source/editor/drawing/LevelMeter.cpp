@@ -70,11 +70,11 @@ juce::Rectangle<float> meterExtent (juce::Rectangle<float> meter)
     return meter.expanded (2.0f * warningFrameOffset).getUnion (lettering);
 }
 
-std::optional<juce::Rectangle<float>> meterChange (const PageView& a, const PageView& b, juce::Rectangle<float> meter,
-                                                   size_t left, size_t clip)
+juce::RectangleList<float> meterChange (const PageView& a, const PageView& b, juce::Rectangle<float> meter, size_t left,
+                                        size_t clip)
 {
     if (a.clipFlags[clip] != b.clipFlags[clip])
-        return meterExtent (meter);
+        return juce::RectangleList<float> (meterExtent (meter));
     bool moved = false;
     for (auto i : { left, left + 1 })
     {
@@ -85,26 +85,29 @@ std::optional<juce::Rectangle<float>> meterChange (const PageView& a, const Page
             moved = true;
     }
     if (! moved)
-        return std::nullopt;
+        return {};
     // A peak above 1 draws its mark above the columns.
     for (auto i : { left, left + 1 })
         if (! (a.meterPeaks[i] <= 1.0f && b.meterPeaks[i] <= 1.0f)
             && (peakMarkShown (a.meterPeaks[i]) || peakMarkShown (b.meterPeaks[i])))
-            return meterExtent (meter);
+            return juce::RectangleList<float> (meterExtent (meter));
     return meterColumnsExtent (meter);
 }
 
-juce::Rectangle<float> meterColumnsExtent (juce::Rectangle<float> meter)
+juce::RectangleList<float> meterColumnsExtent (juce::Rectangle<float> meter)
 {
-    // Rows from a peak mark at 1 (its top 1.5 units above the top segment's pitch) down to the lowest
-    // mark, across the meter's whole reach: a repaint whose side cut through the frame's antialiased
-    // stroke would round those pixels a level apart from the same stroke painted uncut (JUCE's clipped
-    // edge table), so the sides stay where only the page lies. The warning frame and its lettering
-    // stay out of these rows' reach sideways.
+    // A repaint whose side cuts through an antialiased stroke rounds the cut pixels a level apart from
+    // the same stroke painted uncut (JUCE's clipped edge table). So the columns' sides stay inside the
+    // frame's inner edge (its corners move 1.5 units, its stroke is 3 wide), and the rows a peak mark at
+    // 1 shares with the frame's top stroke (its top 1.5 units above the top segment's pitch) are
+    // repainted across the meter's whole reach, where only the page lies at the sides.
     const float top = meter.getY() + meterInset - 1.5f;
-    const float bottom = meter.getBottom() - meterInset + 1.5f;
+    const float bottom = meter.getBottom() - meterInset;
     const auto reach = meterExtent (meter);
-    return { reach.getX(), top, reach.getWidth(), bottom - top };
+    juce::RectangleList<float> area (
+        juce::Rectangle<float> { meter.getX() + meterInset, top, meter.getWidth() - 2.0f * meterInset, bottom - top });
+    area.add ({ reach.getX(), meter.getY() + 2.0f, reach.getWidth(), top - meter.getY() - 1.0f });
+    return area;
 }
 
 namespace

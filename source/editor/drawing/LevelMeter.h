@@ -18,15 +18,15 @@ void drawLevelMeter (juce::Graphics& g, const PageView& view, juce::Rectangle<fl
 // (design units).
 juce::Rectangle<float> meterExtent (juce::Rectangle<float> meter);
 
-// The rows the columns and their peak marks (peaks up to 1) draw in, across the meter's whole reach:
-// all that moves while the levels do.
-juce::Rectangle<float> meterColumnsExtent (juce::Rectangle<float> meter);
+// Where the columns and their peak marks (peaks up to 1) draw, all that moves while the levels do: inside
+// the frame, and across the meter's whole reach in the rows they share with the frame's top stroke.
+juce::RectangleList<float> meterColumnsExtent (juce::Rectangle<float> meter);
 
 // The part of a meter whose pixels differ between two frames (design units): nothing, its columns,
 // or the whole meter with its clip warning. first is the index of its left level and peak, clip that
 // of its clip flag.
-std::optional<juce::Rectangle<float>> meterChange (const PageView& before, const PageView& after,
-                                                   juce::Rectangle<float> meter, size_t first, size_t clip);
+juce::RectangleList<float> meterChange (const PageView& before, const PageView& after, juce::Rectangle<float> meter,
+                                        size_t first, size_t clip);
 
 // The clip warning's lettering above a meter.
 Lettering clipWarningLettering (const PageView& view, juce::Rectangle<float> meter);

@@ -18,11 +18,6 @@ Area areaIf (bool changed, juce::Rectangle<float> r)
     return changed ? Area (r) : Area();
 }
 
-Area areaOf (const std::optional<juce::Rectangle<float>>& r)
-{
-    return r ? Area (*r) : Area();
-}
-
 bool held (const FrameContent& frame, int control)
 {
     return frame.view.activeControl == control;
@@ -81,7 +76,7 @@ juce::Rectangle<float> inputMeterReach (const FrameContent&)
 }
 Area inputMeterChange (const FrameContent& a, const FrameContent& b)
 {
-    return areaOf (meterChange (a.view, b.view, layout::inputMeterBounds, 0, 0));
+    return meterChange (a.view, b.view, layout::inputMeterBounds, 0, 0);
 }
 juce::Rectangle<float> outputMeterReach (const FrameContent&)
 {
@@ -89,7 +84,7 @@ juce::Rectangle<float> outputMeterReach (const FrameContent&)
 }
 Area outputMeterChange (const FrameContent& a, const FrameContent& b)
 {
-    return areaOf (meterChange (a.view, b.view, layout::outputMeterBounds, 2, 1));
+    return meterChange (a.view, b.view, layout::outputMeterBounds, 2, 1);
 }
 juce::Rectangle<float> balloonReach (const FrameContent& f)
 {

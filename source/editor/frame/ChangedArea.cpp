@@ -71,7 +71,7 @@ juce::RectangleList<float> changedPageArea (const FrameContent& before, const Fr
 
 juce::RectangleList<int> repaintAreaOf (const std::vector<ChangedPart>& parts, float width, float height)
 {
-    // Whole component pixels around each changed part, one more for antialiased edges.
+    // Whole component pixels around each changed part: the extents hold the antialiased edges.
     const auto toComponent = pageTransform (width, height);
     const juce::Rectangle<int> window (0, 0, juce::roundToInt (width), juce::roundToInt (height));
     juce::RectangleList<int> area;
@@ -81,10 +81,7 @@ juce::RectangleList<int> repaintAreaOf (const std::vector<ChangedPart>& parts, f
         if (part.layer == PageLayer::wholePage)
             area.add (window);
         else
-            area.add (part.area.transformedBy (toComponent)
-                          .getSmallestIntegerContainer()
-                          .expanded (1)
-                          .getIntersection (window));
+            area.add (part.area.transformedBy (toComponent).getSmallestIntegerContainer().getIntersection (window));
     }
     return area;
 }
