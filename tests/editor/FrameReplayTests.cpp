@@ -176,12 +176,12 @@ std::vector<Event> recording (float displayScale, float otherDisplayScale)
 }
 
 // Under a clip of several rectangles, JUCE's renderer paints a few isolated antialiased pixels one
-// level apart from the same page painted under one rectangle (at most 6 in a frame in this run, at the
+// level apart from the same page painted under one rectangle (at most 3 in a frame in this run, at the
 // edges of filled rectangles and paths next to a rectangle's side, never two levels). A stale pixel
 // differs by far more, and in many pixels; a repaint whose side cuts through an antialiased stroke
 // rounds a whole edge apart, which the layers' extents avoid.
 constexpr int clipRoundingLevels = 1;
-constexpr int clipRoundingPixels = 6;
+constexpr int clipRoundingPixels = 3;
 
 // Copies of layers with see-through edges (the standing vector figure's still parts and the vector
 // balloon over the moving aura, lettering) are blended in one piece: an edge pixel blended once

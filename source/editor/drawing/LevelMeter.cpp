@@ -14,6 +14,8 @@ namespace
 // The warning frame stands this far out of the meter; the clip lettering's centre this far above it.
 constexpr float warningFrameOffset = 4.0f;
 constexpr float clipLetteringRise = 16.0f;
+// Peaks from here up draw their marks within reach of the frame's top stroke.
+constexpr float topPeak = 0.99f;
 
 bool same (float a, float b) noexcept
 {
@@ -86,9 +88,9 @@ juce::RectangleList<float> meterChange (const PageView& a, const PageView& b, ju
     }
     if (! moved)
         return {};
-    // A peak above 1 draws its mark above the columns.
+    // A peak at the top draws its mark into the rows of the frame's top stroke, above the columns.
     for (auto i : { left, left + 1 })
-        if (! (a.meterPeaks[i] <= 1.0f && b.meterPeaks[i] <= 1.0f)
+        if (! (a.meterPeaks[i] < topPeak && b.meterPeaks[i] < topPeak)
             && (peakMarkShown (a.meterPeaks[i]) || peakMarkShown (b.meterPeaks[i])))
             return juce::RectangleList<float> (meterExtent (meter));
     return meterColumnsExtent (meter);
@@ -97,17 +99,14 @@ juce::RectangleList<float> meterChange (const PageView& a, const PageView& b, ju
 juce::RectangleList<float> meterColumnsExtent (juce::Rectangle<float> meter)
 {
     // A repaint whose side cuts through an antialiased stroke rounds the cut pixels a level apart from
-    // the same stroke painted uncut (JUCE's clipped edge table). So the columns' sides stay inside the
-    // frame's inner edge (its corners move 1.5 units, its stroke is 3 wide), and the rows a peak mark at
-    // 1 shares with the frame's top stroke (its top 1.5 units above the top segment's pitch) are
-    // repainted across the meter's whole reach, where only the page lies at the sides.
-    const float top = meter.getY() + meterInset - 1.5f;
+    // the same stroke painted uncut (JUCE's clipped edge table). So the columns are repainted inside
+    // the frame (its corners move 1.5 units and its stroke is 3 wide: 3 units in at most): from the
+    // top of a peak mark just below topPeak (2 units under the frame at the smallest window) down to
+    // the columns' foot.
+    const float top = meter.getBottom() - meterInset - (meter.getHeight() - 2.0f * meterInset) * topPeak - 1.5f;
     const float bottom = meter.getBottom() - meterInset;
-    const auto reach = meterExtent (meter);
-    juce::RectangleList<float> area (
+    return juce::RectangleList<float> (
         juce::Rectangle<float> { meter.getX() + meterInset, top, meter.getWidth() - 2.0f * meterInset, bottom - top });
-    area.add ({ reach.getX(), meter.getY() + 2.0f, reach.getWidth(), top - meter.getY() - 1.0f });
-    return area;
 }
 
 namespace

@@ -18,8 +18,8 @@ void drawLevelMeter (juce::Graphics& g, const PageView& view, juce::Rectangle<fl
 // (design units).
 juce::Rectangle<float> meterExtent (juce::Rectangle<float> meter);
 
-// Where the columns and their peak marks (peaks up to 1) draw, all that moves while the levels do: inside
-// the frame, and across the meter's whole reach in the rows they share with the frame's top stroke.
+// Where the columns and their peak marks (peaks below 0.99) draw, all that moves while the levels do,
+// inside the frame.
 juce::RectangleList<float> meterColumnsExtent (juce::Rectangle<float> meter);
 
 // The part of a meter whose pixels differ between two frames (design units): nothing, its columns,

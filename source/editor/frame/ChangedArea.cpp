@@ -5,9 +5,12 @@
 #include "editor/drawing/PageLayout.h"
 #include "editor/drawing/Rumble.h"
 #include "editor/drawing/SpeechBalloon.h"
+#include "editor/drawing/SpeedLines.h"
 #include "editor/frame/BurstBalloonCache.h"
 #include "editor/frame/DevicePictures.h"
 #include "editor/frame/LetteringCache.h"
+
+#include <cmath>
 
 namespace brasswick
 {
@@ -29,16 +32,24 @@ FrameContent placedContent (PageView view, const DialReadings& dials)
     frame.dials = dials;
     if (! view.designToDevice.isSingularity())
     {
+        // The picture balloon knows where it lands once its lettering is copied; the burst is asked.
         frame.balloonDrawn = balloonDrawnExtent (view);
-        if (view.letteringCache != nullptr)
-            frame.balloonLetteringCopied =
-                view.letteringCache
-                    ->deviceArea (view.letteringCache->remembered (view, balloonLettering, balloonLetteringMayDiffer),
-                                  view.designToDevice)
-                    .has_value();
-        frame.balloonShapesCopied = view.burstBalloon != nullptr && view.burstBalloon->find (view) != nullptr;
-        frame.stagePictureCover = stagePictureCover (view);
-        frame.rumblePlacement = rumblePicturePlacement (view);
+        const float x = std::isfinite (view.smoothedDrive) ? juce::jlimit (0.0f, 1.0f, view.smoothedDrive) : 0.0f;
+        const int stage = layout::stageFor (x);
+        const bool burst = balloonPictureFor (view, stage) == nullptr;
+        frame.balloonLetteringCopied = frame.balloonDrawn.has_value()
+                                       || (burst && view.letteringCache != nullptr
+                                           && view.letteringCache
+                                                  ->deviceArea (view.letteringCache->remembered (
+                                                                    view, balloonLettering, balloonLetteringMayDiffer),
+                                                                view.designToDevice)
+                                                  .has_value());
+        frame.balloonShapesCopied = burst && view.burstBalloon != nullptr && view.burstBalloon->find (view) != nullptr;
+        // Only the speed lines read the cover, only the rumble in front of the mascot the placement.
+        if (speedLineCount (x) > 0)
+            frame.stagePictureCover = stagePictureCover (view);
+        if (stage == 5)
+            frame.rumblePlacement = rumblePicturePlacement (view);
     }
     view.devicePictures = nullptr;
     view.panelCache = nullptr;
