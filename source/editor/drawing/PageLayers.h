@@ -34,9 +34,6 @@ struct FrameContent
     std::optional<juce::Rectangle<int>> rumblePlacement;
 };
 
-// What a frame of this view (placed by its designToDevice) shows, with where its copies land taken
-// from the view's caches as plain facts: the content keeps no pointer into a cache.
-FrameContent placedContent (PageView view, const DialReadings& dials);
 
 // The page's layers, in paint order (the page cache beneath them all).
 enum class PageLayer

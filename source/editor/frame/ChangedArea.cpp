@@ -26,7 +26,7 @@ bool wholePageChanged (const FrameContent& before, const FrameContent& after)
 }
 } // namespace
 
-FrameContent placedContent (PageView view, const DialReadings& dials)
+FrameContent placedContent (PageView view, const DialReadings& dials, bool withStagePictureCover)
 {
     FrameContent frame;
     frame.dials = dials;
@@ -46,7 +46,7 @@ FrameContent placedContent (PageView view, const DialReadings& dials)
                                                   .has_value());
         frame.balloonShapesCopied = burst && view.burstBalloon != nullptr && view.burstBalloon->find (view) != nullptr;
         // Only the speed lines read the cover, only the rumble in front of the mascot the placement.
-        if (speedLineCount (x) > 0)
+        if (withStagePictureCover && speedLineCount (x) > 0)
             frame.stagePictureCover = stagePictureCover (view);
         if (stage == 5)
             frame.rumblePlacement = rumblePicturePlacement (view);

@@ -173,7 +173,11 @@ FrameContent RetainedFrame::contentOf (const PageView& state, const DialReadings
     // Placed as the frame paints it: what is copied onto whole device pixels moves when they change.
     auto view = viewOf (state);
     view.designToDevice = pageTransform (w, h).scaled (placement.displayScale);
-    auto frame = placedContent (view, dials);
+    // The cover is read only when the speed lines flip while the drive holds.
+    const bool linesFlip = lastFrame && juce::exactlyEqual (lastFrame->view.smoothedDrive, state.smoothedDrive)
+                           && speedLineSeed (state.smoothedDrive, lastFrame->view.frameCounter)
+                                  != speedLineSeed (state.smoothedDrive, state.frameCounter);
+    auto frame = placedContent (view, dials, linesFlip);
     frame.pageScale = pageCache.pixelsPerUnit;
     return frame;
 }
