@@ -34,7 +34,6 @@ struct FrameContent
     std::optional<juce::Rectangle<int>> rumblePlacement;
 };
 
-
 // The page's layers, in paint order (the page cache beneath them all).
 enum class PageLayer
 {
