@@ -6,7 +6,10 @@
 #include "editor/HostMenu.h"
 #include "editor/LanguageChoice.h"
 #include "editor/PageWindow.h"
+#include "editor/PaintNow.h"
 #include "editor/drawing/PageLayout.h"
+#include "editor/drawing/Palette.h"
+#include "editor/frame/PaddedRgbImage.h"
 #include "editor/frame/PictureCache.h"
 #include "plugin/ParameterIds.h"
 #include "plugin/PluginProcessor.h"
@@ -60,9 +63,40 @@ juce::Point<float> BrasswickAudioProcessorEditor::designPointOf (const juce::Mou
 
 void BrasswickAudioProcessorEditor::resized()
 {
-    // Cheap: the frame forgets what it placed for the old size and rebuilds on a later tick.
-    if (getWidth() >= 1 && getHeight() >= 1)
+    takeSettledSize (settledAfterResize (windowSizes, windowSize(), getPeer() != nullptr));
+
+    // The host's loop is shared: a window painted late keeps it busy after the host moved on (JUCE's
+    // X11 embedding then runs callbacks on a window it has deleted). So the new size is painted
+    // here, in the host's call, from the caches there are; they follow the size on a later tick.
+    if (paintsStandIn (windowSizes, windowSize()))
+    {
+        // Drawn here, so that any later paint before the size holds only scales it.
+        prepareStandIn();
+        repaint();
+        paintNow (*this);
+    }
+    else
+    {
+        standInFrame = {}; // the next new size shows the page as it is then
+    }
+    windowSizes.resizedAtMs = clock();
+}
+
+void BrasswickAudioProcessorEditor::takeSettledSize (juce::Point<int> size)
+{
+    if (size == windowSizes.settled)
+        return;
+    windowSizes.settled = size;
+    standInFrame = {};
+    // Cheap: the frame forgets what it placed for the old size and rebuilds on the next tick.
+    if (size.x >= 1 && size.y >= 1)
         frame.windowResized (animation.showEnglish);
+}
+
+void BrasswickAudioProcessorEditor::rebuildPage()
+{
+    frame.buildPageCache (animation.showEnglish);
+    standInFrame = {}; // painted over the page that is gone
 }
 
 void BrasswickAudioProcessorEditor::parentHierarchyChanged()
@@ -93,7 +127,33 @@ PageView BrasswickAudioProcessorEditor::currentPageView() const noexcept
 
 void BrasswickAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    frame.paint (g, stateView(), dials, (float) getWidth(), (float) getHeight());
+    if (paintsStandIn (windowSizes, windowSize()))
+        paintStandIn (g);
+    else
+        frame.paint (g, stateView(), dials, (float) windowSizes.settled.x, (float) windowSizes.settled.y);
+}
+
+void BrasswickAudioProcessorEditor::prepareStandIn()
+{
+    // Drawn once per new size, from whatever the caches hold for the settled one; later resizes
+    // before the size holds (a host's drag) only scale it again.
+    const auto page = windowSizes.settled;
+    const float displayScale = frame.getDisplayScale();
+    const int w = juce::roundToInt ((float) page.x * displayScale),
+              h = juce::roundToInt ((float) page.y * displayScale);
+    if (w < 1 || h < 1 || (standInFrame.getWidth() == w && standInFrame.getHeight() == h))
+        return;
+    standInFrame = makePaddedRgbImage (w, h, false);
+    juce::Graphics settled (standInFrame);
+    settled.addTransform (juce::AffineTransform::scale (displayScale));
+    frame.paint (settled, stateView(), dials, (float) page.x, (float) page.y);
+}
+
+void BrasswickAudioProcessorEditor::paintStandIn (juce::Graphics& g)
+{
+    prepareStandIn();
+    g.fillAll (palette::paper);
+    g.drawImage (standInFrame, standInArea (windowSizes.settled, windowSize()));
 }
 
 //==============================================================================
@@ -116,9 +176,17 @@ void BrasswickAudioProcessorEditor::timerCallback()
     if (result.endDrag)
         endDrag();
     if (result.rebuildPageCache)
-        frame.buildPageCache (animation.showEnglish);
+        rebuildPage();
     dials = { readDial (inputParam), readDial (outputParam) };
-    const auto& changed = frame.tick (stateView(), dials, (float) getWidth(), (float) getHeight());
+    // A window size that has held is taken now: its caches are built below. Until then nothing is
+    // built or painted: the stand-in shows, and the host's loop stays free.
+    takeSettledSize (settledAfterTick (windowSizes, windowSize(), clock()));
+    if (paintsStandIn (windowSizes, windowSize()))
+    {
+        frame.skipTick();
+        return;
+    }
+    const auto& changed = frame.tick (stateView(), dials, (float) windowSizes.settled.x, (float) windowSizes.settled.y);
     if (changed.containsRectangle (getLocalBounds()))
         repaint();
     else
@@ -162,7 +230,7 @@ void BrasswickAudioProcessorEditor::languageSwitchClicked (juce::Point<float> p)
     const bool english = switchClickChoosesEnglish (p);
     animation.showEnglish = english;
     processorRef.setUiLanguagePreference (english ? 1 : 0);
-    frame.buildPageCache (english); // the click's repaint comes before the next tick
+    rebuildPage(); // the click's repaint comes before the next tick
     repaint();
 }
 

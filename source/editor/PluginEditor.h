@@ -1,12 +1,14 @@
 #pragma once
 
 #include "editor/AnimationState.h"
-#include "editor/frame/ChangedArea.h"
+#include "editor/WindowSettling.h"
 #include "editor/assets/Pictures.h"
+#include "editor/frame/ChangedArea.h"
 #include "editor/frame/RetainedFrame.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -52,6 +54,11 @@ public:
     // The changed parts of the page behind it, by layer.
     const std::vector<brasswick::ChangedPart>& getChangedParts() const noexcept { return frame.getChangedParts(); }
     const brasswick::LetteringCache& getLetteringCache() const noexcept { return frame.getLetteringCache(); }
+    // The size the page's caches are built for; until a tick finds a new window size held, the page
+    // painted at this size is scaled into the window.
+    juce::Point<int> getSettledSize() const noexcept { return windowSizes.settled; }
+    // Milliseconds on any steady scale, read when a resize ends and on each tick (tests set their own).
+    void setClock (std::function<double()> milliseconds) { clock = std::move (milliseconds); }
 
 private:
     void endDrag();
@@ -63,6 +70,11 @@ private:
     juce::AudioParameterFloat* parameterFor (int code) const noexcept;
     juce::Point<float> designPointOf (const juce::MouseEvent& e) const noexcept;
     brasswick::PageView stateView() const noexcept;
+    void rebuildPage();
+    juce::Point<int> windowSize() const noexcept { return { getWidth(), getHeight() }; }
+    void takeSettledSize (juce::Point<int> size);
+    void prepareStandIn();
+    void paintStandIn (juce::Graphics& g);
 
     BrasswickAudioProcessor& processorRef;
     juce::AudioParameterFloat* driveParam = nullptr;
@@ -81,6 +93,9 @@ private:
     brasswick::DialReadings dials; // read by the tick, shown by paint()
 
     brasswick::RetainedFrame frame; // every cache of the page, and what the last frame showed
+    brasswick::WindowSizes windowSizes;
+    std::function<double()> clock = [] { return juce::Time::getMillisecondCounterHiRes(); };
+    juce::Image standInFrame; // the page at the settled size, scaled into a window of a new size
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrasswickAudioProcessorEditor)
 };

@@ -401,31 +401,6 @@ TEST_F (EditorInteraction, PreferenceLoadedWhileOpenSwitchesOnTheNextTick)
     EXPECT_EQ (editor->getPageCacheBuildCount(), builds + 1);
 }
 
-// While a host drags the window's size, resized() and the ticks that see a new size build nothing for
-// it (the page cache stands in, scaled): the framed page of a size is built on the first tick in which
-// the size held. Each new size repaints the whole window.
-TEST_F (EditorInteraction, AResizeBuildsTheFramedPageOnceTheSizeHolds)
-{
-    const auto framedFits = [&]
-    {
-        const auto& framed = editor->getPageCache().framed;
-        return framed.isValid() && framed.getWidth() == editor->getWidth() && framed.getHeight() == editor->getHeight();
-    };
-    editor->timerCallback();
-    ASSERT_TRUE (framedFits());
-    for (const auto& size : { juce::Point<int> (774, 558), { 688, 496 }, { 602, 434 }, { 516, 372 } })
-    {
-        SCOPED_TRACE (size.toString());
-        editor->setSize (size.x, size.y);
-        EXPECT_FALSE (framedFits()) << "resized() built the framed page";
-        editor->timerCallback();
-        EXPECT_FALSE (framedFits()) << "a tick built it while the size moved";
-        EXPECT_TRUE (editor->getRequestedRepaint().containsRectangle (editor->getLocalBounds()));
-    }
-    editor->timerCallback();
-    EXPECT_TRUE (framedFits());
-}
-
 TEST_F (EditorInteraction, LostReleaseIsCaughtByTheTick)
 {
     // No real button is down in a test process, so the tick sees the release the editor missed.

@@ -45,7 +45,6 @@ void RetainedFrame::windowResized (bool english)
     if (! pageCache.image.isValid())
         buildPageCache (english);
     forgetPlacedCaches();
-    resizedSinceTick = true;
 }
 
 PageView RetainedFrame::viewOf (const PageView& state) const noexcept
@@ -189,16 +188,8 @@ const juce::RectangleList<int>& RetainedFrame::tick (const PageView& state, cons
     if (w < 1.0f || h < 1.0f)
         return requested;
 
-    // A new size or display scale waits for a tick in which it held: while a host drags the window,
-    // the page cache stands in, scaled, instead of everything being rebuilt on every step.
-    const bool settled = ! resizedSinceTick && juce::exactlyEqual (placement.displayScale, lastTickScale);
-    resizedSinceTick = false;
-    lastTickScale = placement.displayScale;
-    if (settled || ! lastFrame || ! pageCache.image.isValid() || state.showEnglish != pageEnglish)
-    {
-        prepareForScale (state.showEnglish);
-        prepareCaches (state, dials, w, h);
-    }
+    prepareForScale (state.showEnglish);
+    prepareCaches (state, dials, w, h);
 
     auto frame = contentOf (state, dials, w, h);
     changedParts =

@@ -22,8 +22,8 @@ namespace brasswick
 // dials, lettering and vector shapes), the frame shown last, and the area that differs from it. The
 // editor hands it plain state; the layers draw as if nothing were cached.
 //
-// Nothing heavy happens outside the timer's tick: a new size or display scale only forgets what was
-// placed for the old one, and until the next tick the page cache stands in, scaled.
+// Nothing heavy happens outside the timer's tick: a new size only forgets what was placed for the old
+// one (the editor decides when a size has settled), and the caches follow it on the next tick.
 class RetainedFrame
 {
 public:
@@ -47,6 +47,16 @@ public:
 
     // The state with the pictures, fonts and caches the layers draw it with.
     PageView viewOf (const PageView& state) const noexcept;
+
+    // A tick in which nothing is prepared or asked for (the window shows a stand-in).
+    void skipTick()
+    {
+        requested.clear();
+        changedParts.clear();
+    }
+
+    // The display's pixel scale the last paint() saw.
+    float getDisplayScale() const noexcept { return placement.displayScale; }
 
     const PageCacheImage& getPageCache() const noexcept { return pageCache; }
     int getPageCacheBuildCount() const noexcept { return pageCacheBuilds; }
@@ -87,8 +97,6 @@ private:
     std::optional<PageView> letteringPrepared; // the view whose lettering the cache got last
 
     float framePictureScale = 1.0f; // wanted by the last paint()
-    bool resizedSinceTick = false;
-    float lastTickScale = 1.0f;
 
     std::optional<FrameContent> lastFrame; // none: the next frame is a new page
     juce::RectangleList<int> requested;
