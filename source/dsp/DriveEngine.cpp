@@ -69,6 +69,17 @@ EngineParameters DriveEngine::sanitizeParameters (const EngineParameters& p) noe
     return s;
 }
 
+void DriveEngine::setMaximumSimdWidth (SimdWidth width) noexcept
+{
+    maxSimdWidth = width;
+    // The oversampler and the low-pass have no sixteen-wide kernels: eight is their widest.
+    const SimdWidth atMostEight = static_cast<int> (width) > 8 ? SimdWidth::eight : width;
+    guardLowPass.setMaximumSimdWidth (atMostEight);
+    limiter.setMaximumSimdWidth (width);
+    if (oversampler != nullptr)
+        oversampler->setMaximumSimdWidth (atMostEight);
+}
+
 void DriveEngine::prepare (double sampleRate, int maximumExpectedSamplesPerBlock, int numOutputChannels)
 {
     currentSampleRate = clampSampleRate (sampleRate);
@@ -81,6 +92,7 @@ void DriveEngine::prepare (double sampleRate, int maximumExpectedSamplesPerBlock
     oversampler.reset(); // the old filters go before the new ones are allocated
     oversampler = std::make_unique<HalfBandOversampler> (numProcessChannels, stages);
     oversampler->initProcessing (maxBlockSize);
+    setMaximumSimdWidth (maxSimdWidth); // the new oversampler gets the same cap
     oversamplerLatency = std::max (0, (int) std::lroundf (oversampler->getLatencyInSamples()));
 
     guardLowPass.prepare (numProcessChannels);
@@ -402,7 +414,7 @@ void DriveEngine::shapeOversampled (int length, int numChannels) noexcept
             ++last;
         const int runEnd = std::min (upLength, (last + 1) * factor);
         float* run[2] = { data[0] + j, channels > 1 ? data[1] + j : nullptr };
-        shapeFrameRun (core, run, channels, runEnd - j, voicing);
+        shapeFrameRun (core, run, channels, runEnd - j, voicing, maxSimdWidth);
         j = runEnd;
     }
 }

@@ -60,6 +60,10 @@ public:
     void snapSmoothersToParameters (const EngineParameters& parameters) noexcept;
     void clearDspState() noexcept;
 
+    // Widest lanes any stage may use (the processor's widest by default), so a benchmark can
+    // measure a machine without AVX-512 or AVX. Every width gives the same bits. Not during a block.
+    void setMaximumSimdWidth (SimdWidth width) noexcept;
+
     // One host block. Channels from totalNumInputChannels up to totalNumOutputChannels are cleared
     // first (they carry no input).
     void processBlockInternal (juce::AudioBuffer<float>& buffer,
@@ -110,6 +114,8 @@ public:
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> outputGainSmoother;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> activeSmoother;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> bypassCrossfade;
+
+    SimdWidth maxSimdWidth = SimdWidth::sixteen;
 
     bool lastBlockBypassed = false;
     bool crossfadePrimed = false;
