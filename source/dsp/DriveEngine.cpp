@@ -83,6 +83,7 @@ void DriveEngine::setMaximumSimdWidth (SimdWidth width) noexcept
 void DriveEngine::prepare (double sampleRate, int maximumExpectedSamplesPerBlock, int numOutputChannels)
 {
     currentSampleRate = clampSampleRate (sampleRate);
+    releaseBlockLength = -1; // the meters' release depends on the rate
     maxBlockSize = juce::jlimit (1, 32768, maximumExpectedSamplesPerBlock);
 
     const int stages = oversamplingStagesFor (currentSampleRate);
@@ -245,7 +246,12 @@ void DriveEngine::publishBlock (const BlockPeaks& blockPeaks, int blockLength, i
     }
 
     // 300 ms release, applied once per block.
-    const float release = std::exp (-(float) blockLength / (float) std::max (currentSampleRate * 0.3, 1.0));
+    if (blockLength != releaseBlockLength) // hosts mostly repeat one length: exp only on a change
+    {
+        releaseFactor = std::exp (-(float) blockLength / (float) std::max (currentSampleRate * 0.3, 1.0));
+        releaseBlockLength = blockLength;
+    }
+    const float release = releaseFactor;
     const float blockValues[4] = { peaks.inputLeft, peaks.inputRight, peaks.outputLeft, peaks.outputRight };
     for (int k = 0; k < 4; ++k)
     {

@@ -122,6 +122,8 @@ public:
 
     //== values for the editor: written once per block by the audio thread, read anywhere
     float levelMeterState[4] = { 0.0f, 0.0f, 0.0f, 0.0f }; // input L, input R, output L, output R
+    int releaseBlockLength = -1; // the block length releaseFactor was computed for
+    float releaseFactor = 1.0f;
     std::atomic<float> inputLevelLeft { 0.0f };
     std::atomic<float> inputLevelRight { 0.0f };
     std::atomic<float> outputLevelLeft { 0.0f };
