@@ -45,6 +45,12 @@ BrasswickAudioProcessorEditor::BrasswickAudioProcessorEditor (BrasswickAudioProc
     loadPictures (std::move (pictureSet));
     dials = { readDial (inputParam), readDial (outputParam) };
 
+    PageAccessibility::Actions actions;
+    actions.endDrag = [this] { endDrag(); };
+    actions.chooseLanguage = [this] (bool english) { chooseLanguage (english); };
+    access = std::make_unique<PageAccessibility> (*this, driveParam, inputParam, outputParam, std::move (actions),
+                                                  accessReadings());
+
     setUpPageWindow (*this);
     startTimerHz (timerHz);
 }
@@ -84,11 +90,28 @@ void BrasswickAudioProcessorEditor::resized()
     dialCache.clear();
     stillFigure.clear();
     burstBalloon.clear();
+    if (access != nullptr)
+        access->placeOver ((float) getWidth(), (float) getHeight());
 }
 
 void BrasswickAudioProcessorEditor::parentHierarchyChanged()
 {
     useSoftwareRenderer (*this);
+}
+
+std::unique_ptr<juce::AccessibilityHandler> BrasswickAudioProcessorEditor::createAccessibilityHandler()
+{
+    return PageAccessibility::createPageHandler (*this);
+}
+
+PageAccessibility::Readings BrasswickAudioProcessorEditor::accessReadings() const noexcept
+{
+    PageAccessibility::Readings r;
+    r.showEnglish = animation.showEnglish;
+    r.levels = { processorRef.inputLevelLeft.load(), processorRef.inputLevelRight.load(),
+                 processorRef.outputLevelLeft.load(), processorRef.outputLevelRight.load() };
+    r.clipping = animation.clipFlags;
+    return r;
 }
 
 void BrasswickAudioProcessorEditor::rebuildPageCache()
@@ -257,6 +280,7 @@ PageView BrasswickAudioProcessorEditor::currentPageView() const noexcept
     view.meterPeaks = animation.meterPeaks;
     view.clipFlags = animation.clipFlags;
     view.blinkTimeLeft = animation.blinkTimeLeft;
+    view.keyboardFocus = access != nullptr ? access->keyboardFocus() : KeyboardFocus::none;
     view.pictures = framePictures.get();
     view.fonts = &fonts;
     view.devicePictures = &devicePictures;
@@ -304,7 +328,8 @@ void BrasswickAudioProcessorEditor::timerCallback()
     dials = { readDial (inputParam), readDial (outputParam) };
     prepareCachesForScale();
     prepareFrameCaches();
-    if (result.repaint || letteringMoved)
+    access->update (accessReadings());
+    if (result.repaint || letteringMoved || access->keyboardFocus() != lastFrame.view.keyboardFocus)
         requestRepaint();
 }
 
@@ -340,8 +365,12 @@ void BrasswickAudioProcessorEditor::endDrag()
 
 void BrasswickAudioProcessorEditor::languageSwitchClicked (juce::Point<float> p)
 {
+    chooseLanguage (switchClickChoosesEnglish (p));
+}
+
+void BrasswickAudioProcessorEditor::chooseLanguage (bool english)
+{
     endDrag();
-    const bool english = switchClickChoosesEnglish (p);
     animation.showEnglish = english;
     processorRef.setUiLanguagePreference (english ? 1 : 0);
     rebuildPageCache();

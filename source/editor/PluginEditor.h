@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/AnimationState.h"
+#include "editor/access/PageAccessibility.h"
 #include "editor/drawing/BurstBalloonCache.h"
 #include "editor/drawing/ChangedArea.h"
 #include "editor/drawing/DevicePictures.h"
@@ -38,6 +39,7 @@ public:
     void mouseDoubleClick (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     void parentHierarchyChanged() override;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
     void paint (juce::Graphics&) override;
     void resized() override;
 
@@ -56,12 +58,16 @@ public:
     // The component area the last tick asked to repaint (the whole editor, parts of it, or nothing).
     const juce::RectangleList<int>& getRequestedRepaint() const noexcept { return requestedRepaint; }
     const brasswick::LetteringCache& getLetteringCache() const noexcept { return letteringCache; }
+    // The page's elements for screen readers and the keyboard.
+    brasswick::PageAccessibility& getAccessibility() noexcept { return *access; }
 
 private:
     void loadPictures (std::shared_ptr<const brasswick::PictureSet> pictureSet);
     void rebuildPageCache();
     void endDrag();
     void languageSwitchClicked (juce::Point<float> p);
+    void chooseLanguage (bool english);
+    brasswick::PageAccessibility::Readings accessReadings() const noexcept;
     void askHostForMenu (const juce::MouseEvent& e);
     juce::Image stagePictureOnScreen() const noexcept;
     int hitTestPage (juce::Point<float> p) const noexcept;
@@ -112,5 +118,6 @@ private:
     float displayScale = 1.0f;   // of the last paint()
     float framedScale = 0.0f;
 
+    std::unique_ptr<brasswick::PageAccessibility> access; // children of the editor: released first
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrasswickAudioProcessorEditor)
 };

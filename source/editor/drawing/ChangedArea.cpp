@@ -2,6 +2,7 @@
 
 #include "editor/drawing/Captions.h"
 #include "editor/drawing/DevicePictures.h"
+#include "editor/drawing/FocusMark.h"
 #include "editor/drawing/LetteringCache.h"
 #include "editor/drawing/LevelMeter.h"
 #include "editor/drawing/Mascot.h"
@@ -238,6 +239,13 @@ juce::RectangleList<float> changedPageArea (const FrameContent& before, const Fr
 
     addMeterChange (area, meterChange (a, b, 0, 0), layout::inputMeterBounds);
     addMeterChange (area, meterChange (a, b, 2, 1), layout::outputMeterBounds);
+
+    // The mark stands over everything: where it leaves, the layers beneath show again.
+    if (a.keyboardFocus != b.keyboardFocus)
+    {
+        area.add (focusMarkExtent (a.keyboardFocus));
+        area.add (focusMarkExtent (b.keyboardFocus));
+    }
 
     return area;
 }

@@ -3,6 +3,7 @@
 #include "editor/DesignSpace.h"
 #include "editor/drawing/CopyPlan.h"
 #include "editor/drawing/DialCache.h"
+#include "editor/drawing/FocusMark.h"
 #include "editor/drawing/GainDial.h"
 #include "editor/drawing/LanguageSwitch.h"
 #include "editor/drawing/LevelMeter.h"
@@ -137,6 +138,8 @@ void paintBalloonAndAbove (juce::Graphics& g, const PageView& view)
         drawSpeechBalloon (g, view);
     if (inClip (g, languageSwitchExtent()))
         drawLanguageSwitch (g, view);
+    if (view.keyboardFocus != KeyboardFocus::none && inClip (g, focusMarkExtent (view.keyboardFocus)))
+        drawFocusMark (g, view);
 }
 
 // The framed page is copied in this many bands at most.
