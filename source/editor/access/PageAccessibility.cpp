@@ -193,6 +193,12 @@ PageAccessibility::PageAccessibility (juce::Component& pageIn, juce::AudioParame
         page.addAndMakeVisible (*elements[i]);
     }
     elements[static_cast<size_t> (PageElement::lettering)]->setTitle (letteringTitle (readings.showEnglish));
+    // A reader tells the default with the range: where Delete or a double-click takes the control.
+    for (auto which : { PageElement::drive, PageElement::input, PageElement::output })
+        if (const auto* p = parameterOf (which))
+            element (which).setDescription (
+                "default "
+                + parameterValueText (*p, static_cast<const juce::AudioProcessorParameter*> (p)->getDefaultValue()));
     for (size_t i = 0; i < pageElementCount; ++i)
         lastNotified[i] = notifiedTextOf (static_cast<PageElement> (i));
 }
