@@ -48,6 +48,7 @@ BrasswickAudioProcessorEditor::BrasswickAudioProcessorEditor (BrasswickAudioProc
     PageAccessibility::Actions actions;
     actions.endDrag = [this] { endDrag(); };
     actions.chooseLanguage = [this] (bool english) { chooseLanguage (english); };
+    actions.pageShowsEnglish = [this] { return animation.showEnglish; };
     access = std::make_unique<PageAccessibility> (*this, driveParam, inputParam, outputParam, std::move (actions),
                                                   accessReadings());
 

@@ -91,9 +91,9 @@ TEST (FocusMark, MarksDoNotOverlapEachOther)
 {
     for (auto a : controls)
         for (auto b : controls)
-        {
             if (a != b)
+            {
                 EXPECT_FALSE (focusMarkFrame (a).intersects (focusMarkFrame (b))) << (int) a << " and " << (int) b;
-        }
+            }
 }
 } // namespace

@@ -327,6 +327,15 @@ TEST_F (PageOnScreen, PressingTheSwitchChangesTheLetteringAndSavesIt)
     EXPECT_TRUE (editor->getAnimationState().showEnglish);
     EXPECT_EQ (processor.getUiLanguagePreference(), 1);
 
+    // A click on the switch between two ticks, then a press: it switches from what the page shows.
+    mouse (layout::languageSwitchBounds.getCentre() - juce::Point<float> (20.0f, 0.0f),
+           juce::ModifierKeys::leftButtonModifier);
+    mouse (layout::languageSwitchBounds.getCentre() - juce::Point<float> (20.0f, 0.0f), {});
+    ASSERT_EQ (processor.getUiLanguagePreference(), 0);
+    ASSERT_TRUE (lettering.getActions().invoke (juce::AccessibilityActionType::press));
+    EXPECT_EQ (processor.getUiLanguagePreference(), 1);
+    EXPECT_TRUE (editor->getAnimationState().showEnglish);
+
     // The choice is saved with the project, as a click's is.
     juce::MemoryBlock state;
     processor.getStateInformation (state);

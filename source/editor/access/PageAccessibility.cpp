@@ -331,9 +331,15 @@ void PageAccessibility::setFromReader (PageElement which, float normalised)
         setParameter (*p, normalised);
 }
 
+bool PageAccessibility::showsEnglish() const
+{
+    // A click may have switched the page since the last tick's readings.
+    return actions.pageShowsEnglish ? actions.pageShowsEnglish() : readings.showEnglish;
+}
+
 void PageAccessibility::toggleLanguage()
 {
-    const bool english = ! readings.showEnglish;
+    const bool english = ! showsEnglish();
     if (actions.chooseLanguage)
         actions.chooseLanguage (english);
     readings.showEnglish = english;

@@ -34,6 +34,7 @@ public:
     {
         std::function<void()> endDrag;                     // before a gesture of the keyboard's or a reader's
         std::function<void (bool english)> chooseLanguage; // as a click on the switch does
+        std::function<bool()> pageShowsEnglish;            // the page's lettering now
     };
 
     // What the page shows, handed over by every tick.
@@ -69,7 +70,7 @@ public:
     // What a screen reader does: a value set on a control (one host gesture), the switch pressed.
     void setFromReader (PageElement which, float normalised);
     void toggleLanguage();
-    bool showsEnglish() const noexcept { return readings.showEnglish; }
+    bool showsEnglish() const;
     juce::AudioParameterFloat* parameterOf (PageElement which) const noexcept;
 
     // The editor as the tree's root: a group titled with the plug-in's name.
