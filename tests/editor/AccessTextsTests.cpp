@@ -56,15 +56,9 @@ TEST (AccessTexts, MeterLevelsInDecibelsAndTheClipWarning)
         const char* text;
     };
     const Case cases[] = {
-        { 1.0f, "0.0 dBFS" },
-        { 0.5f, "-6.0 dBFS" },
-        { 0.999f, "0.0 dBFS" }, // never "-0.0"
-        { 2.0f, "6.0 dBFS" },
-        { 0.001f, "-60.0 dBFS" },
-        { 0.0009f, "below -60 dBFS" },
-        { 0.0f, "below -60 dBFS" },
-        { -0.5f, "below -60 dBFS" },
-        { NAN, "below -60 dBFS" },
+        { 1.0f, "0.0 dBFS" },           { 0.5f, "-6.0 dBFS" },       { 0.999f, "0.0 dBFS" }, // never "-0.0"
+        { 2.0f, "6.0 dBFS" },           { 0.001f, "-60.0 dBFS" },    { 0.0009f, "below -60 dBFS" },
+        { 0.0f, "below -60 dBFS" },     { -0.5f, "below -60 dBFS" }, { NAN, "below -60 dBFS" },
         { INFINITY, "below -60 dBFS" },
     };
     for (const auto& c : cases)

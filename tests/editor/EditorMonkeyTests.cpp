@@ -14,8 +14,8 @@
 #include <editor/ControlGestures.h>
 #include <editor/ControlHitTest.h>
 #include <editor/DesignSpace.h>
-#include <editor/access/KeyCommands.h>
 #include <editor/PluginEditor.h>
+#include <editor/access/KeyCommands.h>
 #include <editor/drawing/PageLayout.h>
 #include <editor/drawing/PictureCache.h>
 #include <plugin/ParameterIds.h>
@@ -296,11 +296,11 @@ private:
     {
         const KeyboardFocus focuses[] = { KeyboardFocus::none, KeyboardFocus::drive, KeyboardFocus::input,
                                           KeyboardFocus::output, KeyboardFocus::lettering };
-        const int codes[] = { juce::KeyPress::upKey,       juce::KeyPress::downKey,   juce::KeyPress::leftKey,
-                              juce::KeyPress::rightKey,    juce::KeyPress::pageUpKey, juce::KeyPress::pageDownKey,
-                              juce::KeyPress::homeKey,     juce::KeyPress::endKey,    juce::KeyPress::deleteKey,
-                              juce::KeyPress::backspaceKey, juce::KeyPress::spaceKey, juce::KeyPress::returnKey,
-                              juce::KeyPress::tabKey,      juce::KeyPress::escapeKey, 'a' };
+        const int codes[] = { juce::KeyPress::upKey,        juce::KeyPress::downKey,   juce::KeyPress::leftKey,
+                              juce::KeyPress::rightKey,     juce::KeyPress::pageUpKey, juce::KeyPress::pageDownKey,
+                              juce::KeyPress::homeKey,      juce::KeyPress::endKey,    juce::KeyPress::deleteKey,
+                              juce::KeyPress::backspaceKey, juce::KeyPress::spaceKey,  juce::KeyPress::returnKey,
+                              juce::KeyPress::tabKey,       juce::KeyPress::escapeKey, 'a' };
         const auto focus = focuses[keyRandom.nextInt ((int) std::size (focuses))];
         int mods = 0;
         if (keyRandom.nextInt (3) == 0)

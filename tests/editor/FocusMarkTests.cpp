@@ -80,10 +80,9 @@ TEST (FocusMark, FramesEachControlWithinItsExtent)
         // above would catch a mark drawn wider than declared.
         EXPECT_GT (differenceOutside (marked, page, extent.reduced (3.0f)).outside, 0);
         // Red, inked corners: the control itself stays readable inside them.
-        EXPECT_GT (countPixels (marked, focusMarkFrame (focus).toNearestInt(),
-                                [] (juce::Colour c) { return isReddish (c); }),
-                   countPixels (page, focusMarkFrame (focus).toNearestInt(),
-                                [] (juce::Colour c) { return isReddish (c); }));
+        EXPECT_GT (
+            countPixels (marked, focusMarkFrame (focus).toNearestInt(), [] (juce::Colour c) { return isReddish (c); }),
+            countPixels (page, focusMarkFrame (focus).toNearestInt(), [] (juce::Colour c) { return isReddish (c); }));
     }
 }
 

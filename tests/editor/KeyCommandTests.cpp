@@ -75,13 +75,13 @@ TEST (KeyCommands, ValuesStepWithinTheRange)
         float from, to;
     };
     const Case cases[] = {
-        { KeyCommand::stepUp, 0.5f, 0.53f },     { KeyCommand::stepDown, 0.5f, 0.47f },
+        { KeyCommand::stepUp, 0.5f, 0.53f },      { KeyCommand::stepDown, 0.5f, 0.47f },
         { KeyCommand::fineStepUp, 0.5f, 0.506f }, { KeyCommand::fineStepDown, 0.5f, 0.494f },
-        { KeyCommand::pageUp, 0.5f, 0.8f },      { KeyCommand::pageDown, 0.5f, 0.2f },
-        { KeyCommand::toStart, 0.5f, 0.0f },     { KeyCommand::toEnd, 0.5f, 1.0f },
-        { KeyCommand::reset, 0.9f, 0.25f },      // the default handed in
-        { KeyCommand::stepUp, 0.99f, 1.0f },     { KeyCommand::pageDown, 0.1f, 0.0f },
-        { KeyCommand::stepUp, NAN, 0.03f },      // a value that is not a number counts as 0
+        { KeyCommand::pageUp, 0.5f, 0.8f },       { KeyCommand::pageDown, 0.5f, 0.2f },
+        { KeyCommand::toStart, 0.5f, 0.0f },      { KeyCommand::toEnd, 0.5f, 1.0f },
+        { KeyCommand::reset, 0.9f, 0.25f }, // the default handed in
+        { KeyCommand::stepUp, 0.99f, 1.0f },      { KeyCommand::pageDown, 0.1f, 0.0f },
+        { KeyCommand::stepUp, NAN, 0.03f }, // a value that is not a number counts as 0
     };
     for (const auto& c : cases)
     {

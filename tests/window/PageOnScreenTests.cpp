@@ -28,8 +28,8 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 namespace
 {
 using namespace brasswick;
-using test::GestureRecorder;
 using juce::KeyPress;
+using test::GestureRecorder;
 
 // A host's window around the plug-in's view: it keeps the keyboard unless it hands it to the view
 // (with Tab, as hosts do), and records every key that reaches it.
@@ -216,17 +216,23 @@ TEST_F (PageOnScreen, TheTreeNamesEveryElementWithItsRoleAndValue)
 
     // Each element lies over what it stands for on the page.
     const auto toComponent = pageTransform ((float) editor->getWidth(), (float) editor->getHeight());
-    EXPECT_TRUE (access().element (PageElement::input).getBounds().contains (
-        layout::inputDialCentre.transformedBy (toComponent).roundToInt()));
-    EXPECT_TRUE (access().element (PageElement::lettering).getBounds().contains (
-        layout::languageSwitchBounds.getCentre().transformedBy (toComponent).roundToInt()));
+    EXPECT_TRUE (access()
+                     .element (PageElement::input)
+                     .getBounds()
+                     .contains (layout::inputDialCentre.transformedBy (toComponent).roundToInt()));
+    EXPECT_TRUE (access()
+                     .element (PageElement::lettering)
+                     .getBounds()
+                     .contains (layout::languageSwitchBounds.getCentre().transformedBy (toComponent).roundToInt()));
 
     // Japanese lettering: the caption in Japanese, the names as before.
     processor.setUiLanguagePreference (0);
     editor->timerCallback();
     EXPECT_EQ (handlerOf (PageElement::lettering).getTitle(), "Lettering: Japanese");
-    EXPECT_TRUE (handlerOf (PageElement::caption).getValueInterface()->getCurrentValueAsString().startsWith (
-        juce::String::fromUTF8 ("\xe3\x82\xad\xe3\x82\xbf")));
+    EXPECT_TRUE (handlerOf (PageElement::caption)
+                     .getValueInterface()
+                     ->getCurrentValueAsString()
+                     .startsWith (juce::String::fromUTF8 ("\xe3\x82\xad\xe3\x82\xbf")));
     EXPECT_EQ (handlerOf (PageElement::drive).getTitle(), "Drive");
 }
 
@@ -432,10 +438,10 @@ TEST_F (PageOnScreen, KeysThePageDoesNotUseReachTheHost)
 
 // Whether a click and a drag on the page, then keys, leave the keyboard with the host: the space bar
 // and an arrow reach it, and the drive moved only by the drag.
-::testing::AssertionResult clickThenKeysReachTheHost (PageOnScreen& test, StandInHost& host,
-                                                      BrasswickAudioProcessorEditor& editor,
-                                                      const std::function<void (juce::Point<float>, juce::ModifierKeys)>& mouse,
-                                                      const std::function<bool (const KeyPress&)>& press)
+::testing::AssertionResult clickThenKeysReachTheHost (
+    PageOnScreen& test, StandInHost& host, BrasswickAudioProcessorEditor& editor,
+    const std::function<void (juce::Point<float>, juce::ModifierKeys)>& mouse,
+    const std::function<bool (const KeyPress&)>& press)
 {
     const juce::Point<float> balloon { 420.0f, 220.0f };
     mouse (balloon, juce::ModifierKeys::leftButtonModifier);
@@ -476,7 +482,8 @@ TEST_F (PageOnScreen, TheFocusMarkShowsOnlyWhileTheKeyboardIsInThePage)
 {
     const auto snapshot = [this] { return editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f); };
     const auto toComponent = pageTransform ((float) editor->getWidth(), (float) editor->getHeight());
-    const auto markArea = focusMarkExtent (KeyboardFocus::output).transformedBy (toComponent).getSmallestIntegerContainer();
+    const auto markArea =
+        focusMarkExtent (KeyboardFocus::output).transformedBy (toComponent).getSmallestIntegerContainer();
     const auto compare = [] (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
     {
         std::pair<int, int> insideOutside;

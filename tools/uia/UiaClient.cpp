@@ -16,8 +16,8 @@
 #include <uiautomation.h>
 #include <uiautomationcoreapi.h>
 
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -470,7 +470,8 @@ int main (int argc, char** argv)
 
     CONTROLTYPEID type = 0;
     hr = found->get_CurrentControlType (&type);
-    std::printf ("uia: \"%s\" control type %d (slider is %d)\n", argv[2], static_cast<int> (type), UIA_SliderControlTypeId);
+    std::printf ("uia: \"%s\" control type %d (slider is %d)\n", argv[2], static_cast<int> (type),
+                 UIA_SliderControlTypeId);
     step (SUCCEEDED (hr) && type == UIA_SliderControlTypeId, "it is a slider", hr);
 
     Ref<IUIAutomationValuePattern> valuePattern;

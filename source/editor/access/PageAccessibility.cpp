@@ -12,7 +12,7 @@ namespace brasswick
 {
 namespace
 {
-constexpr std::array<const char*, pageElementCount> titles { "Drive",    "Input",       "Output",      "",
+constexpr std::array<const char*, pageElementCount> titles { "Drive",   "Input",       "Output",      "",
                                                              "Caption", "Input meter", "Output meter" };
 
 KeyboardFocus focusOf (PageElement which) noexcept
@@ -82,8 +82,8 @@ public:
     void setValue (double plain) override
     {
         if (auto* p = parameter(); p != nullptr && std::isfinite (plain))
-            owner.setFromReader (which, p->convertTo0to1 ((float) juce::jlimit ((double) p->range.start,
-                                                                                (double) p->range.end, plain)));
+            owner.setFromReader (
+                which, p->convertTo0to1 ((float) juce::jlimit ((double) p->range.start, (double) p->range.end, plain)));
     }
 
     void setValueAsString (const juce::String& text) override
@@ -126,12 +126,11 @@ class LetteringSwitchHandler final : public juce::AccessibilityHandler
 {
 public:
     LetteringSwitchHandler (juce::Component& switchComponent, PageAccessibility& ownerIn)
-        : juce::AccessibilityHandler (switchComponent, juce::AccessibilityRole::toggleButton,
-                                      juce::AccessibilityActions()
-                                          .addAction (juce::AccessibilityActionType::press,
-                                                      [&ownerIn] { ownerIn.toggleLanguage(); })
-                                          .addAction (juce::AccessibilityActionType::toggle,
-                                                      [&ownerIn] { ownerIn.toggleLanguage(); })),
+        : juce::AccessibilityHandler (
+            switchComponent, juce::AccessibilityRole::toggleButton,
+            juce::AccessibilityActions()
+                .addAction (juce::AccessibilityActionType::press, [&ownerIn] { ownerIn.toggleLanguage(); })
+                .addAction (juce::AccessibilityActionType::toggle, [&ownerIn] { ownerIn.toggleLanguage(); })),
           owner (ownerIn)
     {
     }
@@ -266,10 +265,8 @@ juce::String PageAccessibility::textOf (PageElement which) const
         }
         case PageElement::lettering: return letteringTitle (readings.showEnglish);
         case PageElement::caption: return captionText (driveFractionOf (parameters[0]), readings.showEnglish);
-        case PageElement::inputMeter:
-            return meterText (readings.levels[0], readings.levels[1], readings.clipping[0]);
-        case PageElement::outputMeter:
-            return meterText (readings.levels[2], readings.levels[3], readings.clipping[1]);
+        case PageElement::inputMeter: return meterText (readings.levels[0], readings.levels[1], readings.clipping[0]);
+        case PageElement::outputMeter: return meterText (readings.levels[2], readings.levels[3], readings.clipping[1]);
     }
     return {};
 }

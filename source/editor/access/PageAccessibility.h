@@ -41,7 +41,7 @@ public:
     struct Readings
     {
         bool showEnglish = false;
-        std::array<float, 4> levels {};   // published: input left, right, output left, right
+        std::array<float, 4> levels {};  // published: input left, right, output left, right
         std::array<bool, 2> clipping {}; // the clip warnings lit: input, output
     };
 

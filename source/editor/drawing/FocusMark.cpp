@@ -33,14 +33,10 @@ juce::Rectangle<float> focusMarkFrame (KeyboardFocus focus) noexcept
         case KeyboardFocus::drive:
             // Both balloons' rectangles, so the mark stands still while the stage changes.
             return layout::roundBalloonBounds.getUnion (layout::spikyBalloonBounds).expanded (8.0f, 10.0f);
-        case KeyboardFocus::input:
-            return dialFrame (layout::inputDialCentre);
-        case KeyboardFocus::output:
-            return dialFrame (layout::outputDialCentre);
-        case KeyboardFocus::lettering:
-            return layout::languageSwitchBounds.expanded (6.0f, 5.0f);
-        case KeyboardFocus::none:
-            break;
+        case KeyboardFocus::input: return dialFrame (layout::inputDialCentre);
+        case KeyboardFocus::output: return dialFrame (layout::outputDialCentre);
+        case KeyboardFocus::lettering: return layout::languageSwitchBounds.expanded (6.0f, 5.0f);
+        case KeyboardFocus::none: break;
     }
     return {};
 }
