@@ -32,11 +32,20 @@ using juce::KeyPress;
 using test::GestureRecorder;
 
 // A host's window around the plug-in's view: it keeps the keyboard unless it hands it to the view
-// (with Tab, as hosts do), and records every key that reaches it.
+// (with Tab, as hosts do, or on a click when handsKeyboardOnClick), and records every key that
+// reaches it.
 struct StandInHost : juce::Component
 {
     std::vector<KeyPress> keys;
     juce::Component* view = nullptr;
+    bool handsKeyboardOnClick = false;
+
+    // Some hosts focus the plug-in's window on any click in it, before the plug-in sees the click.
+    void mouseDown (const juce::MouseEvent&) override
+    {
+        if (handsKeyboardOnClick && view != nullptr)
+            view->grabKeyboardFocus();
+    }
 
     StandInHost() { setWantsKeyboardFocus (true); }
     bool keyPressed (const KeyPress& key) override
@@ -84,6 +93,7 @@ protected:
         host.view = editor.get();
         host.setBounds (40, 40, editor->getWidth(), editor->getHeight());
         host.addAndMakeVisible (*editor);
+        editor->addMouseListener (&host, true);
         host.addToDesktop (0);
         host.setVisible (true);
         host.toFront (true);
@@ -135,6 +145,7 @@ protected:
     void mouse (juce::Point<float> design, juce::ModifierKeys mods)
     {
         const auto p = design.transformedBy (pageTransform ((float) editor->getWidth(), (float) editor->getHeight()));
+        juce::ModifierKeys::currentModifiers = mods; // as each window system's event handling sets it first
         peer().handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, p, mods,
                                  juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                                  juce::Time::currentTimeMillis());
@@ -439,7 +450,7 @@ TEST_F (PageOnScreen, KeysThePageDoesNotUseReachTheHost)
 // Whether a click and a drag on the page, then keys, leave the keyboard with the host: the space bar
 // and an arrow reach it, and the drive moved only by the drag.
 ::testing::AssertionResult clickThenKeysReachTheHost (
-    PageOnScreen& test, StandInHost& host, BrasswickAudioProcessorEditor& editor,
+    StandInHost& host, BrasswickAudioProcessorEditor& editor,
     const std::function<void (juce::Point<float>, juce::ModifierKeys)>& mouse,
     const std::function<bool (const KeyPress&)>& press)
 {
@@ -457,7 +468,6 @@ TEST_F (PageOnScreen, KeysThePageDoesNotUseReachTheHost)
     press (KeyPress (KeyPress::upKey));
     if (host.keys.size() != 2)
         return ::testing::AssertionFailure() << host.keys.size() << " of the two keys reached the host";
-    juce::ignoreUnused (test);
     return ::testing::AssertionSuccess();
 }
 
@@ -465,17 +475,23 @@ TEST_F (PageOnScreen, AClickOrDragLeavesTheKeyboardWithTheHost)
 {
     const auto mouseAt = [this] (juce::Point<float> p, juce::ModifierKeys mods) { mouse (p, mods); };
     const auto pressKey = [this] (const KeyPress& key) { return press (key); };
-    EXPECT_TRUE (clickThenKeysReachTheHost (*this, host, *editor, mouseAt, pressKey));
+    EXPECT_TRUE (clickThenKeysReachTheHost (host, *editor, mouseAt, pressKey));
     EXPECT_NEAR (parameter (ids::drive).get(), 55.0f, 0.01f); // 22 units of 220 up
     EXPECT_EQ (access().keyboardFocus(), KeyboardFocus::none);
 
-    // A page whose clicks took the keyboard would fail the same check (the page and each element
-    // refuse it on their own).
+    // A host that hands its keyboard to the view on every click gets it back at once.
     setPlain (ids::drive, 45.0f);
-    editor->setMouseClickGrabsKeyboardFocus (true);
-    for (size_t i = 0; i < pageElementCount; ++i)
-        access().element (static_cast<PageElement> (i)).setMouseClickGrabsKeyboardFocus (true);
-    EXPECT_FALSE (clickThenKeysReachTheHost (*this, host, *editor, mouseAt, pressKey));
+    host.handsKeyboardOnClick = true;
+    EXPECT_TRUE (clickThenKeysReachTheHost (host, *editor, mouseAt, pressKey));
+    EXPECT_EQ (access().keyboardFocus(), KeyboardFocus::none);
+    host.handsKeyboardOnClick = false;
+
+    // The check catches a page that holds the keyboard: handed to it by Tab before the click, the
+    // keyboard stays there and the arrow moves the drive instead of reaching the host.
+    setPlain (ids::drive, 45.0f);
+    press (KeyPress (KeyPress::tabKey));
+    ASSERT_EQ (access().keyboardFocus(), KeyboardFocus::drive);
+    EXPECT_FALSE (clickThenKeysReachTheHost (host, *editor, mouseAt, pressKey));
 }
 
 TEST_F (PageOnScreen, TheFocusMarkShowsOnlyWhileTheKeyboardIsInThePage)

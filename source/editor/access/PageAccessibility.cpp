@@ -168,7 +168,23 @@ public:
 
     bool keyPressed (const juce::KeyPress& key) override { return owner.keyPressed (focusOf (which), key); }
 
+    // A host may hand its window's keyboard to the plug-in on any click in it: while a button is
+    // down the page gives it straight back, so the host's keys keep working after a click or drag.
+    void focusGained (FocusChangeType cause) override
+    {
+        if (cause != focusChangedByTabKey && mouseButtonIsDown())
+            giveAwayKeyboardFocus();
+    }
+
 private:
+    static bool mouseButtonIsDown()
+    {
+        // The last event's buttons, or the system's now: a window may get the focus before the
+        // click that caused it arrives.
+        return juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown()
+               || juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown();
+    }
+
     PageAccessibility& owner;
     const PageElement which;
 };
