@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fetches JUCE 8.0.6 from Debian's trixie source package through a private apt configuration
 # (the system's sources are never touched), verifies it, unpacks the upstream tarball and applies
-# patches/juce-8.0.6-opaque-windows.patch (see patches/README.md).
+# the patches in PATCHES below in order (see patches/README.md).
 # Usage: get-juce.sh DEST_DIR   -> DEST_DIR/JUCE holds the source tree. A stamp makes reruns no-ops.
 set -euo pipefail
 DEST=${1:?usage: get-juce.sh DEST_DIR}
@@ -9,11 +9,13 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 VERSION=8.0.6+ds-2
 ORIG=juce_8.0.6+ds.orig.tar.xz
 ORIG_SHA256=4126ec8066866a1ccbc9cdd2beac712fd51e55ac7f24d8fdc45077b187a358ef
-PATCH="$ROOT/patches/juce-8.0.6-opaque-windows.patch"
+PATCHES=("$ROOT/patches/juce-8.0.6-opaque-windows.patch" "$ROOT/patches/juce-8.0.6-xml-entity.patch"
+         "$ROOT/patches/juce-8.0.6-xml-single-line.patch" "$ROOT/patches/juce-8.0.6-vst3-private-data.patch"
+         "$ROOT/patches/juce-8.0.6-binary-value-tree.patch")
 mkdir -p "$DEST"
 DEST=$(cd "$DEST" && pwd)
-# The stamp names the patch's checksum: an edited patch gets a freshly unpacked tree.
-STAMP="$DEST/JUCE/.brasswick-juce-$VERSION-$(sha256sum < "$PATCH" | cut -c1-16)"
+# The stamp names the patches' checksum: an edited, added or removed patch gets a freshly unpacked tree.
+STAMP="$DEST/JUCE/.brasswick-juce-$VERSION-$(cat "${PATCHES[@]}" | sha256sum | cut -c1-16)"
 [ -f "$STAMP" ] && exit 0
 WORK="$DEST/apt-juce"
 mkdir -p "$WORK/lists/partial" "$WORK/cache/archives/partial" "$WORK/download"
@@ -46,7 +48,9 @@ tar -xJf "$ORIG" -C "$DEST/juce-unpack"
 TOP=$(find "$DEST/juce-unpack" -mindepth 1 -maxdepth 1 -type d | head -n1)
 mv "$TOP" "$DEST/JUCE"
 rmdir "$DEST/juce-unpack"
-# The JUCE sources have CRLF line ends and so has the patch: apply it byte for byte.
-patch --binary --forward --quiet -p1 -d "$DEST/JUCE" < "$PATCH"
+# The JUCE sources have CRLF line ends and so have the patches: apply them byte for byte.
+for p in "${PATCHES[@]}"; do
+  patch --binary --forward --quiet -p1 -d "$DEST/JUCE" < "$p"
+done
 touch "$STAMP"
 echo "JUCE $VERSION unpacked into $DEST/JUCE"

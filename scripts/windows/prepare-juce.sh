@@ -7,9 +7,9 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 PATCH="$ROOT/patches/juce-8.0.6-mingw.patch"
 mkdir -p "$DEST"
 DEST=$(cd "$DEST" && pwd)
-# The stamp names the checksum of both patches (get-juce.sh applies the other): an edited patch gets a
-# freshly unpacked tree.
-STAMP="$DEST/JUCE/.brasswick-mingw-$(cat "$PATCH" "$ROOT/patches/juce-8.0.6-opaque-windows.patch" | sha256sum | cut -c1-16)"
+# The stamp names the checksum of every patch in patches/ (get-juce.sh applies the others first): an
+# edited, added or removed patch gets a freshly unpacked tree.
+STAMP="$DEST/JUCE/.brasswick-mingw-$(cat "$ROOT"/patches/*.patch | sha256sum | cut -c1-16)"
 [ -f "$STAMP" ] && exit 0
 rm -rf "$DEST/JUCE"
 bash "$ROOT/scripts/get-juce.sh" "$DEST"

@@ -6,10 +6,13 @@
 #include "editor/HostMenu.h"
 #include "editor/LanguageChoice.h"
 #include "editor/PageWindow.h"
+#include "editor/PaintNow.h"
 #include "editor/drawing/LetteringCache.h"
 #include "editor/drawing/LevelMeter.h"
+#include "editor/drawing/PaddedRgbImage.h"
 #include "editor/drawing/PageBackground.h"
 #include "editor/drawing/PageLayout.h"
+#include "editor/drawing/Palette.h"
 #include "editor/drawing/PictureCache.h"
 #include "editor/drawing/SpeechBalloon.h"
 #include "editor/drawing/SpeedLines.h"
@@ -84,6 +87,34 @@ void BrasswickAudioProcessorEditor::resized()
 {
     if (! pageCache.image.isValid() && getWidth() >= 1 && getHeight() >= 1)
         rebuildPageCache();
+    takeSettledSize (settledAfterResize (windowSizes, windowSize(), getPeer() != nullptr));
+
+    // The host's loop is shared: a window painted late keeps it busy after the host moved on (JUCE's
+    // X11 embedding then runs callbacks on a window it has deleted). So the new size is painted
+    // here, in the host's call, from the caches there are; they follow the size on a later tick.
+    if (paintsStandIn (windowSizes, windowSize()))
+    {
+        // Drawn here, so that any later paint before the size holds only scales it.
+        prepareStandIn();
+        repaint();
+        paintNow (*this);
+    }
+    else
+    {
+        standInFrame = {}; // the next new size shows the page as it is then
+    }
+    windowSizes.resizedAtMs = clock();
+    // Over the controls where the window shows them, stand-in or not.
+    if (access != nullptr)
+        access->placeOver ((float) getWidth(), (float) getHeight());
+}
+
+void BrasswickAudioProcessorEditor::takeSettledSize (juce::Point<int> size)
+{
+    if (size == windowSizes.settled)
+        return;
+    windowSizes.settled = size;
+    standInFrame = {};
     wholeFrameDue = true;
     panelCache.clear();
     letteringCache.clear();
@@ -91,8 +122,6 @@ void BrasswickAudioProcessorEditor::resized()
     dialCache.clear();
     stillFigure.clear();
     burstBalloon.clear();
-    if (access != nullptr)
-        access->placeOver ((float) getWidth(), (float) getHeight());
 }
 
 void BrasswickAudioProcessorEditor::parentHierarchyChanged()
@@ -122,9 +151,10 @@ void BrasswickAudioProcessorEditor::rebuildPageCache()
     pageCache = { sharedPageCache (animation.showEnglish, logo, wantedPageCacheScale), wantedPageCacheScale, {} };
     ++pageCacheBuilds;
     wholeFrameDue = true;
-    // Both were painted over the framed page that is gone.
+    // Both were painted over the framed page that is gone, and so was a stand-in.
     panelCache.clear();
     dialCache.clear();
+    standInFrame = {};
 }
 
 void BrasswickAudioProcessorEditor::prepareCachesForScale()
@@ -144,7 +174,7 @@ void BrasswickAudioProcessorEditor::prepareCachesForScale()
 
 void BrasswickAudioProcessorEditor::prepareFrameCaches()
 {
-    const float w = (float) getWidth(), h = (float) getHeight();
+    const float w = (float) windowSizes.settled.x, h = (float) windowSizes.settled.y;
     if (w < 1.0f || h < 1.0f)
         return;
 
@@ -238,9 +268,10 @@ void BrasswickAudioProcessorEditor::prepareFrameCaches()
 
 void BrasswickAudioProcessorEditor::requestRepaint()
 {
+    const auto page = windowSizes.settled.toFloat();
     FrameContent frame { currentPageView(), dials, std::nullopt };
     // Placed as the frame paints it: what is copied onto whole device pixels moves when they change.
-    frame.view.designToDevice = pageTransform ((float) getWidth(), (float) getHeight()).scaled (displayScale);
+    frame.view.designToDevice = pageTransform (page.x, page.y).scaled (displayScale);
     frame.balloonDrawn = balloonDrawnExtent (frame.view);
     requestedRepaint.clear();
     if (wholeFrameDue)
@@ -298,11 +329,37 @@ void BrasswickAudioProcessorEditor::paint (juce::Graphics& g)
     // The pixels per design unit of this frame decide which resampled pictures and which page cache
     // the next tick prepares.
     displayScale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const float pixelsPerUnit = displayScale * fitPage ((float) getWidth(), (float) getHeight()).scale;
+    const auto page = windowSizes.settled.toFloat();
+    const float pixelsPerUnit = displayScale * fitPage (page.x, page.y).scale;
     wantedFramePictureScale = std::round (pixelsPerUnit * 1000.0f) / 1000.0f;
     wantedPageCacheScale = pageCacheScaleFor (displayScale);
 
-    paintScaledPage (g, (float) getWidth(), (float) getHeight(), currentPageView(), pageCache, dials);
+    if (paintsStandIn (windowSizes, windowSize()))
+        paintStandIn (g);
+    else
+        paintScaledPage (g, page.x, page.y, currentPageView(), pageCache, dials);
+}
+
+void BrasswickAudioProcessorEditor::prepareStandIn()
+{
+    // Drawn once per new size, from whatever the caches hold for the settled one; later resizes
+    // before the size holds (a host's drag) only scale it again.
+    const auto page = windowSizes.settled;
+    const int w = juce::roundToInt ((float) page.x * displayScale),
+              h = juce::roundToInt ((float) page.y * displayScale);
+    if (w < 1 || h < 1 || (standInFrame.getWidth() == w && standInFrame.getHeight() == h))
+        return;
+    standInFrame = makePaddedRgbImage (w, h, false);
+    juce::Graphics settled (standInFrame);
+    settled.addTransform (juce::AffineTransform::scale (displayScale));
+    paintScaledPage (settled, (float) page.x, (float) page.y, currentPageView(), pageCache, dials);
+}
+
+void BrasswickAudioProcessorEditor::paintStandIn (juce::Graphics& g)
+{
+    prepareStandIn();
+    g.fillAll (palette::paper);
+    g.drawImage (standInFrame, standInArea (windowSizes.settled, windowSize()));
 }
 
 //==============================================================================
@@ -327,9 +384,17 @@ void BrasswickAudioProcessorEditor::timerCallback()
     if (result.rebuildPageCache)
         rebuildPageCache();
     dials = { readDial (inputParam), readDial (outputParam) };
+    // A window size that has held is taken now: its caches are built below. Until then nothing is
+    // built or painted: the stand-in shows, and the host's loop stays free.
+    access->update (accessReadings());
+    takeSettledSize (settledAfterTick (windowSizes, windowSize(), clock()));
+    if (paintsStandIn (windowSizes, windowSize()))
+    {
+        requestedRepaint.clear();
+        return;
+    }
     prepareCachesForScale();
     prepareFrameCaches();
-    access->update (accessReadings());
     if (result.repaint || letteringMoved || access->keyboardFocus() != lastFrame.view.keyboardFocus)
         requestRepaint();
 }

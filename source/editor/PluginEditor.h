@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/AnimationState.h"
+#include "editor/WindowSettling.h"
 #include "editor/access/PageAccessibility.h"
 #include "editor/drawing/BurstBalloonCache.h"
 #include "editor/drawing/ChangedArea.h"
@@ -15,6 +16,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -58,6 +60,11 @@ public:
     // The component area the last tick asked to repaint (the whole editor, parts of it, or nothing).
     const juce::RectangleList<int>& getRequestedRepaint() const noexcept { return requestedRepaint; }
     const brasswick::LetteringCache& getLetteringCache() const noexcept { return letteringCache; }
+    // The size the page's caches are built for; until a tick finds a new window size held, the page
+    // painted at this size is scaled into the window.
+    juce::Point<int> getSettledSize() const noexcept { return windowSizes.settled; }
+    // Milliseconds on any steady scale, read when a resize ends and on each tick (tests set their own).
+    void setClock (std::function<double()> milliseconds) { clock = std::move (milliseconds); }
     // The page's elements for screen readers and the keyboard.
     brasswick::PageAccessibility& getAccessibility() noexcept { return *access; }
 
@@ -77,6 +84,10 @@ private:
     void prepareCachesForScale();
     void prepareFrameCaches();
     void requestRepaint();
+    juce::Point<int> windowSize() const noexcept { return { getWidth(), getHeight() }; }
+    void takeSettledSize (juce::Point<int> size);
+    void prepareStandIn();
+    void paintStandIn (juce::Graphics& g);
 
     BrasswickAudioProcessor& processorRef;
     brasswick::EmbeddedFonts fonts; // the display and label typefaces, created on first use
@@ -116,6 +127,9 @@ private:
     std::optional<brasswick::PageView> letteringPrepared; // the view whose lettering the cache got last
     bool letteringMoved = false; // a new copy replaces the balloon's glyphs or shapes drawn before
     float displayScale = 1.0f;   // of the last paint()
+    brasswick::WindowSizes windowSizes;
+    std::function<double()> clock = [] { return juce::Time::getMillisecondCounterHiRes(); };
+    juce::Image standInFrame; // the page at the settled size, scaled into a window of a new size
     float framedScale = 0.0f;
 
     std::unique_ptr<brasswick::PageAccessibility> access; // children of the editor: released first

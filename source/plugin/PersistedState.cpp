@@ -2,9 +2,9 @@
 
 #include "dsp/ParameterRanges.h"
 #include "plugin/ParameterIds.h"
+#include "plugin/StateText.h"
 
 #include <algorithm>
-#include <string_view>
 
 namespace
 {
@@ -24,54 +24,8 @@ constexpr ParameterBounds parameterBounds[] = {
 
 constexpr int maxStateBytes = 1024 * 1024;
 
-// XML may repeat an attribute and JUCE keeps every copy as a property: reads see the first copy,
-// while writing the tree back out keeps the last one. Keeping only the first copies makes what is
-// saved the state that was live, so a damaged blob cannot come back as something else.
-// Well-formed UTF-8: every continuation byte 10xxxxxx, no overlong forms, surrogates or code points
-// above U+10FFFF. (juce::CharPointer_UTF8::isValidString checks the ranges of whole sequences only,
-// so a lead byte followed by plain ASCII passes it.)
-bool isWellFormedUtf8 (const unsigned char* text, size_t length)
-{
-    for (size_t i = 0; i < length;)
-    {
-        const unsigned lead = text[i];
-        if (lead < 0x80)
-        {
-            ++i;
-            continue;
-        }
-        const int extra = lead >= 0xC2 && lead <= 0xDF ? 1 : lead >= 0xE0 && lead <= 0xEF ? 2 : lead >= 0xF0 && lead <= 0xF4 ? 3 : 0;
-        if (extra == 0 || i + (size_t) extra >= length)
-            return false;
-        unsigned codePoint = lead & (0x3Fu >> extra);
-        for (int k = 1; k <= extra; ++k)
-        {
-            const unsigned next = text[i + (size_t) k];
-            if ((next & 0xC0) != 0x80)
-                return false;
-            codePoint = (codePoint << 6) | (next & 0x3F);
-        }
-        const unsigned lowest = extra == 1 ? 0x80 : extra == 2 ? 0x800 : 0x10000;
-        if (codePoint < lowest || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
-            return false;
-        i += (size_t) extra + 1;
-    }
-    return true;
-}
-
-// JUCE's XML parser loops for ever on a processing instruction inside an element that text follows.
-// We write one only as the declaration before the root, so a text with any other is refused.
-bool holdsOnlyLeadingInstruction (std::string_view text)
-{
-    const auto first = text.find ("<?");
-    if (first == std::string_view::npos)
-        return true;
-    return text.find ('<') == first && text.find ("<?", first + 2) == std::string_view::npos;
-}
-
-// The text of a state container (JUCE's binary XML: magic, length, UTF-8 text) must be well-formed
-// UTF-8 before JUCE's XML parser sees it: the parser steps over a lead byte's continuation bytes
-// without looking at them, and so past the end of the text.
+// The text of a state container (JUCE's binary XML: magic, length, UTF-8 text) up to where its string
+// ends, held to what JUCE's XML parser can be given.
 bool holdsValidText (const void* data, int sizeInBytes)
 {
     if (sizeInBytes <= 8)
@@ -82,10 +36,12 @@ bool holdsValidText (const void* data, int sizeInBytes)
         return false;
     const auto* text = static_cast<const unsigned char*> (data) + 8;
     const auto* end = std::find (text, text + length, (unsigned char) 0); // where the string ends
-    return isWellFormedUtf8 (text, (size_t) (end - text))
-           && holdsOnlyLeadingInstruction ({ reinterpret_cast<const char*> (text), (size_t) (end - text) });
+    return brasswick::isParsableStateText ({ reinterpret_cast<const char*> (text), (size_t) (end - text) });
 }
 
+// XML may repeat an attribute and JUCE keeps every copy as a property: reads see the first copy,
+// while writing the tree back out keeps the last one. Keeping only the first copies makes what is
+// saved the state that was live, so a damaged blob cannot come back as something else.
 void keepFirstOfEachProperty (juce::ValueTree tree)
 {
     juce::NamedValueSet firsts;

@@ -94,6 +94,11 @@ TEST_F (StateFixture, UnusableBlobsAreIgnoredWithNothingChanged)
     // JUCE's XML parser never returns from a processing instruction inside an element followed by text.
     const auto innerInstruction = blobFromText (paramsDoc ("", paramChild ("drive", "10") + "<?pi x?>text"));
     const juce::String text = "not a state at all";
+    // JUCE expands an entity declared in a document type declaration without bound; this one it
+    // grew for ever.
+    const auto growingEntity = blobFromText (
+        "<?xml version=\"1.0\"?><!DOCTYPE PARAMS [<!ENTITY e \"NNNNNNNNNNNNNNNt;&gNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNN"
+        "NNNNNNNNNNNNNNNNNNNNNNNNexpanded\">]><PARAMS>&e;" + paramChild ("drive", "10") + "</PARAMS>");
 
     struct Case
     {
@@ -112,6 +117,7 @@ TEST_F (StateFixture, UnusableBlobsAreIgnoredWithNothingChanged)
         { "truncated header", valid.getData(), 6 },
         { "text not UTF-8", brokenUtf8.getData(), (int) brokenUtf8.getSize() },
         { "instruction inside the document", innerInstruction.getData(), (int) innerInstruction.getSize() },
+        { "document type declaration", growingEntity.getData(), (int) growingEntity.getSize() },
     };
 
     for (const auto& c : cases)

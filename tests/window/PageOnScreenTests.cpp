@@ -225,16 +225,25 @@ TEST_F (PageOnScreen, TheTreeNamesEveryElementWithItsRoleAndValue)
         EXPECT_EQ (handler.getDescription(), r.description);
     }
 
-    // Each element lies over what it stands for on the page.
-    const auto toComponent = pageTransform ((float) editor->getWidth(), (float) editor->getHeight());
-    EXPECT_TRUE (access()
-                     .element (PageElement::input)
-                     .getBounds()
-                     .contains (layout::inputDialCentre.transformedBy (toComponent).roundToInt()));
-    EXPECT_TRUE (access()
-                     .element (PageElement::lettering)
-                     .getBounds()
-                     .contains (layout::languageSwitchBounds.getCentre().transformedBy (toComponent).roundToInt()));
+    // Each element lies over what it stands for on the page, at any window size.
+    for (const auto size : { juce::Point<int> (860, 620), juce::Point<int> (516, 372), juce::Point<int> (1000, 620) })
+    {
+        SCOPED_TRACE (size.toString());
+        editor->setSize (size.x, size.y);
+        const auto toComponent = pageTransform ((float) editor->getWidth(), (float) editor->getHeight());
+        const std::pair<PageElement, juce::Point<float>> places[] = {
+            { PageElement::drive, layout::roundBalloonBounds.getCentre() },
+            { PageElement::input, layout::inputDialCentre },
+            { PageElement::output, layout::outputDialCentre },
+            { PageElement::lettering, layout::languageSwitchBounds.getCentre() },
+            { PageElement::outputMeter, layout::outputMeterBounds.getCentre() },
+        };
+        for (const auto& [which, centre] : places)
+            EXPECT_TRUE (
+                access().element (which).getBounds().contains (centre.transformedBy (toComponent).roundToInt()))
+                << (int) which;
+    }
+    editor->setSize (860, 620);
 
     // Japanese lettering: the caption in Japanese, the names as before.
     processor.setUiLanguagePreference (0);

@@ -10,32 +10,76 @@ namespace
 {
 constexpr double maxInputSeconds = 20.0 * 60.0; // keeps a mistaken input from eating all memory
 
-// What the chunk list of a RIFF WAV stream says: where the first "data" chunk's samples start and
-// how many channels its "fmt " chunks claim (an unusable claim wins; -1 when not found, or not a
-// WAV stream: the reader then decides).
-struct WavLayout
+// What the chunk list of a WAV (RIFF or RF64) or AIFF stream says: where a WAV stream's first "data"
+// chunk's samples start, how many channels its "fmt " chunks claim (an unusable claim wins; -1 when
+// not found, or not a WAV stream: the reader then decides), and what is wrong with the first chunk
+// that claims more than it or the stream holds (empty when none does).
+struct ChunkLayout
 {
     juce::int64 dataStart = -1;
     int channels = -1;
+    juce::String damage;
 };
 
-WavLayout readWavLayout (juce::InputStream& in)
+// A chunk ID for a one-line message: printable ASCII kept, anything else as '?'.
+juce::String printableId (const char* id)
 {
-    WavLayout layout;
+    juce::String text;
+    for (int i = 0; i < 4; ++i)
+        text << (id[i] >= 0x20 && id[i] < 0x7F ? (juce::juce_wchar) id[i] : (juce::juce_wchar) '?');
+    return text;
+}
+
+ChunkLayout readChunkLayout (juce::InputStream& in)
+{
+    ChunkLayout layout;
     char id[4];
-    if (in.read (id, 4) != 4 || std::memcmp (id, "RIFF", 4) != 0)
+    if (in.read (id, 4) != 4)
+        return layout;
+    const bool wav = std::memcmp (id, "RIFF", 4) == 0 || std::memcmp (id, "RF64", 4) == 0;
+    const bool rf64 = std::memcmp (id, "RF64", 4) == 0;
+    const bool aiff = std::memcmp (id, "FORM", 4) == 0;
+    if (! wav && ! aiff)
         return layout;
     in.setPosition (12);
-    while (in.getPosition() + 8 <= in.getTotalLength())
+    const auto total = in.getTotalLength();
+    juce::int64 rf64DataSize = 0; // an RF64 "ds64" chunk's size of the "data" chunk
+    while (in.getPosition() + 8 <= total)
     {
         if (in.read (id, 4) != 4)
             break;
-        const auto size = (juce::int64) (juce::uint32) in.readInt();
-        const auto next = in.getPosition() + size + (size & 1);
-        if (std::memcmp (id, "data", 4) == 0 && layout.dataStart < 0)
-            layout.dataStart = in.getPosition();
+        auto size = (juce::int64) (juce::uint32) (wav ? in.readInt() : in.readIntBigEndian());
+        const auto start = in.getPosition();
+        const bool samples = std::memcmp (id, wav ? "data" : "SSND", 4) == 0;
+        if (rf64 && std::memcmp (id, "ds64", 4) == 0 && size >= 28)
+        {
+            in.readInt64(); // the RIFF size
+            rf64DataSize = in.readInt64();
+        }
+        // As JUCE's reader walks RF64: past the sample data by the size "ds64" gives, when it gives one.
+        if (rf64 && samples && rf64DataSize > 0)
+            size = juce::jmin (rf64DataSize, total); // (held to the file: the walk ends there anyway)
+        const auto next = start + size + (size & 1);
+        // JUCE's readers allocate what a metadata chunk claims before reading it ("bext", "smpl",
+        // "inst", "cue " in WAV, "INST" in AIFF) and loop for ever at the end of a "LIST" chunk cut
+        // short.
+        // The sample data's claim is checked against the file later, with its own message.
+        if (! samples && size > total - start && layout.damage.isEmpty())
+            layout.damage = "its \"" + printableId (id) + "\" chunk claims " + juce::String (size)
+                            + " bytes, the file holds " + juce::String (total - start) + " after its header";
+        // JUCE's AIFF reader reads as many markers or comments as the count says, whatever the chunk
+        // holds: tens of thousands from a few bytes, each chunk. Each takes at least 8 bytes.
+        if (aiff && (std::memcmp (id, "MARK", 4) == 0 || std::memcmp (id, "COMT", 4) == 0) && size >= 2)
+        {
+            const auto count = (juce::int64) (juce::uint16) in.readShortBigEndian();
+            if (count * 8 > size - 2 && layout.damage.isEmpty())
+                layout.damage = "its \"" + printableId (id) + "\" chunk claims " + juce::String (count) + " entries in "
+                                + juce::String (size) + " bytes";
+        }
+        if (wav && samples && layout.dataStart < 0)
+            layout.dataStart = start;
         // Every "fmt " chunk counts: JUCE's reader takes the last one.
-        if (std::memcmp (id, "fmt ", 4) == 0 && size >= 4)
+        if (wav && std::memcmp (id, "fmt ", 4) == 0 && size >= 4)
         {
             in.readShort(); // format tag
             const int channels = (int) (juce::uint16) in.readShort();
@@ -68,8 +112,13 @@ std::optional<juce::AudioBuffer<float>> readAudioStream (const StreamOpener& ope
         error = name + " is empty";
         return std::nullopt;
     }
-    const auto layout = readWavLayout (*probe);
+    const auto layout = readChunkLayout (*probe);
     probe.reset();
+    if (layout.damage.isNotEmpty())
+    {
+        error = name + " is damaged: " + layout.damage;
+        return std::nullopt;
+    }
     // Refused before JUCE's reader sees the header: it builds a speaker layout for every channel
     // claimed, thousands of them for a damaged header.
     if (layout.channels == 0 || layout.channels > 2)
