@@ -17,7 +17,7 @@
 #include <editor/PluginEditor.h>
 #include <editor/access/KeyCommands.h>
 #include <editor/drawing/PageLayout.h>
-#include <editor/drawing/PictureCache.h>
+#include <editor/frame/PictureCache.h>
 #include <plugin/ParameterIds.h>
 #include <plugin/PluginProcessor.h>
 

@@ -5,8 +5,8 @@
 
 #include <editor/drawing/FocusMark.h>
 #include <editor/drawing/PageLayout.h>
-#include <editor/drawing/PaintPage.h>
-#include <editor/drawing/PictureCache.h>
+#include <editor/frame/PaintPage.h>
+#include <editor/frame/PictureCache.h>
 
 #include <gtest/gtest.h>
 

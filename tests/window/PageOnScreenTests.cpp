@@ -10,7 +10,8 @@
 #include <editor/PluginEditor.h>
 #include <editor/drawing/FocusMark.h>
 #include <editor/drawing/PageLayout.h>
-#include <editor/drawing/PictureCache.h>
+#include <editor/frame/ChangedArea.h>
+#include <editor/frame/PictureCache.h>
 #include <plugin/ParameterIds.h>
 #include <plugin/PluginProcessor.h>
 
@@ -536,13 +537,44 @@ TEST_F (PageOnScreen, TheFocusMarkShowsOnlyWhileTheKeyboardIsInThePage)
     const auto [insideAfter, outsideAfter] = compare (snapshot(), unfocused, markArea);
     EXPECT_EQ (insideAfter + outsideAfter, 0);
 
-    // The tick after the keyboard arrives repaints the mark's place.
-    readerMovesTo (PageElement::output);
-    editor->timerCallback();
-    EXPECT_TRUE (editor->getRequestedRepaint().containsRectangle (markArea.getIntersection (editor->getLocalBounds())));
-    host.grabKeyboardFocus();
-    pump();
-    editor->timerCallback();
-    EXPECT_TRUE (editor->getRequestedRepaint().containsRectangle (markArea.getIntersection (editor->getLocalBounds())));
+    // The ticks' repaints, as a window paints the parts each names onto the pixels it kept: with
+    // the keyboard arriving, moving on and leaving, they always equal the whole page. Without the
+    // mark's parts the kept pixels go stale, so the comparison can tell.
+    const auto replay = [&] (bool withoutMark)
+    {
+        auto pixels = snapshot();
+        int stale = 0;
+        const auto steps = { std::function<void()> ([this] { readerMovesTo (PageElement::output); }),
+                             std::function<void()> ([this] { press (KeyPress (KeyPress::tabKey)); }),
+                             std::function<void()> ([this] { press (KeyPress (KeyPress::tabKey)); }),
+                             std::function<void()> (
+                                 [this]
+                                 {
+                                     host.grabKeyboardFocus();
+                                     pump();
+                                 }) };
+        for (const auto& step : steps)
+        {
+            step();
+            editor->timerCallback();
+            auto parts = editor->getChangedParts();
+            if (withoutMark)
+                parts.erase (std::remove_if (parts.begin(), parts.end(),
+                                             [] (const ChangedPart& p) { return p.layer == PageLayer::focusMark; }),
+                             parts.end());
+            {
+                juce::Graphics g (pixels);
+                g.reduceClipRegion (repaintAreaOf (parts, (float) editor->getWidth(), (float) editor->getHeight()));
+                editor->paint (g);
+            }
+            const auto whole = snapshot();
+            const auto [differInside, differOutside] = compare (pixels, whole, editor->getLocalBounds());
+            stale += differInside + differOutside;
+            pixels = whole;
+        }
+        return stale;
+    };
+    EXPECT_EQ (replay (false), 0);
+    EXPECT_GT (replay (true), 0);
 }
 } // namespace
