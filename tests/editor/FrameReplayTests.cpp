@@ -176,10 +176,11 @@ std::vector<Event> recording (float displayScale, float otherDisplayScale)
 }
 
 // Under a clip of several rectangles, JUCE's renderer paints a few isolated antialiased pixels one
-// level apart from the same page painted under one rectangle (at most 3 in a frame in this run, at the
-// edges of filled rectangles and paths next to a rectangle's side, never two levels). A stale pixel
-// differs by far more, and in many pixels; a repaint whose side cuts through an antialiased stroke
-// rounds a whole edge apart, which the layers' extents avoid.
+// level apart from the same page painted whole (at most 3 in a frame in this run, never two levels).
+// They sit inside the repainted area, on stroked outlines such as the burst balloon's: its rectangle
+// alone paints them as the whole page does, the same rectangle with one more far away does not. A
+// stale pixel differs by far more, and in many pixels; a repaint whose side cuts through an
+// antialiased stroke rounds a whole edge apart, which the layers' extents avoid.
 constexpr int clipRoundingLevels = 1;
 constexpr int clipRoundingPixels = 3;
 
