@@ -175,12 +175,13 @@ std::vector<Event> recording (float displayScale, float otherDisplayScale)
     return events;
 }
 
-// Under a clip of several rectangles, JUCE's renderer paints a few isolated antialiased pixels one
-// level apart from the same page painted whole (at most 3 in a frame in this run, never two levels).
-// They sit inside the repainted area, on stroked outlines such as the burst balloon's: its rectangle
-// alone paints them as the whole page does, the same rectangle with one more far away does not. A
-// stale pixel differs by far more, and in many pixels; a repaint whose side cuts through an
-// antialiased stroke rounds a whole edge apart, which the layers' extents avoid.
+// Under a clip of several rectangles that is not its own bounding box, JUCE's renderer paints a few
+// isolated antialiased pixels of stroked outlines (the burst balloon's tail) one level apart from the
+// page painted whole: cutting the box's holes out of a path's edge table drops points of equal level,
+// and the pixel of such a point is then blended as the start of a run, with an alpha one higher (see
+// ClipBounds). At most 3 in a frame in this run, never two levels. A stale pixel differs by far more,
+// and in many pixels; a repaint whose side cuts through an antialiased stroke rounds a whole edge
+// apart, which the layers' extents avoid.
 constexpr int clipRoundingLevels = 1;
 constexpr int clipRoundingPixels = 3;
 
