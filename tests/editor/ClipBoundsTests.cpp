@@ -1,12 +1,13 @@
-// Two ways JUCE 8.0.6's software renderer paints a pixel a level apart depending on the clip alone.
+// How JUCE 8.0.6's software renderer paints a path under a clip of several rectangles.
 //
-// 1. A clip of several rectangles that is not its own bounding box: a filled path's edge table is cut
-// by the box's uncovered parts (EdgeTable::excludeRectangle -> intersectWithEdgeTableLine), which
-// rewrites every row it cuts and drops a point whose level equals the one before. A stroke's
-// overlapping outlines leave such points (levels are absolute windings). EdgeTable::iterate plots the
-// pixel of a dropped point as the first of a run (handleEdgeTableLine) instead of on its own
-// (handleEdgeTablePixel), and the solid-colour filler blends those two with alphas one apart
-// (multiplyAlpha adds one; blend with an extra alpha does not). Far from any side of the clip.
+// 1. A clip that is not its own bounding box: a filled path's edge table is cut by the box's uncovered
+// parts (EdgeTable::excludeRectangle -> intersectWithEdgeTableLine), which rewrites every row it cuts.
+// Stock JUCE drops there a point whose level equals the one before; a stroke's overlapping outlines
+// leave such points (levels are absolute windings). EdgeTable::iterate then plots that point's pixel
+// as the first of a run (handleEdgeTableLine) instead of on its own (handleEdgeTablePixel), and the
+// solid-colour filler blends those two with alphas one apart: a pixel a level off, far from any side
+// of the clip. Our JUCE keeps the table's own points (patches/juce-8.0.6-edge-table-clip.patch), so
+// the stroke paints as it does whole.
 //
 // 2. JUCE's software renderer builds a filled path's edge table over the clip's bounding box and clamps
 // every edge right of it to the last subpixel inside (EdgeTable's constructor, rightLimit - 1). A
@@ -19,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,12 +29,8 @@ namespace
 {
 // A balloon's tail, outlined as the page outlines it: at its top vertex one row has two points of
 // level 154 one after the other.
-juce::Image strokeUnder (const juce::RectangleList<int>& clip)
+juce::Path tail()
 {
-    juce::Image image (juce::Image::RGB, 480, 420, false, juce::SoftwareImageType());
-    image.clear (image.getBounds(), juce::Colours::white);
-    juce::Graphics g (image);
-    g.reduceClipRegion (clip);
     const float top = 282.6f, middle = (top + 385.6f) / 2.0f;
     juce::Path tail;
     tail.startNewSubPath (398.0f, top);
@@ -40,9 +39,53 @@ juce::Image strokeUnder (const juce::RectangleList<int>& clip)
     tail.lineTo (356.5f, middle + 8.0f);
     tail.lineTo (426.0f, top);
     tail.closeSubPath();
+    return tail;
+}
+
+const juce::PathStrokeType tailStroke (4.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+
+juce::Image strokeUnder (const juce::RectangleList<int>& clip)
+{
+    juce::Image image (juce::Image::RGB, 480, 420, false, juce::SoftwareImageType());
+    image.clear (image.getBounds(), juce::Colours::white);
+    juce::Graphics g (image);
+    g.reduceClipRegion (clip);
     g.setColour (juce::Colour (0xff1a1a1a));
-    g.strokePath (tail, juce::PathStrokeType (4.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    g.strokePath (tail(), tailStroke);
     return image;
+}
+
+// What EdgeTable::iterate hands a filler, in order: a pixel on its own or a run.
+struct Plot
+{
+    int y, x, width, alpha;
+    bool alone;
+    bool operator== (const Plot& o) const
+    {
+        return y == o.y && x == o.x && width == o.width && alpha == o.alpha && alone == o.alone;
+    }
+    friend std::ostream& operator<< (std::ostream& out, const Plot& p)
+    {
+        return out << (p.alone ? "pixel " : "run ") << p.x << "," << p.y << " x" << p.width << " @" << p.alpha;
+    }
+};
+
+struct PlotRecorder
+{
+    std::vector<Plot> plots;
+    int y = 0;
+    void setEdgeTableYPos (int newY) { y = newY; }
+    void handleEdgeTablePixel (int x, int alpha) { plots.push_back ({ y, x, 1, alpha, true }); }
+    void handleEdgeTablePixelFull (int x) { plots.push_back ({ y, x, 1, 255, true }); }
+    void handleEdgeTableLine (int x, int width, int alpha) { plots.push_back ({ y, x, width, alpha, false }); }
+    void handleEdgeTableLineFull (int x, int width) { plots.push_back ({ y, x, width, 255, false }); }
+};
+
+std::vector<Plot> plotsOf (const juce::EdgeTable& table)
+{
+    PlotRecorder recorder;
+    table.iterate (recorder);
+    return recorder.plots;
 }
 
 juce::Image paintUnder (const juce::RectangleList<int>& clip)
@@ -89,38 +132,53 @@ juce::RectangleList<int> listOf (std::initializer_list<juce::Rectangle<int>> rec
     return list;
 }
 
-juce::RectangleList<int> listOf (std::initializer_list<juce::Rectangle<int>> rectangles);
-
 struct StrokeCase
 {
     std::string name;
     juce::RectangleList<int> clip;
-    bool onePixelOff; // the clip is not its own bounding box
 };
 
-TEST (ClipBounds, AStrokeIsALevelOffInsideAClipOfSeveralRectangles)
+TEST (ClipBounds, AStrokePaintsAsWholeInsideAClipOfSeveralRectangles)
 {
     const juce::Rectangle<int> area (200, 250, 260, 160); // holds the whole outline
     const auto whole = strokeUnder (juce::RectangleList<int> ({ 0, 0, 480, 420 }));
+    // The last two are not their own bounding box: their holes cut the vertex's row (stock JUCE painted
+    // pixel 399 there a level off).
     const std::vector<StrokeCase> cases {
-        { "one rectangle", listOf ({ area }), false },
+        { "one rectangle", listOf ({ area }) },
         { "the same pixels in two rectangles side by side",
-          listOf ({ area.withWidth (130), area.withTrimmedLeft (130) }), false },
-        { "one more pixel far right on the vertex's row", listOf ({ area, { 470, 284, 1, 1 } }), true },
-        { "one more pixel far up and right", listOf ({ area, { 479, 0, 1, 1 } }), true },
+          listOf ({ area.withWidth (130), area.withTrimmedLeft (130) }) },
+        { "one more pixel far right on the vertex's row", listOf ({ area, { 470, 284, 1, 1 } }) },
+        { "one more pixel far up and right", listOf ({ area, { 479, 0, 1, 1 } }) },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         const auto d = differenceWithin (whole, strokeUnder (c.clip), area);
-        if (c.onePixelOff)
-        {
-            EXPECT_EQ (d.pixels, 1);
-            EXPECT_EQ (d.maxLevels, 1);
-            EXPECT_EQ (d.columns, std::vector<int> { 399 });
-        }
-        else
-            EXPECT_EQ (d.pixels, 0);
+        EXPECT_EQ (d.pixels, 0);
+    }
+}
+
+// The same at the edge table itself: a hole beside the outline leaves every plot of the rows it
+// crosses as it was, including the vertex's pixel that the stroke's equal levels plot on its own.
+TEST (ClipBounds, AHoleBesideAStrokeLeavesItsEdgeTableAsItWas)
+{
+    juce::Path outline;
+    tailStroke.createStrokedPath (outline, tail());
+    const juce::EdgeTable whole ({ 0, 0, 480, 420 }, outline, {});
+    const auto wholePlots = plotsOf (whole);
+    // The fixture holds what the clip used to drop: pixel 399 of the vertex's row plotted alone.
+    const auto alone =
+        std::find_if (wholePlots.begin(), wholePlots.end(), [] (const Plot& p) { return p.y == 284 && p.x == 399; });
+    ASSERT_NE (alone, wholePlots.end());
+    EXPECT_TRUE (alone->alone);
+
+    for (const auto& hole : { juce::Rectangle<int> (440, 250, 40, 160), juce::Rectangle<int> (471, 284, 9, 1) })
+    {
+        SCOPED_TRACE (hole.toString().toStdString());
+        auto clipped = whole;
+        clipped.excludeRectangle (hole);
+        EXPECT_EQ (plotsOf (clipped), wholePlots);
     }
 }
 

@@ -175,16 +175,6 @@ std::vector<Event> recording (float displayScale, float otherDisplayScale)
     return events;
 }
 
-// Under a clip of several rectangles that is not its own bounding box, JUCE's renderer paints a few
-// isolated antialiased pixels of stroked outlines (the burst balloon's tail) one level apart from the
-// page painted whole: cutting the box's holes out of a path's edge table drops points of equal level,
-// and the pixel of such a point is then blended as the start of a run, with an alpha one higher (see
-// ClipBounds). At most 3 in a frame in this run, never two levels. A stale pixel differs by far more,
-// and in many pixels; a repaint whose side cuts through an antialiased stroke rounds a whole edge
-// apart, which the layers' extents avoid.
-constexpr int clipRoundingLevels = 1;
-constexpr int clipRoundingPixels = 3;
-
 // Copies of layers with see-through edges (the standing vector figure's still parts and the vector
 // balloon over the moving aura, lettering) are blended in one piece: an edge pixel blended once
 // rounds a level or two from its parts blended one after the other.
@@ -453,14 +443,13 @@ ReplayResult replayRun (const Replay& replay, const Fault& fault = {})
 
         auto whole = blankFrame (deviceSize().x, deviceSize().y);
         paintInto (whole, nullptr);
-        const auto partial = compare (whole, pixels, juce::RectangleList<int> (whole.getBounds()), clipRoundingLevels);
-        if (partial.count > 0 || partial.nearCount > clipRoundingPixels)
+        // Exact: not a level apart anywhere (our JUCE clips an edge table without dropping its points).
+        const auto partial = compare (whole, pixels, {}, 0);
+        if (partial.count > 0)
         {
             if (result.partialFramesWrong++ == 0)
                 result.firstPartialWrong = where + ": " + juce::String (partial.count) + " pixels, first at "
-                                           + partial.first.toString() + ": " + partial.firstColours + "; "
-                                           + juce::String (partial.nearCount) + " a level apart, first at "
-                                           + partial.firstNear.toString();
+                                           + partial.first.toString() + ": " + partial.firstColours;
             // A stale pixel stays stale: the window's pixels start again from the whole page.
             pixels = whole.createCopy();
         }
