@@ -243,13 +243,12 @@ juce::RectangleList<int> compositedAreas (const BrasswickAudioProcessorEditor& e
     juce::RectangleList<int> areas;
     auto view = editor.currentPageView();
     view.designToDevice = toDevice;
-    if (view.stillFigure != nullptr)
-        if (const auto* copies = view.stillFigure->find (view))
-            for (const auto* copy : { &copies->behindRibbon, &copies->frontOfRibbon })
-                areas.add (copy->image.image.getBounds().translated (copy->position.x, copy->position.y).expanded (1));
-    if (view.burstBalloon != nullptr)
-        if (const auto* copy = view.burstBalloon->find (view))
+    const auto& frame = editor.getRetainedFrame();
+    if (const auto* copies = frame.getStillFigureCache().find (view))
+        for (const auto* copy : { &copies->behindRibbon, &copies->frontOfRibbon })
             areas.add (copy->image.image.getBounds().translated (copy->position.x, copy->position.y).expanded (1));
+    if (const auto* copy = frame.getBurstBalloonCache().find (view))
+        areas.add (copy->image.image.getBounds().translated (copy->position.x, copy->position.y).expanded (1));
     // The dials painted into images of their own: JUCE rasterises a path a level apart here and there
     // in an image of another size.
     for (const auto& [centre, control] :
@@ -354,8 +353,6 @@ ReplayResult replayRun (const Replay& replay, const Fault& fault = {})
         view.panelCache = nullptr;
         view.letteringCache = nullptr;
         view.dialCache = nullptr;
-        view.stillFigure = nullptr;
-        view.burstBalloon = nullptr;
         // The framed page resampled afresh when the editor has one for this window.
         PageCacheImage cache = editor.getPageCache();
         const bool framedFits = cache.framed.isValid() && cache.framed.getWidth() == deviceSize().x
@@ -481,10 +478,9 @@ ReplayResult replayRun (const Replay& replay, const Fault& fault = {})
             if (reaches (meterColumnsExtent (meter).getBounds())
                 && ! reaches (meter.withHeight (2.0f).translated (0.0f, -1.0f)))
                 ++result.meterColumnFrames;
-        result.copiedFigureFrames +=
-            placed.stillFigure != nullptr && placed.stillFigure->find (placed) != nullptr ? 1 : 0;
-        result.copiedBalloonFrames +=
-            placed.burstBalloon != nullptr && placed.burstBalloon->find (placed) != nullptr ? 1 : 0;
+        const auto& retained = editor.getRetainedFrame();
+        result.copiedFigureFrames += retained.getStillFigureCache().find (placed) != nullptr ? 1 : 0;
+        result.copiedBalloonFrames += retained.getBurstBalloonCache().find (placed) != nullptr ? 1 : 0;
         result.speedLinePanelFrames +=
             cachedPanelLayersOf (placed) == CachedPanelLayers::speedLines && placed.panelCache != nullptr
                     && placed.panelCache->find (placed.smoothedDrive,

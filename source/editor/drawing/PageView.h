@@ -8,12 +8,10 @@
 
 namespace brasswick
 {
-class BurstBalloonCache;
 class DevicePictures;
 class DialCache;
 class LetteringCache;
 class PanelCache;
-class StillFigureCache;
 
 // What the page's layers read for one frame: the editor's animation state, the pictures and the
 // fonts. Layers draw in design space (860 x 620) and never change anything here.
@@ -43,10 +41,6 @@ struct PageView
     const LetteringCache* letteringCache = nullptr;
     // The dials painted over the framed page (null: drawn every frame).
     const DialCache* dialCache = nullptr;
-    // The standing vector figure's still parts painted once (null: drawn every frame).
-    const StillFigureCache* stillFigure = nullptr;
-    // The vector balloon's shapes painted once while the drive holds (null: drawn every frame).
-    const BurstBalloonCache* burstBalloon = nullptr;
 };
 
 // The page's two faces; without fonts, the system's defaults that EmbeddedFonts falls back to as well.

@@ -1,7 +1,8 @@
 #include "editor/drawing/SpeechBalloon.h"
 
-#include "editor/frame/BurstBalloonCache.h"
+#include "editor/drawing/BurstShapes.h"
 #include "editor/drawing/ComicPrimitives.h"
+#include "editor/drawing/CopiedParts.h"
 #include "editor/frame/DevicePictures.h"
 #include "editor/frame/LetteringCache.h"
 #include "editor/drawing/PageLayout.h"
@@ -182,11 +183,7 @@ Lettering burstLettering (const PageView& view, float x)
 
 void drawBurstBalloon (juce::Graphics& g, const PageView& view, float x)
 {
-    const auto* copy = view.burstBalloon != nullptr ? view.burstBalloon->find (view) : nullptr;
-    if (copy != nullptr)
-        drawBurstBalloonCopy (g, view, *copy);
-    else
-        drawBurstShapes (g, x);
+    drawPart (g, view, CopiedPart::burstShapes, [&] { drawBurstShapes (g, x); });
 
     drawLettering (g, view, letteringOf (view));
 }

@@ -6,7 +6,6 @@
 #include "editor/drawing/Rumble.h"
 #include "editor/drawing/SpeechBalloon.h"
 #include "editor/drawing/SpeedLines.h"
-#include "editor/frame/BurstBalloonCache.h"
 #include "editor/frame/DevicePictures.h"
 #include "editor/frame/LetteringCache.h"
 
@@ -44,7 +43,6 @@ FrameContent placedContent (PageView view, const DialReadings& dials, bool withS
                                                                     view, balloonLettering, balloonLetteringMayDiffer),
                                                                 view.designToDevice)
                                                   .has_value());
-        frame.balloonShapesCopied = burst && view.burstBalloon != nullptr && view.burstBalloon->find (view) != nullptr;
         // Only the speed lines read the cover, only the rumble in front of the mascot the placement.
         if (withStagePictureCover && speedLineCount (x) > 0)
             frame.stagePictureCover = stagePictureCover (view);
@@ -55,8 +53,6 @@ FrameContent placedContent (PageView view, const DialReadings& dials, bool withS
     view.panelCache = nullptr;
     view.letteringCache = nullptr;
     view.dialCache = nullptr;
-    view.stillFigure = nullptr;
-    view.burstBalloon = nullptr;
     frame.view = view;
     return frame;
 }

@@ -56,8 +56,6 @@ PageView RetainedFrame::viewOf (const PageView& state) const noexcept
     view.panelCache = &panelCache;
     view.letteringCache = &letteringCache;
     view.dialCache = &dialCache;
-    view.stillFigure = &stillFigure;
-    view.burstBalloon = &burstBalloon;
     return view;
 }
 
@@ -177,6 +175,8 @@ FrameContent RetainedFrame::contentOf (const PageView& state, const DialReadings
                            && speedLineSeed (state.smoothedDrive, lastFrame->view.frameCounter)
                                   != speedLineSeed (state.smoothedDrive, state.frameCounter);
     auto frame = placedContent (view, dials, linesFlip);
+    frame.balloonShapesCopied = burstBalloon.find (view) != nullptr
+                                && balloonPictureFor (view, layout::stageFor (view.smoothedDrive)) == nullptr;
     frame.pageScale = pageCache.pixelsPerUnit;
     return frame;
 }
@@ -205,6 +205,7 @@ void RetainedFrame::paint (juce::Graphics& g, const PageView& state, const DialR
     placement.displayScale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const float pixelsPerUnit = placement.displayScale * fitPage (w, h).scale;
     framePictureScale = std::round (pixelsPerUnit * 1000.0f) / 1000.0f;
+    const ScopedPartCopies copies (partCopies);
     paintScaledPage (g, w, h, viewOf (state), pageCache, dials);
 }
 } // namespace brasswick

@@ -6,6 +6,7 @@
 #include "editor/frame/ChangedArea.h"
 #include "editor/frame/DevicePictures.h"
 #include "editor/frame/DialCache.h"
+#include "editor/frame/FramePartCopies.h"
 #include "editor/frame/LetteringCache.h"
 #include "editor/frame/PaintPage.h"
 #include "editor/frame/PanelCache.h"
@@ -63,6 +64,8 @@ public:
     const juce::RectangleList<int>& getRequestedRepaint() const noexcept { return requested; }
     const std::vector<ChangedPart>& getChangedParts() const noexcept { return changedParts; }
     const LetteringCache& getLetteringCache() const noexcept { return letteringCache; }
+    const StillFigureCache& getStillFigureCache() const noexcept { return stillFigure; }
+    const BurstBalloonCache& getBurstBalloonCache() const noexcept { return burstBalloon; }
 
 private:
     // Where the page lands on the device pixels, as the last paint() saw the display.
@@ -94,6 +97,7 @@ private:
     DialCache dialCache;
     StillFigureCache stillFigure;
     BurstBalloonCache burstBalloon;
+    FramePartCopies partCopies { stillFigure, burstBalloon }; // what paint() draws in place of their parts
     std::optional<PageView> letteringPrepared; // the view whose lettering the cache got last
 
     float framePictureScale = 1.0f; // wanted by the last paint()
