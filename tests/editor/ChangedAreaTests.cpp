@@ -269,11 +269,10 @@ TEST (ChangedArea, TheBalloonIsRepaintedWhereItsPictureAndLetteringLand)
         auto frame = frameAt (1.0f, pictures.get()); // full power: the widest lettering, beating
         frame.view.animationTime = time;
         frame.view.devicePictures = &copies;
-        frame.view.letteringCache = &letteringCache;
         if (&letteringCache == &cache)
             cache.prepare (cache.remembered (frame.view, balloonLettering, balloonLetteringMayDiffer),
                            frame.view.designToDevice);
-        return placedContent (frame.view, frame.dials);
+        return placedContent (frame.view, frame.dials, true, &letteringCache);
     };
 
     // A tick in which the shaking rumble stays on its pixels (see above): only the balloon changes.

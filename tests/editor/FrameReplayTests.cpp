@@ -351,7 +351,6 @@ ReplayResult replayRun (const Replay& replay, const Fault& fault = {})
         preparePictures (freshPictures, view, *view.devicePictures);
         view.devicePictures = &freshPictures;
         view.panelCache = nullptr;
-        view.letteringCache = nullptr;
         view.dialCache = nullptr;
         // The framed page resampled afresh when the editor has one for this window.
         PageCacheImage cache = editor.getPageCache();

@@ -24,6 +24,42 @@ void drawPart (juce::Graphics& g, const PageView& view, CopiedPart part, const s
         draw();
 }
 
+void drawLettering (juce::Graphics& g, const PageView& view, const Lettering& lettering)
+{
+    if (installed == nullptr || ! installed->drawLetteringCopy (g, view, lettering))
+        drawLettering (g, lettering);
+}
+
+Lettering rememberedLettering (const PageView& view, Lettering (*make) (const PageView&),
+                               bool (*mayDiffer) (const PageView&, const PageView&))
+{
+    if (installed != nullptr)
+        if (const auto* remembered = installed->rememberedLettering (view, make, mayDiffer))
+            return *remembered;
+    return make (view);
+}
+
+juce::Font fittedFont (const juce::StringArray& lines, const juce::Font& font, float available,
+                       juce::Font (*fit) (const juce::StringArray&, const juce::Font&, float))
+{
+    if (installed != nullptr)
+        if (auto fitted = installed->fittedFont (lines, font, available, fit))
+            return *fitted;
+    return fit (lines, font, available);
+}
+
+void drawComicLine (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Point<float> centre,
+                    const ComicTextStyle& style)
+{
+    if (installed != nullptr)
+        if (const auto* glyphs = installed->laidOutLine (text, font, centre, style))
+        {
+            paintComicGlyphs (g, *glyphs, style);
+            return;
+        }
+    drawComicText (g, text, font, centre, style);
+}
+
 void drawBeneath (juce::Graphics& g, const PageView& view, CopiedPart part, const std::function<void()>& draw)
 {
     juce::Graphics::ScopedSaveState state (g);

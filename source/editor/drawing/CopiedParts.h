@@ -1,8 +1,10 @@
 #pragma once
 
+#include "editor/drawing/Lettering.h"
 #include "editor/drawing/PageView.h"
 
 #include <functional>
+#include <optional>
 
 namespace brasswick
 {
@@ -15,11 +17,34 @@ enum class CopiedPart
     burstShapes // the vector balloon's burst, tail and star
 };
 
-// What the frame keeps for the parts, installed by it for the length of one paint.
+// What the frame keeps for the parts, installed by it for the length of one paint: copies of their
+// pixels, and what their drawing works out that holds from frame to frame.
 class PartCopies
 {
 public:
     virtual ~PartCopies() = default;
+
+    // Draws a copy of the lettering for this view and returns true, or returns false.
+    virtual bool drawLetteringCopy (juce::Graphics&, const PageView&, const Lettering&) const { return false; }
+    // make (view), as worked out for an earlier view that mayDiffer says this one cannot differ from.
+    virtual const Lettering* rememberedLettering (const PageView&, Lettering (*) (const PageView&),
+                                                  bool (*) (const PageView&, const PageView&)) const
+    {
+        return nullptr;
+    }
+    // fit (lines, font, available), worked out before.
+    virtual std::optional<juce::Font> fittedFont (const juce::StringArray&, const juce::Font&, float,
+                                                  juce::Font (*) (const juce::StringArray&, const juce::Font&,
+                                                                  float)) const
+    {
+        return std::nullopt;
+    }
+    // comicGlyphPaths (text, font, centre, style), worked out before.
+    virtual const std::vector<juce::Path>* laidOutLine (const juce::String&, const juce::Font&, juce::Point<float>,
+                                                        const ComicTextStyle&) const
+    {
+        return nullptr;
+    }
 
     // Draws the copy of the part for this view and returns true, or returns false (then it is drawn).
     virtual bool drawCopy (juce::Graphics& g, const PageView& view, CopiedPart part) const = 0;
@@ -43,6 +68,21 @@ private:
 
 // The part, from the frame's copy if it has one, else by draw.
 void drawPart (juce::Graphics& g, const PageView& view, CopiedPart part, const std::function<void()>& draw);
+
+// The lettering, from the frame's copy if it has one, else glyph by glyph.
+void drawLettering (juce::Graphics& g, const PageView& view, const Lettering& lettering);
+
+// make (view), or what the frame remembers of it.
+Lettering rememberedLettering (const PageView& view, Lettering (*make) (const PageView&),
+                               bool (*mayDiffer) (const PageView&, const PageView&));
+
+// fit (lines, font, available), or what the frame remembers of it.
+juce::Font fittedFont (const juce::StringArray& lines, const juce::Font& font, float available,
+                       juce::Font (*fit) (const juce::StringArray&, const juce::Font&, float));
+
+// One line as drawComicText draws it, from glyphs the frame laid out before when it has them.
+void drawComicLine (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Point<float> centre,
+                    const ComicTextStyle& style);
 
 // What lies beneath the part, left out where the part's copy will paint over it entirely.
 void drawBeneath (juce::Graphics& g, const PageView& view, CopiedPart part, const std::function<void()>& draw);

@@ -10,7 +10,6 @@ namespace brasswick
 {
 class DevicePictures;
 class DialCache;
-class LetteringCache;
 class PanelCache;
 
 // What the page's layers read for one frame: the editor's animation state, the pictures and the
@@ -37,8 +36,6 @@ struct PageView
     juce::AffineTransform designToDevice;
     // The still mascot panel painted once (null: painted layer by layer).
     const PanelCache* panelCache = nullptr;
-    // The balloon's lettering painted once per size (null: drawn glyph by glyph).
-    const LetteringCache* letteringCache = nullptr;
     // The dials painted over the framed page (null: drawn every frame).
     const DialCache* dialCache = nullptr;
 };

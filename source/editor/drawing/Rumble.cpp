@@ -2,7 +2,7 @@
 
 #include "editor/drawing/ComicPrimitives.h"
 #include "editor/frame/DevicePictures.h"
-#include "editor/frame/LetteringCache.h"
+#include "editor/drawing/CopiedParts.h"
 #include "editor/drawing/PageLayout.h"
 #include "editor/drawing/Palette.h"
 
@@ -38,10 +38,7 @@ namespace
 void drawRumbleText (juce::Graphics& g, const PageView& view, const juce::String& text, const juce::Font& font,
                      juce::Point<float> centre, const ComicTextStyle& style)
 {
-    if (view.letteringCache != nullptr)
-        paintComicGlyphs (g, view.letteringCache->laidOut (text, font, centre, style), style);
-    else
-        drawComicText (g, text, font, centre, style);
+    drawComicLine (g, text, font, centre, style);
 }
 
 void drawLettering (juce::Graphics& g, const PageView& view, float x)

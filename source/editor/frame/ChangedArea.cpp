@@ -25,24 +25,25 @@ bool wholePageChanged (const FrameContent& before, const FrameContent& after)
 }
 } // namespace
 
-FrameContent placedContent (PageView view, const DialReadings& dials, bool withStagePictureCover)
+FrameContent placedContent (PageView view, const DialReadings& dials, bool withStagePictureCover,
+                            const LetteringCache* lettering)
 {
     FrameContent frame;
     frame.dials = dials;
     if (! view.designToDevice.isSingularity())
     {
         // The picture balloon knows where it lands once its lettering is copied; the burst is asked.
-        frame.balloonDrawn = balloonDrawnExtent (view);
+        const auto letteringCopy =
+            lettering != nullptr
+                ? lettering->deviceArea (lettering->remembered (view, balloonLettering, balloonLetteringMayDiffer),
+                                         view.designToDevice)
+                : std::nullopt;
+        frame.balloonDrawn = balloonDrawnExtent (view, letteringCopy);
         const float x = std::isfinite (view.smoothedDrive) ? juce::jlimit (0.0f, 1.0f, view.smoothedDrive) : 0.0f;
         const int stage = layout::stageFor (x);
         const bool burst = balloonPictureFor (view, stage) == nullptr;
         frame.balloonLetteringCopied = frame.balloonDrawn.has_value()
-                                       || (burst && view.letteringCache != nullptr
-                                           && view.letteringCache
-                                                  ->deviceArea (view.letteringCache->remembered (
-                                                                    view, balloonLettering, balloonLetteringMayDiffer),
-                                                                view.designToDevice)
-                                                  .has_value());
+                                       || (burst && letteringCopy.has_value());
         // Only the speed lines read the cover, only the rumble in front of the mascot the placement.
         if (withStagePictureCover && speedLineCount (x) > 0)
             frame.stagePictureCover = stagePictureCover (view);
@@ -51,7 +52,6 @@ FrameContent placedContent (PageView view, const DialReadings& dials, bool withS
     }
     view.devicePictures = nullptr;
     view.panelCache = nullptr;
-    view.letteringCache = nullptr;
     view.dialCache = nullptr;
     frame.view = view;
     return frame;

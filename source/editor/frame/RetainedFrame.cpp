@@ -54,7 +54,6 @@ PageView RetainedFrame::viewOf (const PageView& state) const noexcept
     view.fonts = &fonts;
     view.devicePictures = &devicePictures;
     view.panelCache = &panelCache;
-    view.letteringCache = &letteringCache;
     view.dialCache = &dialCache;
     return view;
 }
@@ -174,7 +173,7 @@ FrameContent RetainedFrame::contentOf (const PageView& state, const DialReadings
     const bool linesFlip = lastFrame && juce::exactlyEqual (lastFrame->view.smoothedDrive, state.smoothedDrive)
                            && speedLineSeed (state.smoothedDrive, lastFrame->view.frameCounter)
                                   != speedLineSeed (state.smoothedDrive, state.frameCounter);
-    auto frame = placedContent (view, dials, linesFlip);
+    auto frame = placedContent (view, dials, linesFlip, &letteringCache);
     frame.balloonShapesCopied = burstBalloon.find (view) != nullptr
                                 && balloonPictureFor (view, layout::stageFor (view.smoothedDrive)) == nullptr;
     frame.pageScale = pageCache.pixelsPerUnit;
@@ -188,6 +187,8 @@ const juce::RectangleList<int>& RetainedFrame::tick (const PageView& state, cons
     if (w < 1.0f || h < 1.0f)
         return requested;
 
+    // The caches are painted, and the layers' extents worked out, as the frame paints them.
+    const ScopedPartCopies copies (partCopies);
     prepareForScale (state.showEnglish);
     prepareCaches (state, dials, w, h);
 

@@ -66,6 +66,8 @@ public:
     const LetteringCache& getLetteringCache() const noexcept { return letteringCache; }
     const StillFigureCache& getStillFigureCache() const noexcept { return stillFigure; }
     const BurstBalloonCache& getBurstBalloonCache() const noexcept { return burstBalloon; }
+    // The copies drawn in place of the layers' parts while paint() runs.
+    const PartCopies& getPartCopies() const noexcept { return partCopies; }
 
 private:
     // Where the page lands on the device pixels, as the last paint() saw the display.
@@ -97,7 +99,7 @@ private:
     DialCache dialCache;
     StillFigureCache stillFigure;
     BurstBalloonCache burstBalloon;
-    FramePartCopies partCopies { stillFigure, burstBalloon }; // what paint() draws in place of their parts
+    FramePartCopies partCopies { stillFigure, burstBalloon, letteringCache }; // what paint() draws in place of their parts
     std::optional<PageView> letteringPrepared; // the view whose lettering the cache got last
 
     float framePictureScale = 1.0f; // wanted by the last paint()
