@@ -20,6 +20,7 @@
 #include <editor/drawing/SpeechBalloon.h>
 #include <editor/drawing/SpeedLines.h>
 #include <editor/frame/DevicePictures.h>
+#include "InstalledCopies.h"
 #include <editor/frame/PanelCache.h>
 #include <editor/frame/PictureCache.h>
 #include <plugin/ParameterIds.h>
@@ -348,8 +349,8 @@ ReplayResult replayRun (const Replay& replay, const Fault& fault = {})
         view.designToDevice =
             pageTransform ((float) editor.getWidth(), (float) editor.getHeight()).scaled (window.displayScale);
         DevicePictures freshPictures;
-        preparePictures (freshPictures, view, *view.devicePictures);
-        view.devicePictures = &freshPictures;
+        preparePictures (freshPictures, view, editor.getRetainedFrame().getDevicePictures());
+        const brasswick::testing::InstalledPictures installed (freshPictures);
         view.panelCache = nullptr;
         view.dialCache = nullptr;
         // The framed page resampled afresh when the editor has one for this window.
@@ -466,7 +467,11 @@ ReplayResult replayRun (const Replay& replay, const Fault& fault = {})
         const auto toComponent = pageTransform ((float) editor.getWidth(), (float) editor.getHeight());
         const auto reaches = [&asked, &toComponent] (juce::Rectangle<float> design)
         { return asked.intersectsRectangle (design.transformedBy (toComponent).getSmallestIntegerContainer()); };
-        const auto cover = stagePictureCover (placed);
+        const auto cover = [&]
+        {
+            const ScopedPartCopies installed (editor.getRetainedFrame().getPartCopies()); // as the frame measures it
+            return stagePictureCover (placed);
+        }();
         if (! cover.empty() && reaches (layout::mascotPanel.withSize (20.0f, 20.0f))
             && ! asked.containsRectangle (cover.front()
                                               .toFloat()

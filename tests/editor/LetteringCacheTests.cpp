@@ -62,9 +62,10 @@ juce::Image paint (const Lettering& lettering, const juce::AffineTransform& desi
         drawLettering (g, view, lettering);
         return image;
     }
+    const DevicePictures noPictures;
     const StillFigureCache noFigure;
     const BurstBalloonCache noBalloon;
-    const FramePartCopies copies (noFigure, noBalloon, *cache);
+    const FramePartCopies copies (noPictures, noFigure, noBalloon, *cache);
     const ScopedPartCopies installed (copies);
     drawLettering (g, view, lettering);
     return image;

@@ -1,5 +1,7 @@
 #include "editor/drawing/CopiedParts.h"
 
+#include "editor/assets/Pictures.h"
+
 namespace brasswick
 {
 namespace
@@ -22,6 +24,25 @@ void drawPart (juce::Graphics& g, const PageView& view, CopiedPart part, const s
 {
     if (installed == nullptr || ! installed->drawCopy (g, view, part))
         draw();
+}
+
+void drawPicture (juce::Graphics& g, const PageView& view, const juce::Image& picture, juce::Rectangle<float> dest,
+                  float opacity)
+{
+    if (installed == nullptr || ! installed->drawPictureCopy (g, view, picture, dest, opacity))
+        drawPicture (g, picture, dest, opacity);
+}
+
+std::optional<juce::Rectangle<int>> devicePlacement (const PageView& view, const juce::Image& picture,
+                                                     juce::Rectangle<float> dest)
+{
+    return installed != nullptr ? installed->picturePlacement (view, picture, dest) : std::nullopt;
+}
+
+std::vector<juce::Rectangle<int>> deviceCover (const PageView& view, const juce::Image& picture,
+                                               juce::Rectangle<float> dest)
+{
+    return installed != nullptr ? installed->pictureCover (view, picture, dest) : std::vector<juce::Rectangle<int>> {};
 }
 
 void drawLettering (juce::Graphics& g, const PageView& view, const Lettering& lettering)

@@ -24,6 +24,26 @@ class PartCopies
 public:
     virtual ~PartCopies() = default;
 
+    // Draws its copy of picture, resampled to the device pixels dest covers, onto whole device pixels
+    // and returns true, or returns false (then the picture is stretched into place).
+    virtual bool drawPictureCopy (juce::Graphics&, const PageView&, const juce::Image&, juce::Rectangle<float>,
+                                  float) const
+    {
+        return false;
+    }
+    // The whole device pixels that copy lands on, or nothing.
+    virtual std::optional<juce::Rectangle<int>> picturePlacement (const PageView&, const juce::Image&,
+                                                                  juce::Rectangle<float>) const
+    {
+        return std::nullopt;
+    }
+    // The device pixels that copy paints over entirely at full opacity, in a few large blocks.
+    virtual std::vector<juce::Rectangle<int>> pictureCover (const PageView&, const juce::Image&,
+                                                            juce::Rectangle<float>) const
+    {
+        return {};
+    }
+
     // Draws a copy of the lettering for this view and returns true, or returns false.
     virtual bool drawLetteringCopy (juce::Graphics&, const PageView&, const Lettering&) const { return false; }
     // make (view), as worked out for an earlier view that mayDiffer says this one cannot differ from.
@@ -68,6 +88,20 @@ private:
 
 // The part, from the frame's copy if it has one, else by draw.
 void drawPart (juce::Graphics& g, const PageView& view, CopiedPart part, const std::function<void()>& draw);
+
+// Draws a picture into dest: the frame's copy on whole device pixels (its centre moves by at most half
+// a pixel) when it has one of the right size, otherwise stretched into place.
+void drawPicture (juce::Graphics& g, const PageView& view, const juce::Image& picture, juce::Rectangle<float> dest,
+                  float opacity = 1.0f);
+
+// The whole device pixels drawPicture copies picture onto, or nothing when it stretches it into place.
+std::optional<juce::Rectangle<int>> devicePlacement (const PageView& view, const juce::Image& picture,
+                                                     juce::Rectangle<float> dest);
+
+// The device pixels that drawPicture (at full opacity) paints over entirely, in a few large blocks;
+// none when it stretches the picture or its copy's tiles are not sorted yet.
+std::vector<juce::Rectangle<int>> deviceCover (const PageView& view, const juce::Image& picture,
+                                               juce::Rectangle<float> dest);
 
 // The lettering, from the frame's copy if it has one, else glyph by glyph.
 void drawLettering (juce::Graphics& g, const PageView& view, const Lettering& lettering);

@@ -1,7 +1,6 @@
 #include "editor/drawing/Mascot.h"
 
 #include "editor/drawing/ComicPrimitives.h"
-#include "editor/frame/DevicePictures.h"
 #include "editor/drawing/PageLayout.h"
 #include "editor/drawing/Palette.h"
 #include "editor/drawing/CopiedParts.h"

@@ -8,7 +8,6 @@
 
 namespace brasswick
 {
-class DevicePictures;
 class DialCache;
 class PanelCache;
 
@@ -29,10 +28,7 @@ struct PageView
     const PictureSet* pictures = nullptr; // null or null images: vector forms
     const EmbeddedFonts* fonts = nullptr; // null: the system's default fonts
 
-    // With copies of the pictures at the device pixel sizes they cover, pictures are copied onto whole
-    // device pixels instead of being resampled (null: stretched into place). designToDevice maps the
-    // page into device pixels; paintScaledPage sets it.
-    const DevicePictures* devicePictures = nullptr;
+    // Maps the page into device pixels (paintScaledPage sets it): where the frame's copies land.
     juce::AffineTransform designToDevice;
     // The still mascot panel painted once (null: painted layer by layer).
     const PanelCache* panelCache = nullptr;

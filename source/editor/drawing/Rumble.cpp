@@ -1,7 +1,6 @@
 #include "editor/drawing/Rumble.h"
 
 #include "editor/drawing/ComicPrimitives.h"
-#include "editor/frame/DevicePictures.h"
 #include "editor/drawing/CopiedParts.h"
 #include "editor/drawing/PageLayout.h"
 #include "editor/drawing/Palette.h"

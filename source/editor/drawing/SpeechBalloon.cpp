@@ -3,7 +3,6 @@
 #include "editor/drawing/BurstShapes.h"
 #include "editor/drawing/ComicPrimitives.h"
 #include "editor/drawing/CopiedParts.h"
-#include "editor/frame/DevicePictures.h"
 #include "editor/drawing/PageLayout.h"
 #include "editor/drawing/Palette.h"
 

@@ -6,7 +6,6 @@
 #include "editor/drawing/Rumble.h"
 #include "editor/drawing/SpeechBalloon.h"
 #include "editor/drawing/SpeedLines.h"
-#include "editor/frame/DevicePictures.h"
 #include "editor/frame/LetteringCache.h"
 
 #include <cmath>
@@ -50,7 +49,6 @@ FrameContent placedContent (PageView view, const DialReadings& dials, bool withS
         if (stage == 5)
             frame.rumblePlacement = rumblePicturePlacement (view);
     }
-    view.devicePictures = nullptr;
     view.panelCache = nullptr;
     view.dialCache = nullptr;
     frame.view = view;

@@ -2,20 +2,39 @@
 
 #include "editor/drawing/CopiedParts.h"
 #include "editor/frame/BurstBalloonCache.h"
+#include "editor/frame/DevicePictures.h"
 #include "editor/frame/LetteringCache.h"
 #include "editor/frame/StillFigureCache.h"
 
 namespace brasswick
 {
-// The frame's copies of the layers' parts: the standing figure's still parts, the vector balloon's
+// The frame's copies of the layers' parts: the pictures on whole device pixels, the standing figure's
+// still parts, the vector balloon's
 // shapes and the lettering, each used when its cache holds one for the view being painted, and the
 // lettering's layout worked out once.
 class FramePartCopies final : public PartCopies
 {
 public:
-    FramePartCopies (const StillFigureCache& figure, const BurstBalloonCache& balloon, const LetteringCache& letters)
-        : stillFigure (figure), burstBalloon (balloon), lettering (letters)
+    FramePartCopies (const DevicePictures& pictures, const StillFigureCache& figure, const BurstBalloonCache& balloon,
+                     const LetteringCache& letters)
+        : devicePictures (pictures), stillFigure (figure), burstBalloon (balloon), lettering (letters)
     {
+    }
+
+    bool drawPictureCopy (juce::Graphics& g, const PageView& view, const juce::Image& picture,
+                          juce::Rectangle<float> dest, float opacity) const override
+    {
+        return devicePictures.draw (g, view, picture, dest, opacity);
+    }
+    std::optional<juce::Rectangle<int>> picturePlacement (const PageView& view, const juce::Image& picture,
+                                                          juce::Rectangle<float> dest) const override
+    {
+        return devicePictures.placement (view, picture, dest);
+    }
+    std::vector<juce::Rectangle<int>> pictureCover (const PageView& view, const juce::Image& picture,
+                                                    juce::Rectangle<float> dest) const override
+    {
+        return devicePictures.cover (view, picture, dest);
     }
 
     bool drawCopy (juce::Graphics& g, const PageView& view, CopiedPart part) const override;
@@ -43,6 +62,7 @@ public:
     }
 
 private:
+    const DevicePictures& devicePictures;
     const StillFigureCache& stillFigure;
     const BurstBalloonCache& burstBalloon;
     const LetteringCache& lettering;

@@ -52,7 +52,6 @@ PageView RetainedFrame::viewOf (const PageView& state) const noexcept
     auto view = state;
     view.pictures = framePictures.get();
     view.fonts = &fonts;
-    view.devicePictures = &devicePictures;
     view.panelCache = &panelCache;
     view.dialCache = &dialCache;
     return view;

@@ -64,6 +64,7 @@ public:
     const juce::RectangleList<int>& getRequestedRepaint() const noexcept { return requested; }
     const std::vector<ChangedPart>& getChangedParts() const noexcept { return changedParts; }
     const LetteringCache& getLetteringCache() const noexcept { return letteringCache; }
+    const DevicePictures& getDevicePictures() const noexcept { return devicePictures; }
     const StillFigureCache& getStillFigureCache() const noexcept { return stillFigure; }
     const BurstBalloonCache& getBurstBalloonCache() const noexcept { return burstBalloon; }
     // The copies drawn in place of the layers' parts while paint() runs.
@@ -99,7 +100,7 @@ private:
     DialCache dialCache;
     StillFigureCache stillFigure;
     BurstBalloonCache burstBalloon;
-    FramePartCopies partCopies { stillFigure, burstBalloon, letteringCache }; // what paint() draws in place of their parts
+    FramePartCopies partCopies { devicePictures, stillFigure, burstBalloon, letteringCache }; // what paint() draws in place of their parts
     std::optional<PageView> letteringPrepared; // the view whose lettering the cache got last
 
     float framePictureScale = 1.0f; // wanted by the last paint()
