@@ -351,8 +351,6 @@ ReplayResult replayRun (const Replay& replay, const Fault& fault = {})
         DevicePictures freshPictures;
         preparePictures (freshPictures, view, editor.getRetainedFrame().getDevicePictures());
         const brasswick::testing::InstalledPictures installed (freshPictures);
-        view.panelCache = nullptr;
-        view.dialCache = nullptr;
         // The framed page resampled afresh when the editor has one for this window.
         PageCacheImage cache = editor.getPageCache();
         const bool framedFits = cache.framed.isValid() && cache.framed.getWidth() == deviceSize().x
@@ -486,8 +484,8 @@ ReplayResult replayRun (const Replay& replay, const Fault& fault = {})
         result.copiedFigureFrames += retained.getStillFigureCache().find (placed) != nullptr ? 1 : 0;
         result.copiedBalloonFrames += retained.getBurstBalloonCache().find (placed) != nullptr ? 1 : 0;
         result.speedLinePanelFrames +=
-            cachedPanelLayersOf (placed) == CachedPanelLayers::speedLines && placed.panelCache != nullptr
-                    && placed.panelCache->find (placed.smoothedDrive,
+            cachedPanelLayersOf (placed) == CachedPanelLayers::speedLines
+                    && retained.getPanelCache().find (placed.smoothedDrive,
                                                 speedLineSeed (placed.smoothedDrive, placed.frameCounter), toDevice)
                            != nullptr
                 ? 1

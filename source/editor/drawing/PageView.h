@@ -8,8 +8,6 @@
 
 namespace brasswick
 {
-class DialCache;
-class PanelCache;
 
 // What the page's layers read for one frame: the editor's animation state, the pictures and the
 // fonts. Layers draw in design space (860 x 620) and never change anything here.
@@ -30,10 +28,6 @@ struct PageView
 
     // Maps the page into device pixels (paintScaledPage sets it): where the frame's copies land.
     juce::AffineTransform designToDevice;
-    // The still mascot panel painted once (null: painted layer by layer).
-    const PanelCache* panelCache = nullptr;
-    // The dials painted over the framed page (null: drawn every frame).
-    const DialCache* dialCache = nullptr;
 };
 
 // The page's two faces; without fonts, the system's defaults that EmbeddedFonts falls back to as well.

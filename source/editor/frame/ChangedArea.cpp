@@ -49,8 +49,6 @@ FrameContent placedContent (PageView view, const DialReadings& dials, bool withS
         if (stage == 5)
             frame.rumblePlacement = rumblePicturePlacement (view);
     }
-    view.panelCache = nullptr;
-    view.dialCache = nullptr;
     frame.view = view;
     return frame;
 }

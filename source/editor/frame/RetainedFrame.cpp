@@ -52,8 +52,6 @@ PageView RetainedFrame::viewOf (const PageView& state) const noexcept
     auto view = state;
     view.pictures = framePictures.get();
     view.fonts = &fonts;
-    view.panelCache = &panelCache;
-    view.dialCache = &dialCache;
     return view;
 }
 
@@ -206,6 +204,6 @@ void RetainedFrame::paint (juce::Graphics& g, const PageView& state, const DialR
     const float pixelsPerUnit = placement.displayScale * fitPage (w, h).scale;
     framePictureScale = std::round (pixelsPerUnit * 1000.0f) / 1000.0f;
     const ScopedPartCopies copies (partCopies);
-    paintScaledPage (g, w, h, viewOf (state), pageCache, dials);
+    paintScaledPage (g, w, h, viewOf (state), pageCache, dials, { &panelCache, &dialCache });
 }
 } // namespace brasswick

@@ -46,7 +46,7 @@ public:
     // The frame: the state as the last tick prepared it, through the context's clip.
     void paint (juce::Graphics& g, const PageView& state, const DialReadings& dials, float width, float height);
 
-    // The state with the pictures, fonts and caches the layers draw it with.
+    // The state with the pictures and fonts the layers draw it with.
     PageView viewOf (const PageView& state) const noexcept;
 
     // A tick in which nothing is prepared or asked for (the window shows a stand-in).
@@ -65,6 +65,7 @@ public:
     const std::vector<ChangedPart>& getChangedParts() const noexcept { return changedParts; }
     const LetteringCache& getLetteringCache() const noexcept { return letteringCache; }
     const DevicePictures& getDevicePictures() const noexcept { return devicePictures; }
+    const PanelCache& getPanelCache() const noexcept { return panelCache; }
     const StillFigureCache& getStillFigureCache() const noexcept { return stillFigure; }
     const BurstBalloonCache& getBurstBalloonCache() const noexcept { return burstBalloon; }
     // The copies drawn in place of the layers' parts while paint() runs.
