@@ -12,6 +12,7 @@
 #include <editor/drawing/SpeechBalloon.h>
 #include <editor/frame/ChangedArea.h>
 #include <editor/frame/DevicePictures.h>
+#include "InstalledCopies.h"
 #include <editor/frame/LetteringCache.h>
 #include <editor/frame/PictureCache.h>
 
@@ -195,10 +196,10 @@ TEST (ChangedArea, TheCopiedRumbleIsRepaintedOnlyWhenItLandsOnOtherPixels)
 {
     const auto pictures = picturesForScale (sharedPictureSet(), 1.0f);
     const DevicePictures copies;
+    const brasswick::testing::InstalledPictures installed (copies); // designToDevice: one pixel a unit
     const auto at = [&] (double time)
     {
         auto frame = frameAt (0.9f, pictures.get());
-        frame.view.devicePictures = &copies; // designToDevice: one pixel a unit
         frame.view.animationTime = time;
         return placedContent (frame.view, frame.dials);
     };
@@ -233,10 +234,10 @@ TEST (ChangedArea, FlippedSpeedLinesAreRepaintedAroundTheOpaqueStagePicture)
     const auto full = sharedPictureSet();
     const auto pictures = picturesForScale (full, 1.0f);
     DevicePictures copies;
+    const brasswick::testing::InstalledPictures installed (copies); // designToDevice: one pixel a unit
     const auto at = [&] (float drive, std::uint32_t frameCounter)
     {
         auto frame = frameAt (drive, pictures.get());
-        frame.view.devicePictures = &copies; // designToDevice: one pixel a unit
         frame.view.frameCounter = frameCounter;
         return placedContent (frame.view, frame.dials);
     };
@@ -279,17 +280,16 @@ TEST (ChangedArea, TheBalloonIsRepaintedWhereItsPictureAndLetteringLand)
 {
     const auto pictures = picturesForScale (sharedPictureSet(), 1.0f);
     const DevicePictures copies;
+    const brasswick::testing::InstalledPictures installed (copies);
     LetteringCache cache, emptyCache;
     const auto at = [&] (double time, LetteringCache& letteringCache)
     {
         auto frame = frameAt (1.0f, pictures.get()); // full power: the widest lettering, beating
         frame.view.animationTime = time;
-        frame.view.devicePictures = &copies;
-        frame.view.letteringCache = &letteringCache;
         if (&letteringCache == &cache)
             cache.prepare (cache.remembered (frame.view, balloonLettering, balloonLetteringMayDiffer),
                            frame.view.designToDevice);
-        return placedContent (frame.view, frame.dials);
+        return placedContent (frame.view, frame.dials, true, &letteringCache);
     };
 
     // A tick in which the shaking rumble stays on its pixels (see above): only the balloon changes.

@@ -20,6 +20,7 @@
 #include <editor/drawing/SpeechBalloon.h>
 #include <editor/drawing/SpeedLines.h>
 #include <editor/frame/DevicePictures.h>
+#include "InstalledCopies.h"
 #include <editor/frame/PanelCache.h>
 #include <editor/frame/PictureCache.h>
 #include <plugin/ParameterIds.h>
@@ -235,13 +236,12 @@ juce::RectangleList<int> compositedAreas (const BrasswickAudioProcessorEditor& e
     juce::RectangleList<int> areas;
     auto view = editor.currentPageView();
     view.designToDevice = toDevice;
-    if (view.stillFigure != nullptr)
-        if (const auto* copies = view.stillFigure->find (view))
-            for (const auto* copy : { &copies->behindRibbon, &copies->frontOfRibbon })
-                areas.add (copy->image.image.getBounds().translated (copy->position.x, copy->position.y).expanded (1));
-    if (view.burstBalloon != nullptr)
-        if (const auto* copy = view.burstBalloon->find (view))
+    const auto& frame = editor.getRetainedFrame();
+    if (const auto* copies = frame.getStillFigureCache().find (view))
+        for (const auto* copy : { &copies->behindRibbon, &copies->frontOfRibbon })
             areas.add (copy->image.image.getBounds().translated (copy->position.x, copy->position.y).expanded (1));
+    if (const auto* copy = frame.getBurstBalloonCache().find (view))
+        areas.add (copy->image.image.getBounds().translated (copy->position.x, copy->position.y).expanded (1));
     // The dials painted into images of their own: JUCE rasterises a path a level apart here and there
     // in an image of another size.
     for (const auto& [centre, control] :
@@ -341,13 +341,8 @@ ReplayResult replayRun (const Replay& replay, const Fault& fault = {})
         view.designToDevice =
             pageTransform ((float) editor.getWidth(), (float) editor.getHeight()).scaled (window.displayScale);
         DevicePictures freshPictures;
-        preparePictures (freshPictures, view, *view.devicePictures);
-        view.devicePictures = &freshPictures;
-        view.panelCache = nullptr;
-        view.letteringCache = nullptr;
-        view.dialCache = nullptr;
-        view.stillFigure = nullptr;
-        view.burstBalloon = nullptr;
+        preparePictures (freshPictures, view, editor.getRetainedFrame().getDevicePictures());
+        const brasswick::testing::InstalledPictures installed (freshPictures);
         // The framed page resampled afresh when the editor has one for this window.
         PageCacheImage cache = editor.getPageCache();
         const bool framedFits = cache.framed.isValid() && cache.framed.getWidth() == deviceSize().x
@@ -461,7 +456,11 @@ ReplayResult replayRun (const Replay& replay, const Fault& fault = {})
         const auto toComponent = pageTransform ((float) editor.getWidth(), (float) editor.getHeight());
         const auto reaches = [&asked, &toComponent] (juce::Rectangle<float> design)
         { return asked.intersectsRectangle (design.transformedBy (toComponent).getSmallestIntegerContainer()); };
-        const auto cover = stagePictureCover (placed);
+        const auto cover = [&]
+        {
+            const ScopedPartCopies installed (editor.getRetainedFrame().getPartCopies()); // as the frame measures it
+            return stagePictureCover (placed);
+        }();
         if (! cover.empty() && reaches (layout::mascotPanel.withSize (20.0f, 20.0f))
             && ! asked.containsRectangle (cover.front()
                                               .toFloat()
@@ -472,13 +471,12 @@ ReplayResult replayRun (const Replay& replay, const Fault& fault = {})
             if (reaches (meterColumnsExtent (meter).getBounds())
                 && ! reaches (meter.withHeight (2.0f).translated (0.0f, -1.0f)))
                 ++result.meterColumnFrames;
-        result.copiedFigureFrames +=
-            placed.stillFigure != nullptr && placed.stillFigure->find (placed) != nullptr ? 1 : 0;
-        result.copiedBalloonFrames +=
-            placed.burstBalloon != nullptr && placed.burstBalloon->find (placed) != nullptr ? 1 : 0;
+        const auto& retained = editor.getRetainedFrame();
+        result.copiedFigureFrames += retained.getStillFigureCache().find (placed) != nullptr ? 1 : 0;
+        result.copiedBalloonFrames += retained.getBurstBalloonCache().find (placed) != nullptr ? 1 : 0;
         result.speedLinePanelFrames +=
-            cachedPanelLayersOf (placed) == CachedPanelLayers::speedLines && placed.panelCache != nullptr
-                    && placed.panelCache->find (placed.smoothedDrive,
+            cachedPanelLayersOf (placed) == CachedPanelLayers::speedLines
+                    && retained.getPanelCache().find (placed.smoothedDrive,
                                                 speedLineSeed (placed.smoothedDrive, placed.frameCounter), toDevice)
                            != nullptr
                 ? 1

@@ -57,7 +57,16 @@ juce::Image paint (const Lettering& lettering, const juce::AffineTransform& desi
     g.addTransform (designToDevice);
     PageView view;
     view.designToDevice = designToDevice;
-    view.letteringCache = cache;
+    if (cache == nullptr)
+    {
+        drawLettering (g, view, lettering);
+        return image;
+    }
+    const DevicePictures noPictures;
+    const StillFigureCache noFigure;
+    const BurstBalloonCache noBalloon;
+    const FramePartCopies copies (noPictures, noFigure, noBalloon, *cache);
+    const ScopedPartCopies installed (copies);
     drawLettering (g, view, lettering);
     return image;
 }

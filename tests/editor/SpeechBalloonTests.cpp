@@ -3,6 +3,7 @@
 #include <editor/frame/BurstBalloonCache.h>
 #include <editor/drawing/ComicPrimitives.h>
 #include <editor/frame/DevicePictures.h>
+#include "InstalledCopies.h"
 #include <editor/drawing/PageLayout.h>
 #include <editor/frame/PictureCache.h>
 #include <editor/drawing/SpeechBalloon.h>
@@ -268,7 +269,7 @@ TEST (SpeechBalloon, PictureCoverIsPaintedOverEntirely)
         view.animationTime = 0.37;
         view.activeControl = c.activeControl;
         view.pictures = pictures.get();
-        view.devicePictures = &copies; // designToDevice: one pixel a unit
+        const brasswick::testing::InstalledPictures installed (copies); // designToDevice: one pixel a unit
         const auto& picture = pictures->balloonPictures[c.drive >= 4.0f / 6.0f ? 1 : 0];
         const auto size = deviceSizeOf (view, pictureBalloonBounds (view));
 

@@ -1,6 +1,6 @@
 #include "editor/drawing/LevelMeter.h"
 
-#include "editor/frame/LetteringCache.h"
+#include "editor/drawing/CopiedParts.h"
 
 #include "editor/drawing/ComicPrimitives.h"
 #include "editor/drawing/Palette.h"

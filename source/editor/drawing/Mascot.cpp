@@ -1,10 +1,9 @@
 #include "editor/drawing/Mascot.h"
 
 #include "editor/drawing/ComicPrimitives.h"
-#include "editor/frame/DevicePictures.h"
 #include "editor/drawing/PageLayout.h"
 #include "editor/drawing/Palette.h"
-#include "editor/frame/StillFigureCache.h"
+#include "editor/drawing/CopiedParts.h"
 
 #include <array>
 #include <cmath>
@@ -417,33 +416,27 @@ void drawFigure (juce::Graphics& g, const PageView& view, int stage)
 {
     const auto centre = mascotCentre (view);
     const Figure f { centre.x, centre.y, stage, static_cast<float> (view.animationTime) };
-    const auto* still = view.stillFigure != nullptr ? view.stillFigure->find (view) : nullptr;
+    // The translucent auras need not be blended where the still parts' copy covers them.
+    drawBeneath (g, view, CopiedPart::figureBehindRibbon,
+                 [&]
+                 {
+                     switch (stage)
+                     {
+                         case 2: drawAura (g, f, 114.0f, palette::yellow, 0.35f, 9, f.t); break;
+                         case 3: drawAura (g, f, 142.5f, palette::yellow, 0.5f, 10, f.t); break;
+                         case 4:
+                             drawAura (g, f, 166.25f, palette::red, 0.35f, 12, 1.3f * f.t);
+                             drawAura (g, f, 142.5f, palette::yellow, 0.55f, 11, f.t);
+                             break;
+                         default: break;
+                     }
+                 });
 
-    {
-        juce::Graphics::ScopedSaveState state (g);
-        if (still != nullptr) // the translucent auras are not blended where the figure's copy covers them
-            excludeDevicePixels (g, view.designToDevice, still->covered);
-        switch (stage)
-        {
-            case 2: drawAura (g, f, 114.0f, palette::yellow, 0.35f, 9, f.t); break;
-            case 3: drawAura (g, f, 142.5f, palette::yellow, 0.5f, 10, f.t); break;
-            case 4:
-                drawAura (g, f, 166.25f, palette::red, 0.35f, 12, 1.3f * f.t);
-                drawAura (g, f, 142.5f, palette::yellow, 0.55f, 11, f.t);
-                break;
-            default: break;
-        }
-    }
-
-    if (still != nullptr)
-        drawStillFigureCopy (g, view, still->behindRibbon);
-    else
-        drawStillLayer (g, view, f, StillFigureLayer::behindRibbon);
+    drawPart (g, view, CopiedPart::figureBehindRibbon,
+              [&] { drawStillLayer (g, view, f, StillFigureLayer::behindRibbon); });
     drawRibbon (g, f);
-    if (still != nullptr)
-        drawStillFigureCopy (g, view, still->frontOfRibbon);
-    else
-        drawStillLayer (g, view, f, StillFigureLayer::frontOfRibbon);
+    drawPart (g, view, CopiedPart::figureFrontOfRibbon,
+              [&] { drawStillLayer (g, view, f, StillFigureLayer::frontOfRibbon); });
 
     if (stage == 0)
         drawSleep (g, f, view);

@@ -8,12 +8,6 @@
 
 namespace brasswick
 {
-class BurstBalloonCache;
-class DevicePictures;
-class DialCache;
-class LetteringCache;
-class PanelCache;
-class StillFigureCache;
 
 // The control the keyboard is in, which the focus mark frames; none while the keyboard is elsewhere.
 enum class KeyboardFocus
@@ -43,21 +37,8 @@ struct PageView
     const PictureSet* pictures = nullptr; // null or null images: vector forms
     const EmbeddedFonts* fonts = nullptr; // null: the system's default fonts
 
-    // With copies of the pictures at the device pixel sizes they cover, pictures are copied onto whole
-    // device pixels instead of being resampled (null: stretched into place). designToDevice maps the
-    // page into device pixels; paintScaledPage sets it.
-    const DevicePictures* devicePictures = nullptr;
+    // Maps the page into device pixels (paintScaledPage sets it): where the frame's copies land.
     juce::AffineTransform designToDevice;
-    // The still mascot panel painted once (null: painted layer by layer).
-    const PanelCache* panelCache = nullptr;
-    // The balloon's lettering painted once per size (null: drawn glyph by glyph).
-    const LetteringCache* letteringCache = nullptr;
-    // The dials painted over the framed page (null: drawn every frame).
-    const DialCache* dialCache = nullptr;
-    // The standing vector figure's still parts painted once (null: drawn every frame).
-    const StillFigureCache* stillFigure = nullptr;
-    // The vector balloon's shapes painted once while the drive holds (null: drawn every frame).
-    const BurstBalloonCache* burstBalloon = nullptr;
 };
 
 // The page's two faces; without fonts, the system's defaults that EmbeddedFonts falls back to as well.

@@ -1,8 +1,7 @@
 #include "editor/drawing/Rumble.h"
 
 #include "editor/drawing/ComicPrimitives.h"
-#include "editor/frame/DevicePictures.h"
-#include "editor/frame/LetteringCache.h"
+#include "editor/drawing/CopiedParts.h"
 #include "editor/drawing/PageLayout.h"
 #include "editor/drawing/Palette.h"
 
@@ -34,16 +33,6 @@ RumbleLettering rumbleLetteringFor (float x) noexcept
 
 namespace
 {
-// One line of the rumble, laid out once while it stays where it is when the view has a cache.
-void drawRumbleText (juce::Graphics& g, const PageView& view, const juce::String& text, const juce::Font& font,
-                     juce::Point<float> centre, const ComicTextStyle& style)
-{
-    if (view.letteringCache != nullptr)
-        paintComicGlyphs (g, view.letteringCache->laidOut (text, font, centre, style), style);
-    else
-        drawComicText (g, text, font, centre, style);
-}
-
 void drawLettering (juce::Graphics& g, const PageView& view, float x)
 {
     const auto lettering = rumbleLetteringFor (x);
@@ -59,8 +48,8 @@ void drawLettering (juce::Graphics& g, const PageView& view, float x)
     for (int i = 0; i < lettering.goCount; ++i)
     {
         column.seed = 400 + i;
-        drawRumbleText (g, view, goText, goFont,
-                        { 520.0f + (i % 2 == 0 ? -6.0f : 6.0f), 150.0f + 52.0f * static_cast<float> (i) }, column);
+        drawComicLine (g, goText, goFont,
+                       { 520.0f + (i % 2 == 0 ? -6.0f : 6.0f), 150.0f + 52.0f * static_cast<float> (i) }, column);
     }
 
     ComicTextStyle row;
@@ -76,7 +65,7 @@ void drawLettering (juce::Graphics& g, const PageView& view, float x)
         // The row ripples from left to right.
         const float ripple =
             2.0f * std::sin (t * juce::MathConstants<float>::twoPi * 8.0f - 0.6f * static_cast<float> (i));
-        drawRumbleText (g, view, doText, doFont, { 60.0f + 70.0f * static_cast<float> (i), 585.0f + ripple }, row);
+        drawComicLine (g, doText, doFont, { 60.0f + 70.0f * static_cast<float> (i), 585.0f + ripple }, row);
     }
 }
 } // namespace

@@ -1,9 +1,8 @@
 #include "editor/drawing/SpeechBalloon.h"
 
-#include "editor/frame/BurstBalloonCache.h"
+#include "editor/drawing/BurstShapes.h"
 #include "editor/drawing/ComicPrimitives.h"
-#include "editor/frame/DevicePictures.h"
-#include "editor/frame/LetteringCache.h"
+#include "editor/drawing/CopiedParts.h"
 #include "editor/drawing/PageLayout.h"
 #include "editor/drawing/Palette.h"
 
@@ -92,9 +91,7 @@ Lettering pictureBalloonLettering (const PageView& view, juce::Rectangle<float> 
 
     Lettering lettering;
     const auto font = displayFontOf (view, height);
-    lettering.font = view.letteringCache != nullptr
-                         ? view.letteringCache->fitted (caption.lines, font, available, fitCaptionFont)
-                         : fitCaptionFont (caption.lines, font, available);
+    lettering.font = fittedFont (caption.lines, font, available, fitCaptionFont);
     lettering.font = lettering.font.withHeight (lettering.font.getHeight() * beat);
 
     const float pitch = lettering.font.getHeight() * 1.02f;
@@ -105,12 +102,10 @@ Lettering pictureBalloonLettering (const PageView& view, juce::Rectangle<float> 
     return lettering;
 }
 
-// The balloon's lettering, worked out once while it cannot change when the view has a cache.
+// The balloon's lettering, worked out once while it cannot change when the frame remembers it.
 Lettering letteringOf (const PageView& view)
 {
-    if (view.letteringCache != nullptr)
-        return view.letteringCache->remembered (view, balloonLettering, balloonLetteringMayDiffer);
-    return balloonLettering (view);
+    return rememberedLettering (view, balloonLettering, balloonLetteringMayDiffer);
 }
 
 void drawPictureBalloon (juce::Graphics& g, const PageView& view, const juce::Image& picture, float x)
@@ -182,11 +177,7 @@ Lettering burstLettering (const PageView& view, float x)
 
 void drawBurstBalloon (juce::Graphics& g, const PageView& view, float x)
 {
-    const auto* copy = view.burstBalloon != nullptr ? view.burstBalloon->find (view) : nullptr;
-    if (copy != nullptr)
-        drawBurstBalloonCopy (g, view, *copy);
-    else
-        drawBurstShapes (g, x);
+    drawPart (g, view, CopiedPart::burstShapes, [&] { drawBurstShapes (g, x); });
 
     drawLettering (g, view, letteringOf (view));
 }
@@ -221,15 +212,11 @@ juce::Rectangle<float> balloonExtent (const PageView& view)
     return { 236.0f, 80.0f, 356.0f, 322.0f };
 }
 
-std::optional<juce::Rectangle<float>> balloonDrawnExtent (const PageView& view)
+std::optional<juce::Rectangle<float>> balloonDrawnExtent (const PageView& view,
+                                                         std::optional<juce::Rectangle<int>> lettering)
 {
     const int stage = layout::stageFor (driveOf (view));
-    if (balloonPictureFor (view, stage) == nullptr || view.letteringCache == nullptr
-        || view.designToDevice.isSingularity())
-        return std::nullopt;
-    const auto lettering = view.letteringCache->deviceArea (
-        view.letteringCache->remembered (view, balloonLettering, balloonLetteringMayDiffer), view.designToDevice);
-    if (! lettering)
+    if (balloonPictureFor (view, stage) == nullptr || ! lettering || view.designToDevice.isSingularity())
         return std::nullopt;
     // The picture is copied onto whole device pixels, up to half a pixel from its rectangle; the
     // readout lies inside it.

@@ -37,9 +37,10 @@ std::vector<juce::Rectangle<int>> balloonPictureCover (const PageView& view);
 // full-power lettering, or the burst at full size with its ring, tail and lettering.
 juce::Rectangle<float> balloonExtent (const PageView& view);
 
-// Where the balloon picture (pulsed or held) and its lettering copied from the view's cache land this
-// frame, a unit around; nothing for the vector form or lettering that is not in the cache.
-std::optional<juce::Rectangle<float>> balloonDrawnExtent (const PageView& view);
+// Where the balloon picture (pulsed or held) and its lettering, copied onto these device pixels, land
+// this frame, a unit around; nothing for the vector form or lettering that is not copied.
+std::optional<juce::Rectangle<float>> balloonDrawnExtent (const PageView& view,
+                                                         std::optional<juce::Rectangle<int>> lettering);
 
 // Whether the balloon's pixels differ between two frames: the drive, a press on the balloon or a drag
 // of the drive, or the time while it animates.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/frame/CopyPlan.h"
+#include "editor/drawing/BurstShapes.h"
 #include "editor/drawing/PageView.h"
 
 #include <optional>
@@ -35,12 +36,6 @@ private:
     juce::AffineTransform designToDevice;
     std::optional<Copy> copy;
 };
-
-// The vector balloon's shapes at drive x, in design space.
-void drawBurstShapes (juce::Graphics& g, float x);
-
-// Their reach: outlines included (design units).
-juce::Rectangle<float> burstShapesExtent (float x);
 
 // A copy drawn onto its device pixels.
 void drawBurstBalloonCopy (juce::Graphics& g, const PageView& view, const BurstBalloonCache::Copy& copy);

@@ -6,8 +6,6 @@
 #include "editor/drawing/Rumble.h"
 #include "editor/drawing/SpeechBalloon.h"
 #include "editor/drawing/SpeedLines.h"
-#include "editor/frame/BurstBalloonCache.h"
-#include "editor/frame/DevicePictures.h"
 #include "editor/frame/LetteringCache.h"
 
 #include <cmath>
@@ -26,37 +24,31 @@ bool wholePageChanged (const FrameContent& before, const FrameContent& after)
 }
 } // namespace
 
-FrameContent placedContent (PageView view, const DialReadings& dials, bool withStagePictureCover)
+FrameContent placedContent (PageView view, const DialReadings& dials, bool withStagePictureCover,
+                            const LetteringCache* lettering)
 {
     FrameContent frame;
     frame.dials = dials;
     if (! view.designToDevice.isSingularity())
     {
         // The picture balloon knows where it lands once its lettering is copied; the burst is asked.
-        frame.balloonDrawn = balloonDrawnExtent (view);
+        const auto letteringCopy =
+            lettering != nullptr
+                ? lettering->deviceArea (lettering->remembered (view, balloonLettering, balloonLetteringMayDiffer),
+                                         view.designToDevice)
+                : std::nullopt;
+        frame.balloonDrawn = balloonDrawnExtent (view, letteringCopy);
         const float x = std::isfinite (view.smoothedDrive) ? juce::jlimit (0.0f, 1.0f, view.smoothedDrive) : 0.0f;
         const int stage = layout::stageFor (x);
         const bool burst = balloonPictureFor (view, stage) == nullptr;
         frame.balloonLetteringCopied = frame.balloonDrawn.has_value()
-                                       || (burst && view.letteringCache != nullptr
-                                           && view.letteringCache
-                                                  ->deviceArea (view.letteringCache->remembered (
-                                                                    view, balloonLettering, balloonLetteringMayDiffer),
-                                                                view.designToDevice)
-                                                  .has_value());
-        frame.balloonShapesCopied = burst && view.burstBalloon != nullptr && view.burstBalloon->find (view) != nullptr;
+                                       || (burst && letteringCopy.has_value());
         // Only the speed lines read the cover, only the rumble in front of the mascot the placement.
         if (withStagePictureCover && speedLineCount (x) > 0)
             frame.stagePictureCover = stagePictureCover (view);
         if (stage == 5)
             frame.rumblePlacement = rumblePicturePlacement (view);
     }
-    view.devicePictures = nullptr;
-    view.panelCache = nullptr;
-    view.letteringCache = nullptr;
-    view.dialCache = nullptr;
-    view.stillFigure = nullptr;
-    view.burstBalloon = nullptr;
     frame.view = view;
     return frame;
 }

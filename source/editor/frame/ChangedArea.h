@@ -1,15 +1,18 @@
 #pragma once
 
 #include "editor/drawing/PageLayers.h"
+#include "editor/frame/LetteringCache.h"
 
 #include <vector>
 
 namespace brasswick
 {
-// What a frame of this view (placed by its designToDevice) shows, with where its copies land taken
-// from the view's caches as plain facts: the content keeps no pointer into a cache. The stage
-// picture's cover is left out when the caller knows it will not be read (the speed lines held).
-FrameContent placedContent (PageView view, const DialReadings& dials, bool withStagePictureCover = true);
+// What a frame of this view (placed by its designToDevice) shows, with where the lettering's copies
+// land taken from the lettering cache (none: nothing copied) as plain facts: the content keeps no
+// pointer into a cache. The stage picture's cover is left out when the caller knows it will not be
+// read (the speed lines held).
+FrameContent placedContent (PageView view, const DialReadings& dials, bool withStagePictureCover = true,
+                            const LetteringCache* lettering = nullptr);
 
 struct ChangedPart
 {

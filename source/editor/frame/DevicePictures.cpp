@@ -68,13 +68,14 @@ struct Placed
     juce::Point<int> topLeft;
 };
 
-std::optional<Placed> placeOnDevice (const PageView& view, const juce::Image& picture, juce::Rectangle<float> dest)
+std::optional<Placed> placeOnDevice (const DevicePictures& copies, const PageView& view, const juce::Image& picture,
+                                     juce::Rectangle<float> dest)
 {
-    if (view.devicePictures == nullptr || ! picture.isValid() || view.designToDevice.isSingularity())
+    if (! picture.isValid() || view.designToDevice.isSingularity())
         return std::nullopt;
     const auto device = dest.transformedBy (view.designToDevice);
-    const auto found = view.devicePictures->find (picture, juce::roundToInt (device.getWidth()),
-                                                  juce::roundToInt (device.getHeight()));
+    const auto found =
+        copies.find (picture, juce::roundToInt (device.getWidth()), juce::roundToInt (device.getHeight()));
     if (! found.image.isValid())
         return std::nullopt;
     return Placed { found,
@@ -83,33 +84,30 @@ std::optional<Placed> placeOnDevice (const PageView& view, const juce::Image& pi
 }
 } // namespace
 
-std::optional<juce::Rectangle<int>> devicePlacement (const PageView& view, const juce::Image& picture,
-                                                     juce::Rectangle<float> dest)
+std::optional<juce::Rectangle<int>> DevicePictures::placement (const PageView& view, const juce::Image& picture,
+                                                               juce::Rectangle<float> dest) const
 {
-    if (const auto placed = placeOnDevice (view, picture, dest))
+    if (const auto placed = placeOnDevice (*this, view, picture, dest))
         return placed->found.image.getBounds() + placed->topLeft;
     return std::nullopt;
 }
 
-std::vector<juce::Rectangle<int>> deviceCover (const PageView& view, const juce::Image& picture,
-                                               juce::Rectangle<float> dest)
+std::vector<juce::Rectangle<int>> DevicePictures::cover (const PageView& view, const juce::Image& picture,
+                                                         juce::Rectangle<float> dest) const
 {
-    std::vector<juce::Rectangle<int>> cover;
-    if (const auto placed = placeOnDevice (view, picture, dest); placed && placed->found.cover != nullptr)
+    std::vector<juce::Rectangle<int>> covered;
+    if (const auto placed = placeOnDevice (*this, view, picture, dest); placed && placed->found.cover != nullptr)
         for (const auto& r : *placed->found.cover)
-            cover.push_back (r + placed->topLeft);
-    return cover;
+            covered.push_back (r + placed->topLeft);
+    return covered;
 }
 
-void drawPicture (juce::Graphics& g, const PageView& view, const juce::Image& picture, juce::Rectangle<float> dest,
-                  float opacity)
+bool DevicePictures::draw (juce::Graphics& g, const PageView& view, const juce::Image& picture,
+                           juce::Rectangle<float> dest, float opacity) const
 {
-    const auto placed = placeOnDevice (view, picture, dest);
+    const auto placed = placeOnDevice (*this, view, picture, dest);
     if (! placed)
-    {
-        drawPicture (g, picture, dest, opacity);
-        return;
-    }
+        return false;
     juce::Graphics::ScopedSaveState state (g);
     g.addTransform (view.designToDevice.inverted());
     // Whole pixels: the renderer copies instead of resampling.
@@ -117,9 +115,10 @@ void drawPicture (juce::Graphics& g, const PageView& view, const juce::Image& pi
     if (placed->found.plan != nullptr)
     {
         drawPlannedCopy (g, *placed->found.plan, placed->topLeft, opacity);
-        return;
+        return true;
     }
     g.setOpacity (juce::jlimit (0.0f, 1.0f, opacity));
     g.drawImageAt (placed->found.image, placed->topLeft.x, placed->topLeft.y);
+    return true;
 }
 } // namespace brasswick

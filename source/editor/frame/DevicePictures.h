@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/frame/CopyPlan.h"
 #include "editor/drawing/PageView.h"
+#include "editor/frame/CopyPlan.h"
 
 #include <optional>
 #include <vector>
@@ -33,6 +33,15 @@ public:
 
     void clear() { copies.clear(); }
 
+    // What drawPicture does with these copies: draw the copy of picture placed into dest on the view's
+    // device pixels (false: none of that size), where it lands, and what it paints over entirely.
+    bool draw (juce::Graphics& g, const PageView& view, const juce::Image& picture, juce::Rectangle<float> dest,
+               float opacity) const;
+    std::optional<juce::Rectangle<int>> placement (const PageView& view, const juce::Image& picture,
+                                                   juce::Rectangle<float> dest) const;
+    std::vector<juce::Rectangle<int>> cover (const PageView& view, const juce::Image& picture,
+                                             juce::Rectangle<float> dest) const;
+
     static constexpr size_t maxCopies = 12; // the pulse's sizes, the held balloon, the stage and rumble pictures
     static constexpr int maxSide = 8192;
 
@@ -49,18 +58,4 @@ private:
 // The device pixel size a picture covers when drawn into dest (design units) on this view's page.
 juce::Rectangle<int> deviceSizeOf (const PageView& view, juce::Rectangle<float> dest);
 
-// The whole device pixels drawPicture copies picture onto, or nothing when it would stretch it into
-// place instead.
-std::optional<juce::Rectangle<int>> devicePlacement (const PageView& view, const juce::Image& picture,
-                                                     juce::Rectangle<float> dest);
-
-// The device pixels that drawPicture (at full opacity) paints over entirely, in a few large blocks;
-// none when it would stretch the picture or its copy's tiles are not sorted yet.
-std::vector<juce::Rectangle<int>> deviceCover (const PageView& view, const juce::Image& picture,
-                                               juce::Rectangle<float> dest);
-
-// Draws a picture into dest: copied onto whole device pixels when the view has a copy of the right
-// size (its centre moves by at most half a pixel), otherwise stretched as drawPicture does.
-void drawPicture (juce::Graphics& g, const PageView& view, const juce::Image& picture, juce::Rectangle<float> dest,
-                  float opacity = 1.0f);
 } // namespace brasswick

@@ -48,12 +48,12 @@ void DialCache::prepare (const PageView& view, juce::Point<float> centre, const 
     dials[slotOf (centre)] = Dial { centre, reading, active, d, { std::move (image), area.getPosition() } };
 }
 
-bool drawCachedDial (juce::Graphics& g, const PageView& view, juce::Point<float> centre,
+bool drawCachedDial (juce::Graphics& g, const DialCache& cache, const PageView& view, juce::Point<float> centre,
                      const std::optional<DialReading>& reading, bool active)
 {
-    if (view.dialCache == nullptr || ! reading)
+    if (! reading)
         return false;
-    const auto* painted = view.dialCache->find (centre, *reading, active, view.designToDevice);
+    const auto* painted = cache.find (centre, *reading, active, view.designToDevice);
     if (painted == nullptr)
         return false;
     juce::Graphics::ScopedSaveState state (g);

@@ -44,7 +44,8 @@ private:
     std::array<std::optional<Dial>, 2> dials; // IN, OUT: one reading each
 };
 
-// The dial copied from the view's cache when it holds it; false otherwise (nothing drawn).
-bool drawCachedDial (juce::Graphics& g, const PageView& view, juce::Point<float> centre,
+// The dial copied from the cache when it holds it for this view's placement; false otherwise (nothing
+// drawn).
+bool drawCachedDial (juce::Graphics& g, const DialCache& cache, const PageView& view, juce::Point<float> centre,
                      const std::optional<DialReading>& reading, bool active);
 } // namespace brasswick

@@ -195,15 +195,14 @@ std::optional<juce::Rectangle<int>> LetteringCache::deviceArea (const Lettering&
     return std::nullopt;
 }
 
-void drawLettering (juce::Graphics& g, const PageView& view, const Lettering& lettering)
+bool drawLetteringCopy (juce::Graphics& g, const LetteringCache& cache, const juce::AffineTransform& designToDevice,
+                        const Lettering& lettering)
 {
-    if (view.letteringCache != nullptr)
-        if (const auto* painted = view.letteringCache->find (lettering, view.designToDevice))
-        {
-            const auto at = wholePixels (anchorOf (lettering, view.designToDevice)) - painted->anchor;
-            drawPlannedCopyOnDevice (g, view.designToDevice, painted->image, at);
-            return;
-        }
-    drawLettering (g, lettering);
+    const auto* painted = cache.find (lettering, designToDevice);
+    if (painted == nullptr)
+        return false;
+    const auto at = wholePixels (anchorOf (lettering, designToDevice)) - painted->anchor;
+    drawPlannedCopyOnDevice (g, designToDevice, painted->image, at);
+    return true;
 }
 } // namespace brasswick

@@ -106,6 +106,7 @@ private:
     mutable std::vector<Line> laidOutLines; // the most recent, newest last
 };
 
-// The lettering copied from the view's cache when it holds it, otherwise drawn glyph by glyph.
-void drawLettering (juce::Graphics& g, const PageView& view, const Lettering& lettering);
+// The cached copy of the lettering drawn onto its device pixels; false when the cache has none.
+bool drawLetteringCopy (juce::Graphics& g, const LetteringCache& cache, const juce::AffineTransform& designToDevice,
+                        const Lettering& lettering);
 } // namespace brasswick

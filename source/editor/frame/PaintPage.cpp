@@ -38,20 +38,20 @@ void drawPageCache (juce::Graphics& g, const PageCacheImage& cache)
 
 // The still panel of this frame from the cache (a copy of the framed page with the panel painted in),
 // or null.
-const juce::Image* cachedPanelOf (const PageView& view)
+const juce::Image* cachedPanelOf (const PageView& view, const PanelCache* cache)
 {
-    if (view.panelCache == nullptr || cachedPanelLayersOf (view) == CachedPanelLayers::none)
+    if (cache == nullptr || cachedPanelLayersOf (view) == CachedPanelLayers::none)
         return nullptr;
-    return view.panelCache->find (view.smoothedDrive, speedLineSeed (view.smoothedDrive, view.frameCounter),
+    return cache->find (view.smoothedDrive, speedLineSeed (view.smoothedDrive, view.frameCounter),
                                   view.designToDevice);
 }
 
 // The cached panel copied onto whole device pixels (unless the frame's background was that image
 // already), then what moves over it: the rumble in front of the mascot at stage 5, or everything above
 // the speed lines under the vector figure; false when the cache has no panel for this frame.
-bool drawCachedPanel (juce::Graphics& g, const PageView& view, bool panelUnderneath)
+bool drawCachedPanel (juce::Graphics& g, const PageView& view, const PanelCache* cache, bool panelUnderneath)
 {
-    const auto* panel = cachedPanelOf (view);
+    const auto* panel = cachedPanelOf (view, cache);
     if (panel == nullptr)
         return false;
     if (! panelUnderneath)
@@ -84,6 +84,7 @@ struct Underneath
 {
     bool framedPage = false;
     bool panel = false;
+    OverFramedPage over; // what was painted over it
 };
 
 void paintDial (juce::Graphics& g, const FrameContent& frame, PageLayer layer, juce::Point<float> centre,
@@ -92,7 +93,8 @@ void paintDial (juce::Graphics& g, const FrameContent& frame, PageLayer layer, j
     const auto& view = frame.view;
     if (! inClip (g, layer, frame))
         return;
-    if (! underneath.framedPage || ! drawCachedDial (g, view, centre, reading, active))
+    if (! underneath.framedPage || underneath.over.dials == nullptr
+        || ! drawCachedDial (g, *underneath.over.dials, view, centre, reading, active))
         drawGainDial (g, view, centre, reading, active);
 }
 
@@ -100,7 +102,8 @@ void paintDial (juce::Graphics& g, const FrameContent& frame, PageLayer layer, j
 void paintLayersBelowBalloon (juce::Graphics& g, const FrameContent& frame, Underneath underneath = {})
 {
     const auto& view = frame.view;
-    if (inClip (g, PageLayer::mascotPanel, frame) && ! drawCachedPanel (g, view, underneath.panel))
+    if (inClip (g, PageLayer::mascotPanel, frame)
+        && ! drawCachedPanel (g, view, underneath.over.panel, underneath.panel))
         drawMascotPanelLayers (g, view);
 
     paintDial (g, frame, PageLayer::inputDial, layout::inputDialCentre, frame.dials.input, view.activeControl == 3,
@@ -177,7 +180,7 @@ void paintPage (juce::Graphics& g, const PageView& view, const PageCacheImage& p
 }
 
 void paintScaledPage (juce::Graphics& g, float width, float height, const PageView& view,
-                      const PageCacheImage& pageCache, const DialReadings& dials)
+                      const PageCacheImage& pageCache, const DialReadings& dials, const OverFramedPage& over)
 {
     // The context's own scale before the page's is the display's: pictures land on its pixels.
     const float displayScale = g.getInternalContext().getPhysicalPixelScaleFactor();
@@ -195,7 +198,8 @@ void paintScaledPage (juce::Graphics& g, float width, float height, const PageVi
         // cached is used.
         Underneath underneath;
         underneath.framedPage = fitsWindow (pageCache.framed, width, height, displayScale);
-        const auto* panel = underneath.framedPage ? cachedPanelOf (frameView) : nullptr;
+        underneath.over = over;
+        const auto* panel = underneath.framedPage ? cachedPanelOf (frameView, over.panel) : nullptr;
         underneath.panel = panel != nullptr && drawFramedPage (g, *panel, width, height, displayScale);
         if (! underneath.panel && ! drawFramedPage (g, pageCache.framed, width, height, displayScale))
             drawScaledBackground (g, width, height, pageCache);

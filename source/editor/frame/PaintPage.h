@@ -1,12 +1,15 @@
 #pragma once
 
-#include "editor/frame/ChangedArea.h"
 #include "editor/drawing/PageView.h"
+#include "editor/frame/ChangedArea.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace brasswick
 {
+class DialCache;
+class PanelCache;
+
 // The page cache and the scale it was built at (pixels per design unit).
 struct PageCacheImage
 {
@@ -24,9 +27,17 @@ struct PageCacheImage
 // out. Layers outside the clip are skipped.
 void paintPage (juce::Graphics& g, const PageView& view, const PageCacheImage& pageCache, const DialReadings& dials);
 
+// What the frame painted over its framed page: the still mascot panel (null: painted layer by layer)
+// and the dials (null: drawn every frame).
+struct OverFramedPage
+{
+    const PanelCache* panel = nullptr;
+    const DialCache* dials = nullptr;
+};
+
 // paintPage scaled and letterboxed into a component of the given size, margins in paper.
 void paintScaledPage (juce::Graphics& g, float width, float height, const PageView& view,
-                      const PageCacheImage& pageCache, const DialReadings& dials);
+                      const PageCacheImage& pageCache, const DialReadings& dials, const OverFramedPage& over = {});
 
 // The paper and the page cache at the device size of a component of the given size on a display
 // of the given pixel scale: what paintScaledPage draws first, as one image (PageCacheImage::framed).

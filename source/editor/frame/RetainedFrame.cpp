@@ -52,12 +52,6 @@ PageView RetainedFrame::viewOf (const PageView& state) const noexcept
     auto view = state;
     view.pictures = framePictures.get();
     view.fonts = &fonts;
-    view.devicePictures = &devicePictures;
-    view.panelCache = &panelCache;
-    view.letteringCache = &letteringCache;
-    view.dialCache = &dialCache;
-    view.stillFigure = &stillFigure;
-    view.burstBalloon = &burstBalloon;
     return view;
 }
 
@@ -176,7 +170,9 @@ FrameContent RetainedFrame::contentOf (const PageView& state, const DialReadings
     const bool linesFlip = lastFrame && juce::exactlyEqual (lastFrame->view.smoothedDrive, state.smoothedDrive)
                            && speedLineSeed (state.smoothedDrive, lastFrame->view.frameCounter)
                                   != speedLineSeed (state.smoothedDrive, state.frameCounter);
-    auto frame = placedContent (view, dials, linesFlip);
+    auto frame = placedContent (view, dials, linesFlip, &letteringCache);
+    frame.balloonShapesCopied = burstBalloon.find (view) != nullptr
+                                && balloonPictureFor (view, layout::stageFor (view.smoothedDrive)) == nullptr;
     frame.pageScale = pageCache.pixelsPerUnit;
     return frame;
 }
@@ -188,6 +184,8 @@ const juce::RectangleList<int>& RetainedFrame::tick (const PageView& state, cons
     if (w < 1.0f || h < 1.0f)
         return requested;
 
+    // The caches are painted, and the layers' extents worked out, as the frame paints them.
+    const ScopedPartCopies copies (partCopies);
     prepareForScale (state.showEnglish);
     prepareCaches (state, dials, w, h);
 
@@ -205,6 +203,7 @@ void RetainedFrame::paint (juce::Graphics& g, const PageView& state, const DialR
     placement.displayScale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const float pixelsPerUnit = placement.displayScale * fitPage (w, h).scale;
     framePictureScale = std::round (pixelsPerUnit * 1000.0f) / 1000.0f;
-    paintScaledPage (g, w, h, viewOf (state), pageCache, dials);
+    const ScopedPartCopies copies (partCopies);
+    paintScaledPage (g, w, h, viewOf (state), pageCache, dials, { &panelCache, &dialCache });
 }
 } // namespace brasswick

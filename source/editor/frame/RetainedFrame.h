@@ -6,6 +6,7 @@
 #include "editor/frame/ChangedArea.h"
 #include "editor/frame/DevicePictures.h"
 #include "editor/frame/DialCache.h"
+#include "editor/frame/FramePartCopies.h"
 #include "editor/frame/LetteringCache.h"
 #include "editor/frame/PaintPage.h"
 #include "editor/frame/PanelCache.h"
@@ -45,7 +46,7 @@ public:
     // The frame: the state as the last tick prepared it, through the context's clip.
     void paint (juce::Graphics& g, const PageView& state, const DialReadings& dials, float width, float height);
 
-    // The state with the pictures, fonts and caches the layers draw it with.
+    // The state with the pictures and fonts the layers draw it with.
     PageView viewOf (const PageView& state) const noexcept;
 
     // A tick in which nothing is prepared or asked for (the window shows a stand-in).
@@ -63,6 +64,12 @@ public:
     const juce::RectangleList<int>& getRequestedRepaint() const noexcept { return requested; }
     const std::vector<ChangedPart>& getChangedParts() const noexcept { return changedParts; }
     const LetteringCache& getLetteringCache() const noexcept { return letteringCache; }
+    const DevicePictures& getDevicePictures() const noexcept { return devicePictures; }
+    const PanelCache& getPanelCache() const noexcept { return panelCache; }
+    const StillFigureCache& getStillFigureCache() const noexcept { return stillFigure; }
+    const BurstBalloonCache& getBurstBalloonCache() const noexcept { return burstBalloon; }
+    // The copies drawn in place of the layers' parts while paint() runs.
+    const PartCopies& getPartCopies() const noexcept { return partCopies; }
 
 private:
     // Where the page lands on the device pixels, as the last paint() saw the display.
@@ -94,6 +101,7 @@ private:
     DialCache dialCache;
     StillFigureCache stillFigure;
     BurstBalloonCache burstBalloon;
+    FramePartCopies partCopies { devicePictures, stillFigure, burstBalloon, letteringCache }; // what paint() draws in place of their parts
     std::optional<PageView> letteringPrepared; // the view whose lettering the cache got last
 
     float framePictureScale = 1.0f; // wanted by the last paint()
