@@ -99,6 +99,7 @@ def make_files():
         # holds: 65535 of them from two bytes, in each of a hundred chunks.
         'markers-65535.aiff': aiff(extra=(b'MARK' + struct.pack('>IH', 2, 0xFFFF)) * 100),
         'comments-65535.aiff': aiff(extra=(b'COMT' + struct.pack('>IH', 2, 0xFFFF)) * 100),
+        'empty-markers-chunk.aiff': aiff(extra=(b'MARK' + struct.pack('>IH', 0, 0xFFFF)) * 100),
         # Metadata chunks that fit: the same readers take these files.
         'good-with-smpl.wav': with_chunk(good, b'smpl', 60, bytes(60)),
         'good-rf64.wav': rf64(good),
@@ -171,6 +172,8 @@ CASES = [
      r'markers-65535\.aiff is damaged: its "MARK" chunk claims 65535 entries in 2 bytes$', True),
     ('AIFF "COMT" chunk claiming 65535 comments', render_in('comments-65535.aiff'), 1,
      r'comments-65535\.aiff is damaged: its "COMT" chunk claims 65535 entries in 2 bytes$', True),
+    ('AIFF "MARK" chunk of 0 bytes read as 65535 markers', render_in('empty-markers-chunk.aiff'), 1,
+     r'empty-markers-chunk\.aiff is damaged: its "MARK" chunk claims 65535 entries in 0 bytes$', True),
     ('sample rate of 1 Hz', render_in('rate-1-hz.wav'), 1, r'sample rate of 1 Hz is outside 8000 to 768000 Hz$', True),
     ('12-bit samples', render_in('12-bit.wav'), 1, r'has 12-bit samples', True),
     ('no samples', render_in('no-samples.wav'), 1, r'holds no audio$', True),

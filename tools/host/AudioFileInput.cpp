@@ -68,11 +68,12 @@ ChunkLayout readChunkLayout (juce::InputStream& in)
             layout.damage = "its \"" + printableId (id) + "\" chunk claims " + juce::String (size)
                             + " bytes, the file holds " + juce::String (total - start) + " after its header";
         // JUCE's AIFF reader reads as many markers or comments as the count says, whatever the chunk
-        // holds: tens of thousands from a few bytes, each chunk. Each takes at least 8 bytes.
-        if (aiff && (std::memcmp (id, "MARK", 4) == 0 || std::memcmp (id, "COMT", 4) == 0) && size >= 2)
+        // holds (even a chunk of size 0): tens of thousands from a few bytes, each chunk. Each takes
+        // at least 8 bytes.
+        if (aiff && (std::memcmp (id, "MARK", 4) == 0 || std::memcmp (id, "COMT", 4) == 0) && start + 2 <= total)
         {
             const auto count = (juce::int64) (juce::uint16) in.readShortBigEndian();
-            if (count * 8 > size - 2 && layout.damage.isEmpty())
+            if (count > 0 && count * 8 > size - 2 && layout.damage.isEmpty())
                 layout.damage = "its \"" + printableId (id) + "\" chunk claims " + juce::String (count) + " entries in "
                                 + juce::String (size) + " bytes";
         }
