@@ -7,7 +7,7 @@ if [ $# -gt 0 ]; then
 else
   PKGS=(cmake ninja-build g++ pkgconf ccache xz-utils
         libfreetype-dev libfontconfig-dev libpng-dev libjpeg-dev zlib1g-dev
-        libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev
+        libx11-dev libxext-dev libxdamage-dev libxrandr-dev libxinerama-dev libxcursor-dev
         libgtest-dev libbenchmark-dev xvfb xauth
         python3-numpy python3-scipy python3-matplotlib
         dpkg-dev lilv-utils patch)

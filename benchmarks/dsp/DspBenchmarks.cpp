@@ -73,7 +73,9 @@ void shapeFrameRunStereo (benchmark::State& state)
     }
     state.SetItemsProcessed (state.iterations() * 512);
 }
-BENCHMARK (shapeFrameRunStereo)->ArgNames ({ "drive", "lanes" })->Args ({ 25, 4 })->Args ({ 25, 8 })->Args ({ 100, 8 });
+BENCHMARK (shapeFrameRunStereo)
+    ->ArgNames ({ "drive", "lanes" })
+    ->Args ({ 25, 4 })->Args ({ 25, 8 })->Args ({ 25, 16 })->Args ({ 100, 8 })->Args ({ 100, 16 });
 
 // One iteration = 512 stereo host-rate frames through the limiter's block path. Args: level in
 // dB relative to full scale (idle at -20, limiting at +6), detector width in lanes.
@@ -98,7 +100,9 @@ void limiterProcessBlockStereo (benchmark::State& state)
     }
     state.SetItemsProcessed (state.iterations() * 512);
 }
-BENCHMARK (limiterProcessBlockStereo)->ArgNames ({ "level", "lanes" })->Args ({ -20, 8 })->Args ({ -6, 8 })->Args ({ 6, 4 })->Args ({ 6, 8 });
+BENCHMARK (limiterProcessBlockStereo)
+    ->ArgNames ({ "level", "lanes" })
+    ->Args ({ -20, 8 })->Args ({ -20, 16 })->Args ({ -6, 16 })->Args ({ 6, 4 })->Args ({ 6, 8 })->Args ({ 6, 16 });
 
 // One iteration = 512 stereo host-rate frames through the processed path's low-pass.
 void guardLowPassStereo (benchmark::State& state)

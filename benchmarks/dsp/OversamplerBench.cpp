@@ -12,15 +12,15 @@ namespace
 using namespace brasswick;
 using namespace brasswick::bench;
 
-// Args: rate in Hz, lanes (1: plain code, 4: SSE2), section counts compiled in (1) or read at run time (0).
+// Args: rate in Hz, lanes (1: plain code, 4: SSE2).
 void ownOversamplerVariant (benchmark::State& state)
 {
-    ownOversampler (state, state.range (1) == 1 ? SimdWidth::one : SimdWidth::four, state.range (2) != 0);
+    ownOversampler (state, state.range (1) == 1 ? SimdWidth::one : SimdWidth::four);
 }
 
 BENCHMARK (ownOversamplerVariant)
-    ->ArgNames ({ "rate", "lanes", "compiled" })
-    ->Args ({ 48000, 1, 0 })->Args ({ 48000, 4, 0 })->Args ({ 48000, 4, 1 })
-    ->Args ({ 96000, 1, 0 })->Args ({ 96000, 4, 0 })->Args ({ 96000, 4, 1 })
+    ->ArgNames ({ "rate", "lanes" })
+    ->Args ({ 48000, 1 })->Args ({ 48000, 4 })
+    ->Args ({ 96000, 1 })->Args ({ 96000, 4 })
     ->Unit (benchmark::kMicrosecond);
 } // namespace

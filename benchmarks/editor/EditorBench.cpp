@@ -5,7 +5,7 @@
 
 #include <editor/PluginEditor.h>
 #include <editor/drawing/PageBackground.h>
-#include <editor/drawing/PictureCache.h>
+#include <editor/frame/PictureCache.h>
 #include <plugin/PluginProcessor.h>
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editor/PluginEditor.h"
-#include "editor/drawing/PaddedRgbImage.h"
+#include "editor/frame/PaddedRgbImage.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 
 #include <editor/PluginEditor.h>
 #include <editor/drawing/Mascot.h>
-#include <editor/drawing/PictureCache.h>
+#include <editor/frame/PictureCache.h>
 #include <editor/drawing/Rumble.h>
 #include <editor/drawing/SpeechBalloon.h>
 #include <editor/drawing/SpeedLines.h>

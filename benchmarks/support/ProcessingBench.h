@@ -92,14 +92,13 @@ inline void oversamplerFloor (benchmark::State& state)
 }
 
 // The engine's own oversampler (the same filters, vectorised), up and down only, at most at the
-// given lane width and with the section counts compiled in or not. Arg: rate in Hz.
-inline void ownOversampler (benchmark::State& state, SimdWidth width = SimdWidth::eight, bool compiledSections = true)
+// given lane width. Arg: rate in Hz.
+inline void ownOversampler (benchmark::State& state, SimdWidth width = SimdWidth::eight)
 {
     const double rate = (double) state.range (0);
     const int stages = DriveEngine::oversamplingStagesFor (rate);
     HalfBandOversampler oversampler (2, stages);
     oversampler.setMaximumSimdWidth (width);
-    oversampler.allowCompiledSections (compiledSections);
     oversampler.initProcessing (blockSize);
 
     const auto material = makeMaterial (rate);

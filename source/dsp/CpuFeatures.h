@@ -8,6 +8,8 @@
 #else
  #define BRASSWICK_AVX_KERNELS 0
 #endif
+// The sixteen-wide shaper and detector (AVX-512F) under the same conditions.
+#define BRASSWICK_AVX512_KERNELS BRASSWICK_AVX_KERNELS
 
 namespace brasswick
 {
@@ -16,7 +18,8 @@ enum class SimdWidth
 {
     one = 1,
     four = 4,
-    eight = 8
+    eight = 8,
+    sixteen = 16 // the shaper and the true-peak detector; every other kernel runs at most eight wide
 };
 
 // The widest kernel this processor runs. Results are identical at every width.
@@ -24,7 +27,9 @@ inline SimdWidth widestSimdWidth() noexcept
 {
 #if BRASSWICK_AVX_KERNELS
     __builtin_cpu_init();
-    if (__builtin_cpu_supports ("avx")) // also requires the OS to save the wide registers
+    if (__builtin_cpu_supports ("avx512f")) // both also require the OS to save the wide registers
+        return SimdWidth::sixteen;
+    if (__builtin_cpu_supports ("avx"))
         return SimdWidth::eight;
 #endif
 #if defined(__SSE2__) || defined(_M_X64)

@@ -274,6 +274,62 @@ void DriveEngine::prepareHostRateSamples (juce::AudioBuffer<float>& buffer, int 
     float* alignedOut[2] = { alignedBlock.getWritePointer (0), alignedBlock.getWritePointer (1) };
     float* inputPeak[2] = { &peaks.inputLeft, &peaks.inputRight };
 
+    // With the drive, input and engage ramps at rest, every sample of the chunk gets the same
+    // values the per-sample path below would give it: the targets, and one voicing record.
+    const float restingDrive = driveSmoother.getTargetValue();
+    const float restingEngage = restingDrive > 0.0f ? 1.0f : 0.0f;
+    voicingHeld = ! driveSmoother.isSmoothing() && ! inputGainSmoother.isSmoothing() && ! activeSmoother.isSmoothing()
+                  && identical (restingEngage, activeSmoother.getTargetValue());
+    if (voicingHeld)
+    {
+        if (! identical (restingDrive, cachedVoicingDrive))
+        {
+            cachedVoicing = computeVoicing (restingDrive);
+            cachedVoicing.makeupGain = core.lookupMakeupGain (cachedVoicing.drive);
+            cachedVoicingDrive = restingDrive;
+        }
+        auto voicing = cachedVoicing;
+        voicing.activeAmount = activeSmoother.getTargetValue();
+        std::fill (voicingBuffer.begin(), voicingBuffer.begin() + length, voicing);
+
+        const float inGain = inputGainSmoother.getTargetValue();
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            int dryPos = dryDelayPos;
+            int alignPos = alignDelayPos;
+            float peak = *inputPeak[ch];
+            for (int i = 0; i < length; ++i)
+            {
+                const float x = sanitizeSample (samples[ch][i]);
+                const float g = sanitizeSample (inGain * x);
+                float dry = x;
+                if (totalLatency > 0)
+                {
+                    dry = dryLine[ch][dryPos];
+                    dryLine[ch][dryPos] = x;
+                    dryPos = dryPos + 1 == totalLatency ? 0 : dryPos + 1;
+                }
+                float aligned = g;
+                if (processedPathLatency > 0)
+                {
+                    aligned = alignLine[ch][alignPos];
+                    alignLine[ch][alignPos] = g;
+                    alignPos = alignPos + 1 == processedPathLatency ? 0 : alignPos + 1;
+                }
+                dryOut[ch][i] = dry;
+                alignedOut[ch][i] = aligned;
+                samples[ch][i] = g;
+                peak = std::max (peak, std::fabs (g));
+            }
+            *inputPeak[ch] = peak;
+        }
+        if (totalLatency > 0)
+            dryDelayPos = (int) (((std::int64_t) dryDelayPos + length) % totalLatency);
+        if (processedPathLatency > 0)
+            alignDelayPos = (int) (((std::int64_t) alignDelayPos + length) % processedPathLatency);
+        return;
+    }
+
     for (int i = 0; i < length; ++i)
     {
         const float drive = driveSmoother.getNextValue();
@@ -359,22 +415,57 @@ void DriveEngine::finishHostRateSamples (juce::AudioBuffer<float>& buffer, int s
     float* outputPeak[2] = { &peaks.outputLeft, &peaks.outputRight };
 
     // Makeup and output gain, engage crossfade against the drive-off path.
-    for (int i = 0; i < length; ++i)
+    if (voicingHeld && ! outputGainSmoother.isSmoothing())
     {
-        const float outGain = outputGainSmoother.getNextValue();
-        const auto& voicing = voicingBuffer[(size_t) i];
+        // At rest: the same operations with the same values for every sample, one channel at a time.
+        const float outGain = outputGainSmoother.getTargetValue();
+        const float makeupGain = voicingBuffer[0].makeupGain;
+        const float activeAmount = voicingBuffer[0].activeAmount;
         for (int ch = 0; ch < numChannels; ++ch)
+            for (int i = 0; i < length; ++i)
+            {
+                const float w = sanitizeSample (samples[ch][i]);
+                const float al = sanitizeSample (outGain * aligned[ch][i]);
+                const float wet = sanitizeSample (w * makeupGain * outGain);
+                samples[ch][i] = sanitizeSample (al + activeAmount * (wet - al));
+            }
+    }
+    else
+    {
+        for (int i = 0; i < length; ++i)
         {
-            const float w = sanitizeSample (samples[ch][i]);
-            const float al = sanitizeSample (outGain * aligned[ch][i]);
-            const float wet = sanitizeSample (w * voicing.makeupGain * outGain);
-            samples[ch][i] = sanitizeSample (al + voicing.activeAmount * (wet - al));
+            const float outGain = outputGainSmoother.getNextValue();
+            const auto& voicing = voicingBuffer[(size_t) i];
+            for (int ch = 0; ch < numChannels; ++ch)
+            {
+                const float w = sanitizeSample (samples[ch][i]);
+                const float al = sanitizeSample (outGain * aligned[ch][i]);
+                const float wet = sanitizeSample (w * voicing.makeupGain * outGain);
+                samples[ch][i] = sanitizeSample (al + voicing.activeAmount * (wet - al));
+            }
         }
     }
 
     limiter.processBlock (samples, numChannels, length);
 
     // Bypass crossfade against the raw input delayed by the same latency.
+    if (! bypassCrossfade.isSmoothing())
+    {
+        const float mix = bypassCrossfade.getTargetValue();
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            float peak = *outputPeak[ch];
+            for (int i = 0; i < length; ++i)
+            {
+                const float d = dry[ch][i];
+                const float out = sanitizeSample (d + mix * (sanitizeSample (samples[ch][i]) - d));
+                samples[ch][i] = out;
+                peak = std::max (peak, std::fabs (out));
+            }
+            *outputPeak[ch] = peak;
+        }
+        return;
+    }
     for (int i = 0; i < length; ++i)
     {
         const float mix = bypassCrossfade.getNextValue();

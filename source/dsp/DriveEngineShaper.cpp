@@ -20,6 +20,9 @@ void shapeChannel (SimdWidth width, ChannelRun& run) noexcept
 {
     switch (width)
     {
+#if BRASSWICK_AVX512_KERNELS
+        case SimdWidth::sixteen: shaperrun::shapeChannelSixteenWide (run); return;
+#endif
 #if BRASSWICK_AVX_KERNELS
         case SimdWidth::eight: shaperrun::shapeChannelEightWide (run); return;
 #endif
@@ -52,6 +55,7 @@ void evenTerm (SimdWidth width, SaturationCore& core, const float* left, const f
     switch (width)
     {
 #if BRASSWICK_AVX_KERNELS
+        case SimdWidth::sixteen: // the blockers' lanes are four doubles at most
         case SimdWidth::eight: shaperrun::evenTermEightWide (run); break;
 #endif
 #if BRASSWICK_HAVE_SSE2
@@ -69,6 +73,9 @@ void blend (SimdWidth width, const float* u, const float* e, const float* even, 
 {
     switch (width)
     {
+#if BRASSWICK_AVX512_KERNELS
+        case SimdWidth::sixteen: shaperrun::blendSixteenWide (u, e, even, mix, out, numFrames); return;
+#endif
 #if BRASSWICK_AVX_KERNELS
         case SimdWidth::eight: shaperrun::blendEightWide (u, e, even, mix, out, numFrames); return;
 #endif
@@ -88,9 +95,9 @@ void shapeFrameRun (SaturationCore& core, float* const* channels, int numChannel
     const int n = std::min (numChannels, 2);
     const SimdWidth width = usableSimdWidth (maxWidth);
 
-    for (int done = 0; done < numFrames; done += maxFrames)
+    for (int done = 0; done < numFrames; done += shaperrun::maxShapeFrames)
     {
-        const int count = std::min (maxFrames, numFrames - done);
+        const int count = std::min (shaperrun::maxShapeFrames, numFrames - done);
         alignas (32) float u[2][shaperrun::outputRoom];
         alignas (32) float e[2][shaperrun::outputRoom];
         for (int ch = 0; ch < n; ++ch)
@@ -109,15 +116,22 @@ void shapeFrameRun (SaturationCore& core, float* const* channels, int numChannel
             core.adaaPrevShaped[ch] = run.prevShaped;
         }
 
+        // The even term in runs of maxFrames, starting where they always have (maxShapeFrames is
+        // a multiple of maxFrames).
+        static_assert (shaperrun::maxShapeFrames % maxFrames == 0, "even-term runs must start every maxFrames");
         alignas (32) float even[shaperrun::outputRoom];
         if (voicing.evenAmount != 0.0f)
         {
-            if (core.evenTermHeld)
+            for (int piece = 0; piece < count; piece += maxFrames)
             {
-                const float first[2] = { e[0][0], n == 2 ? e[1][0] : 0.0f };
-                core.resumeEvenTerm (SaturationCore::evenTermSquare (first, n));
+                if (core.evenTermHeld)
+                {
+                    const float first[2] = { e[0][piece], n == 2 ? e[1][piece] : 0.0f };
+                    core.resumeEvenTerm (SaturationCore::evenTermSquare (first, n));
+                }
+                evenTerm (width, core, e[0] + piece, n == 2 ? e[1] + piece : nullptr, std::min (maxFrames, count - piece),
+                          voicing.evenAmount, even + piece);
             }
-            evenTerm (width, core, e[0], n == 2 ? e[1] : nullptr, count, voicing.evenAmount, even);
         }
         else
         {

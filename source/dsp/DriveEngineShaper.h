@@ -15,5 +15,5 @@ namespace brasswick
 // the widest lane count this processor offers (CpuFeatures.h), or at most at maxWidth; every
 // width gives the same bits.
 void shapeFrameRun (SaturationCore& core, float* const* channels, int numChannels, int numFrames,
-                    const DriveVoicing& voicing, SimdWidth maxWidth = SimdWidth::eight) noexcept;
+                    const DriveVoicing& voicing, SimdWidth maxWidth = SimdWidth::sixteen) noexcept;
 } // namespace brasswick

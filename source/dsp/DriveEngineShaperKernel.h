@@ -87,30 +87,25 @@ struct ShaperKernel
         return result;
     }
 
-    // Stage 2 between the previous stage-1 output q and s, given their integrals.
+    // Stage 2 between the previous stage-1 output q and s, given their integrals. Every candidate
+    // is computed and selected: driven hard, the lanes switch between the quotient and the
+    // midpoint from one group to the next, and branches on them cost more than the sums.
     static V foldAntialiased (V q, V s, V integralQ, V integralS) noexcept
     {
         const V ds = L::sub (s, q);
         const M near = L::lessThan (L::abs (ds), L::splat (1e-5f));
-        const int nearBits = L::bits (near);
-        V result = L::zero();
-        if (nearBits != L::allBits)
-        {
-            const V quotient = L::div (L::sub (integralS, integralQ), ds);
-            const M finite = finiteMask (quotient);
-            result = L::bits (finite) == L::allBits ? quotient : L::select (finite, quotient, fold (s));
-        }
-        if (nearBits != 0)
-            result = L::select (near, fold (L::mul (L::add (s, q), L::splat (0.5f))), result);
-        return result;
+        const V quotient = L::div (L::sub (integralS, integralQ), ds);
+        const V result = L::select (finiteMask (quotient), quotient, fold (s));
+        return L::select (near, fold (L::mul (L::add (s, q), L::splat (0.5f))), result);
     }
 
-    // Both anti-aliased stages for one channel of up to shaperrun::maxFrames frames.
+    // Both anti-aliased stages for one channel of up to shaperrun::maxShapeFrames frames.
     static void shapeChannel (shaperrun::ChannelRun& run) noexcept
     {
         constexpr int width = L::width;
-        constexpr int scratch = shaperrun::maxFrames + 2 * width + 8;
-        const int numFrames = run.numFrames < 1 ? 0 : (run.numFrames > shaperrun::maxFrames ? shaperrun::maxFrames : run.numFrames);
+        constexpr int maxFrames = shaperrun::maxShapeFrames;
+        constexpr int scratch = maxFrames + 2 * width + 8;
+        const int numFrames = run.numFrames < 1 ? 0 : (run.numFrames > maxFrames ? maxFrames : run.numFrames);
         if (numFrames == 0)
             return;
         const int paddedFrames = (numFrames + width - 1) / width * width;

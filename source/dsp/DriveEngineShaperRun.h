@@ -7,17 +7,23 @@ namespace brasswick::shaperrun
 struct ChannelRun
 {
     const float* in = nullptr; // numFrames samples
-    int numFrames = 0;         // 1 .. maxFrames
+    int numFrames = 0;         // 1 .. maxShapeFrames
     float preGain = 1.0f, foldAmount = 0.0f;
     float prevInput = 0.0f, prevShaped = 0.0f; // state before the run, updated after it
     float* u = nullptr;                        // sanitized input; room for outputRoom
     float* e = nullptr;                        // shaped, level-restored; room for outputRoom
 };
 
+// Frames of one ChannelRun: long enough that a run of sixteen-lane vectors is not mostly set-up.
+constexpr int maxShapeFrames = 256;
+
+// Frames of one EvenTermRun. Where its runs start changes how the blockers round (EvenTermKernel.h),
+// so they start every 64 frames from the start of a shapeFrameRun call, whatever else changes.
 constexpr int maxFrames = 64;
 
-// Room a ChannelRun's u and e need: the kernels write whole vectors, padding included.
-constexpr int outputRoom = maxFrames + 8;
+// Room a ChannelRun's u and e, and the even term of a ChannelRun's frames, need: the kernels
+// write whole vectors, padding included.
+constexpr int outputRoom = maxShapeFrames + 16;
 
 // The even term's share of a run (EvenTermKernel.h): the shaped channels in, the two DC
 // blockers' state carried in and out, the even term out.
@@ -39,4 +45,9 @@ constexpr int evenTermBlock = 8; // samples the blockers' recursion advances at 
 void shapeChannelEightWide (ChannelRun& run) noexcept;
 void blendEightWide (const float* u, const float* e, const float* even, float mix, float* out, int numFrames) noexcept;
 void evenTermEightWide (EvenTermRun& run) noexcept;
+
+// The sixteen-wide instantiation (DriveEngineShaperAvx512.cpp): only called where the processor
+// has AVX-512F (CpuFeatures.h).
+void shapeChannelSixteenWide (ChannelRun& run) noexcept;
+void blendSixteenWide (const float* u, const float* e, const float* even, float mix, float* out, int numFrames) noexcept;
 } // namespace brasswick::shaperrun

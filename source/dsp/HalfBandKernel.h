@@ -21,17 +21,8 @@ namespace brasswick
 {
 namespace
 {
-// The kernel's Sections parameter gives each stage's sections per lane as constants, so the
-// states can stay in registers (MaximumQualitySections, HalfBandOversampler.cpp); these zeros
-// mean: as the state says at run time.
-struct SectionsAsLoaded
-{
-    static constexpr int up[halfband::maxStages] = {};
-    static constexpr bool upPadded[halfband::maxStages] = {};
-    static constexpr int down[halfband::maxStages] = {};
-    static constexpr bool downPadded[halfband::maxStages] = {};
-};
-
+// Sections gives each stage's sections per lane, and whether the delayed branch has one fewer, as
+// constants, so the states can stay in registers (MaximumQualitySections, HalfBandOversampler.cpp).
 template <typename L, typename Sections>
 struct HalfBandKernel
 {
@@ -44,13 +35,9 @@ struct HalfBandKernel
     {
         V alpha[maxSections];
         V state[maxSections];
-        int full = 0;        // sections both branches run
-        bool padded = false; // one more section for the direct branch only
 
         void load (const halfband::Cascade& c) noexcept
         {
-            padded = c.delayedShorter;
-            full = c.sections - (padded ? 1 : 0);
             for (int k = 0; k < c.sections; ++k)
             {
                 alpha[k] = L::load (c.alpha[k]);
@@ -66,25 +53,16 @@ struct HalfBandKernel
                 L::store (c.state[k], L::snapTiny (state[k]));
         }
 
-        // K sections, the last one direct-only when P; K = 0: as loaded.
+        // K sections, the last one direct-only when P.
         template <int K, bool P>
         BRASSWICK_HALFBAND_INLINE V run (V x) noexcept
         {
-            if constexpr (K == 0)
-            {
-                for (int k = 0; k < full; ++k)
-                    x = section (x, k);
-                if (padded)
-                    x = L::firstPairFrom (section (x, full), x);
-            }
-            else
-            {
-                constexpr int both = K - (P ? 1 : 0);
-                for (int k = 0; k < both; ++k)
-                    x = section (x, k);
-                if constexpr (P)
-                    x = L::firstPairFrom (section (x, both), x);
-            }
+            static_assert (K >= 1 && K <= maxSections, "a stage has 1 to maxSections sections");
+            constexpr int both = K - (P ? 1 : 0);
+            for (int k = 0; k < both; ++k)
+                x = section (x, k);
+            if constexpr (P)
+                x = L::firstPairFrom (section (x, both), x);
             return x;
         }
 

@@ -66,62 +66,49 @@ float groupDelay (const Structure& structure)
                                / (frequency * juce::MathConstants<double>::twoPi));
 }
 
-// The all-pass coefficients into lanes: the direct path's sections, then the delayed path's after
-// its pure delay.
-halfband::Cascade cascadeOf (const Structure& structure)
-{
-    halfband::Cascade c;
-    const int direct = structure.directPath.size();
-    const int delayed = structure.delayedPath.size() - 1;
-    jassert (direct <= halfband::Cascade::maxSections && (delayed == direct || delayed == direct - 1));
-    c.sections = std::min (direct, halfband::Cascade::maxSections);
-    c.delayedShorter = delayed < direct;
-    for (int k = 0; k < c.sections; ++k)
-    {
-        const float a = structure.directPath.getObjectPointer (k)->coefficients[0];
-        const float b = k < delayed ? structure.delayedPath.getObjectPointer (k + 1)->coefficients[0] : 0.0f;
-        const float lanes[4] = { a, a, b, b };
-        std::memcpy (c.alpha[k], lanes, sizeof lanes);
-    }
-    return c;
-}
-
 // What the filter design gives at maximum quality: 7, 5, 4, 4 all-pass coefficients up (the
-// direct branch one more when odd) and 6, 4, 3, 3 down.
+// direct branch one more when odd) and 6, 4, 3, 3 down. The kernel has these counts compiled in.
 struct MaximumQualitySections
 {
     static constexpr int up[halfband::maxStages] = { 4, 3, 2, 2 };
     static constexpr bool upPadded[halfband::maxStages] = { true, true, false, false };
     static constexpr int down[halfband::maxStages] = { 3, 2, 2, 2 };
     static constexpr bool downPadded[halfband::maxStages] = { false, false, true, true };
-
-    static bool match (const halfband::State& st) noexcept
-    {
-        for (int s = 0; s < st.stages; ++s)
-            if (st.up[s].sections != up[s] || st.up[s].delayedShorter != upPadded[s] || st.down[s].sections != down[s]
-                || st.down[s].delayedShorter != downPadded[s])
-                return false;
-        return true;
-    }
 };
 
-template <bool up, typename L>
-void runKernel (halfband::State& st, bool known, const float* l, const float* r, int n, float* outL, float* outR) noexcept
+constexpr bool sectionsFit (const int (&counts)[halfband::maxStages])
 {
-    if (known)
-    {
-        if constexpr (up)
-            HalfBandKernel<L, MaximumQualitySections>::up (st, l, r, n, outL, outR);
-        else
-            HalfBandKernel<L, MaximumQualitySections>::down (st, l, r, n, outL, outR);
-    }
+    for (int c : counts)
+        if (c < 1 || c > halfband::Cascade::maxSections)
+            return false;
+    return true;
+}
+static_assert (sectionsFit (MaximumQualitySections::up) && sectionsFit (MaximumQualitySections::down),
+               "every compiled section count must fit a cascade");
+
+// The design's all-pass coefficients: the direct path's, then the delayed path's after its pure
+// delay.
+bool cascadeOf (const Structure& structure, int sections, bool delayedShorter, halfband::Cascade& c)
+{
+    float direct[8], delayed[8];
+    const int numDirect = structure.directPath.size();
+    const int numDelayed = structure.delayedPath.size() - 1;
+    if (numDirect > 8 || numDelayed > 8 || numDelayed < 0)
+        return false;
+    for (int k = 0; k < numDirect; ++k)
+        direct[k] = structure.directPath.getObjectPointer (k)->coefficients[0];
+    for (int k = 0; k < numDelayed; ++k)
+        delayed[k] = structure.delayedPath.getObjectPointer (k + 1)->coefficients[0];
+    return HalfBandOversampler::fillCascade (direct, numDirect, delayed, numDelayed, sections, delayedShorter, c);
+}
+
+template <bool up, typename L>
+void runKernel (halfband::State& st, const float* l, const float* r, int n, float* outL, float* outR) noexcept
+{
+    if constexpr (up)
+        HalfBandKernel<L, MaximumQualitySections>::up (st, l, r, n, outL, outR);
     else
-    {
-        if constexpr (up)
-            HalfBandKernel<L, SectionsAsLoaded>::up (st, l, r, n, outL, outR);
-        else
-            HalfBandKernel<L, SectionsAsLoaded>::down (st, l, r, n, outL, outR);
-    }
+        HalfBandKernel<L, MaximumQualitySections>::down (st, l, r, n, outL, outR);
 }
 
 bool fourLanes (SimdWidth maxWidth) noexcept
@@ -135,7 +122,7 @@ bool fourLanes (SimdWidth maxWidth) noexcept
 }
 // Both directions: a plain copy without stages, else the widest kernel the caller allows.
 template <bool up>
-void runStages (halfband::State& st, bool known, SimdWidth maxWidth, const float* l, const float* r, int n,
+void runStages (halfband::State& st, SimdWidth maxWidth, const float* l, const float* r, int n,
                 float* outL, float* outR) noexcept
 {
     if (st.stages == 0)
@@ -147,12 +134,12 @@ void runStages (halfband::State& st, bool known, SimdWidth maxWidth, const float
     if (fourLanes (maxWidth))
     {
 #if BRASSWICK_HAVE_SSE2
-        runKernel<up, FourLanes> (st, known, l, r, n, outL, outR);
+        runKernel<up, FourLanes> (st, l, r, n, outL, outR);
 #endif
     }
     else
     {
-        runKernel<up, FourFloats> (st, known, l, r, n, outL, outR);
+        runKernel<up, FourFloats> (st, l, r, n, outL, outR);
     }
 }
 } // namespace
@@ -163,18 +150,20 @@ HalfBandOversampler::HalfBandOversampler (int numChannels, int stages)
     state.stages = std::clamp (stages, 0, halfband::maxStages);
 
     float uncompensated = 0.0f;
+    bool designFits = true;
     for (int s = 0; s < state.stages; ++s)
     {
         const auto upStructure = design (s, true);
         const auto downStructure = design (s, false);
-        state.up[s] = cascadeOf (upStructure);
-        state.down[s] = cascadeOf (downStructure);
+        designFits = cascadeOf (upStructure, MaximumQualitySections::up[s], MaximumQualitySections::upPadded[s], state.up[s])
+                     && cascadeOf (downStructure, MaximumQualitySections::down[s], MaximumQualitySections::downPadded[s],
+                                   state.down[s])
+                     && designFits;
         float stageLatency = groupDelay (upStructure);
         stageLatency += groupDelay (downStructure);
         uncompensated += stageLatency / static_cast<float> (2 << s);
     }
 
-    knownSections = MaximumQualitySections::match (state);
 
     // The Thiran delay that completes a whole number of samples, kept between 0.618 and 1.618
     // samples where its phase is well behaved.
@@ -186,6 +175,38 @@ HalfBandOversampler::HalfBandOversampler (int numChannels, int stages)
     state.thiran = fraction > 0.0f;
     state.thiranAlpha = (1.0f - fraction) / (1.0f + fraction);
     latency = uncompensated + fraction;
+
+    if (! designFits)
+        useJuceOversampler();
+}
+
+HalfBandOversampler::~HalfBandOversampler() = default;
+
+bool HalfBandOversampler::fillCascade (const float* direct, int numDirect, const float* delayed, int numDelayed,
+                                       int sections, bool delayedShorter, halfband::Cascade& c) noexcept
+{
+    if (sections < 1 || sections > halfband::Cascade::maxSections || numDirect != sections
+        || numDelayed != sections - (delayedShorter ? 1 : 0))
+        return false;
+    c.sections = sections;
+    c.delayedShorter = delayedShorter;
+    for (int k = 0; k < sections; ++k)
+    {
+        const float a = direct[k];
+        const float b = k < numDelayed ? delayed[k] : 0.0f;
+        const float lanes[4] = { a, a, b, b };
+        std::memcpy (c.alpha[k], lanes, sizeof lanes);
+    }
+    return true;
+}
+
+void HalfBandOversampler::useJuceOversampler()
+{
+    if (juceOversampler != nullptr)
+        return;
+    juceOversampler = std::make_unique<juce::dsp::Oversampling<float>> (
+        (size_t) channelCount, (size_t) state.stages, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
+    latency = juceOversampler->getLatencyInSamples();
 }
 
 void HalfBandOversampler::initProcessing (int maxSamples)
@@ -194,6 +215,8 @@ void HalfBandOversampler::initProcessing (int maxSamples)
     oversampled.assign (2 * ((size_t) maxBlock << state.stages), 0.0f);
     silence.assign ((size_t) maxBlock, 0.0f);
     discard.assign ((size_t) maxBlock, 0.0f);
+    if (juceOversampler != nullptr)
+        juceOversampler->initProcessing ((size_t) maxBlock);
     reset();
 }
 
@@ -209,6 +232,8 @@ void HalfBandOversampler::reset() noexcept
     std::fill (std::begin (state.thiranInput), std::end (state.thiranInput), 0.0f);
     std::fill (std::begin (state.thiranOutput), std::end (state.thiranOutput), 0.0f);
     std::fill (oversampled.begin(), oversampled.end(), 0.0f);
+    if (juceOversampler != nullptr)
+        juceOversampler->reset();
 }
 
 float* HalfBandOversampler::getOversampledChannel (int channel) noexcept
@@ -227,8 +252,14 @@ void HalfBandOversampler::processSamplesUp (const float* const* input, int numCh
     const float* right = numChannels > 1 && channelCount > 1 ? input[1] : silence.data();
     float* outLeft = getOversampledChannel (0);
     float* outRight = getOversampledChannel (1);
+    if (juceOversampler != nullptr)
+    {
+        const float* channels[2] = { left, right };
+        juceUpSamples (channels, numSamples);
+        return;
+    }
 
-    runStages<true> (state, usesCompiledSections(), maxSimdWidth, left, right, numSamples, outLeft, outRight);
+    runStages<true> (state, maxSimdWidth, left, right, numSamples, outLeft, outRight);
 }
 
 void HalfBandOversampler::processSamplesDown (float* const* output, int numChannels, int numSamples) noexcept
@@ -240,7 +271,37 @@ void HalfBandOversampler::processSamplesDown (float* const* output, int numChann
     float* outRight = numChannels > 1 && channelCount > 1 ? output[1] : discard.data();
     const float* left = getOversampledChannel (0);
     const float* right = getOversampledChannel (1);
+    if (juceOversampler != nullptr)
+    {
+        float* channels[2] = { outLeft, outRight };
+        juceDownSamples (channels, numSamples);
+        return;
+    }
 
-    runStages<false> (state, usesCompiledSections(), maxSimdWidth, left, right, numSamples, outLeft, outRight);
+    runStages<false> (state, maxSimdWidth, left, right, numSamples, outLeft, outRight);
+}
+
+// JUCE's oversampler keeps its own oversampled buffer: its result is copied into ours, where the
+// caller shapes it, and back before it goes down.
+void HalfBandOversampler::juceUpSamples (const float* const* input, int numSamples) noexcept
+{
+    const juce::dsp::AudioBlock<const float> in (input, (size_t) channelCount, (size_t) numSamples);
+    auto up = juceOversampler->processSamplesUp (in);
+    const size_t count = (size_t) numSamples << state.stages;
+    for (int ch = 0; ch < channelCount; ++ch)
+    {
+        juceUp[ch] = up.getChannelPointer ((size_t) ch);
+        std::memcpy (getOversampledChannel (ch), juceUp[ch], sizeof (float) * count);
+    }
+}
+
+void HalfBandOversampler::juceDownSamples (float* const* output, int numSamples) noexcept
+{
+    const size_t count = (size_t) numSamples << state.stages;
+    for (int ch = 0; ch < channelCount; ++ch)
+        if (juceUp[ch] != nullptr)
+            std::memcpy (juceUp[ch], getOversampledChannel (ch), sizeof (float) * count);
+    juce::dsp::AudioBlock<float> out (output, (size_t) channelCount, (size_t) numSamples);
+    juceOversampler->processSamplesDown (out);
 }
 } // namespace brasswick

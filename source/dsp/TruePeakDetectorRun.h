@@ -17,4 +17,9 @@ struct DetectorTaps
 // AVX (CpuFeatures.h).
 void channelPeaksEightWide (const float* ring, int start, int count, const DetectorTaps& taps, float* peaks) noexcept;
 float largestMagnitudeEightWide (const float* ring, int start, int length) noexcept;
+
+// The sixteen-wide instantiation (TruePeakDetectorAvx512.cpp): only called where the processor
+// has AVX-512F.
+void channelPeaksSixteenWide (const float* ring, int start, int count, const DetectorTaps& taps, float* peaks) noexcept;
+float largestMagnitudeSixteenWide (const float* ring, int start, int length) noexcept;
 } // namespace brasswick::truepeak

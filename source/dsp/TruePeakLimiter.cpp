@@ -223,7 +223,9 @@ void TruePeakLimiter::detectPositions (int first, int count, int numChannels, bo
     const int start = wrap (first - tapCentre);
     const SimdWidth width = detectorWidth();
 
-    constexpr int group = 8;
+    // Positions detected (and proved quiet) together: one vector's worth. The grouping changes no
+    // result: a position read as 0 is one whose peak is under the ceiling, which asks for no gain.
+    const int group = width == SimdWidth::sixteen ? 16 : 8;
     for (int j = 0; j < count; j += group)
     {
         const int n = std::min (group, count - j);
@@ -237,6 +239,11 @@ void TruePeakLimiter::detectPositions (int first, int count, int numChannels, bo
             {
                 const float* ring = delayBuffer.data() + static_cast<size_t> (ch) * stride;
                 const int length = n + numTaps - 1;
+#if BRASSWICK_AVX512_KERNELS
+                if (width == SimdWidth::sixteen)
+                    largest = std::max (largest, truepeak::largestMagnitudeSixteenWide (ring, start + j, length));
+                else
+#endif
 #if BRASSWICK_AVX_KERNELS
                 if (width == SimdWidth::eight)
                     largest = std::max (largest, truepeak::largestMagnitudeEightWide (ring, start + j, length));
@@ -258,6 +265,9 @@ void TruePeakLimiter::detectPositions (int first, int count, int numChannels, bo
             const float* ring = delayBuffer.data() + static_cast<size_t> (ch) * stride;
             switch (width)
             {
+#if BRASSWICK_AVX512_KERNELS
+                case SimdWidth::sixteen: truepeak::channelPeaksSixteenWide (ring, start + j, n, detectorTaps, peaks + j); break;
+#endif
 #if BRASSWICK_AVX_KERNELS
                 case SimdWidth::eight: truepeak::channelPeaksEightWide (ring, start + j, n, detectorTaps, peaks + j); break;
 #endif

@@ -107,7 +107,7 @@ private:
     bool tapsReady = false;
     // A window whose largest magnitude times this is under the ceiling cannot read over it.
     float quietBoundGain = 4.0f;
-    SimdWidth maxSimdWidth = SimdWidth::eight;
+    SimdWidth maxSimdWidth = SimdWidth::sixteen;
 
     // Frames in a row whose minimum, and whose first box average, were exactly 1: with an
     // envelope at 1 and exact sums the gain stage is idle and a frame needing no reduction

@@ -89,7 +89,6 @@ TickResult advanceAnimation (AnimationState& s, const TickInputs& in) noexcept
         s.timeToNextBlink = 2000.0f + 3000.0f * hash01 (static_cast<float> (s.frameCounter) * 78.233f + 90.9286f);
     }
 
-    result.repaint = true;
     return result;
 }
 } // namespace brasswick

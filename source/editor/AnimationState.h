@@ -43,7 +43,6 @@ struct TickResult
 {
     bool endDrag = false;          // a held control lost its mouse release
     bool rebuildPageCache = false; // the language changed
-    bool repaint = true;
 };
 
 inline constexpr std::uint32_t frameCounterWrap = 216000;

@@ -1,7 +1,7 @@
 #include "editor/ControlHitTest.h"
 
 #include "editor/drawing/PageLayout.h"
-#include "editor/drawing/Pictures.h"
+#include "editor/assets/Pictures.h"
 
 #include <cmath>
 

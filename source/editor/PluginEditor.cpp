@@ -6,17 +6,13 @@
 #include "editor/HostMenu.h"
 #include "editor/LanguageChoice.h"
 #include "editor/PageWindow.h"
-#include "editor/drawing/LetteringCache.h"
-#include "editor/drawing/LevelMeter.h"
-#include "editor/drawing/PageBackground.h"
+#include "editor/PaintNow.h"
 #include "editor/drawing/PageLayout.h"
-#include "editor/drawing/PictureCache.h"
-#include "editor/drawing/SpeechBalloon.h"
-#include "editor/drawing/SpeedLines.h"
+#include "editor/drawing/Palette.h"
+#include "editor/frame/PaddedRgbImage.h"
+#include "editor/frame/PictureCache.h"
 #include "plugin/ParameterIds.h"
 #include "plugin/PluginProcessor.h"
-
-#include <cmath>
 
 using namespace brasswick;
 
@@ -27,7 +23,7 @@ BrasswickAudioProcessorEditor::BrasswickAudioProcessorEditor (BrasswickAudioProc
 
 BrasswickAudioProcessorEditor::BrasswickAudioProcessorEditor (BrasswickAudioProcessor& p,
                                                               std::shared_ptr<const PictureSet> pictureSet)
-    : juce::AudioProcessorEditor (p), processorRef (p)
+    : juce::AudioProcessorEditor (p), processorRef (p), pictures (std::move (pictureSet)), frame (pictures)
 {
     driveParam = dynamic_cast<juce::AudioParameterFloat*> (processorRef.apvts.getParameter (ids::drive));
     inputParam = dynamic_cast<juce::AudioParameterFloat*> (processorRef.apvts.getParameter (ids::input));
@@ -42,7 +38,6 @@ BrasswickAudioProcessorEditor::BrasswickAudioProcessorEditor (BrasswickAudioProc
     // A clip from before the editor opened does not light the indicators.
     animation.lastClipCounts = { processorRef.inputClipCounter.load(), processorRef.outputClipCounter.load() };
 
-    loadPictures (std::move (pictureSet));
     dials = { readDial (inputParam), readDial (outputParam) };
 
     setUpPageWindow (*this);
@@ -53,13 +48,6 @@ BrasswickAudioProcessorEditor::~BrasswickAudioProcessorEditor()
 {
     stopTimer();
     endDrag(); // the host never sees a gesture begun without its end
-}
-
-void BrasswickAudioProcessorEditor::loadPictures (std::shared_ptr<const PictureSet> pictureSet)
-{
-    pictures = std::move (pictureSet);
-    framePictures = pictures;
-    framePictureScale = 0.0f;
 }
 
 //==============================================================================
@@ -75,15 +63,40 @@ juce::Point<float> BrasswickAudioProcessorEditor::designPointOf (const juce::Mou
 
 void BrasswickAudioProcessorEditor::resized()
 {
-    if (! pageCache.image.isValid() && getWidth() >= 1 && getHeight() >= 1)
-        rebuildPageCache();
-    wholeFrameDue = true;
-    panelCache.clear();
-    letteringCache.clear();
-    letteringPrepared.reset();
-    dialCache.clear();
-    stillFigure.clear();
-    burstBalloon.clear();
+    takeSettledSize (settledAfterResize (windowSizes, windowSize(), getPeer() != nullptr));
+
+    // The host's loop is shared: a window painted late keeps it busy after the host moved on (JUCE's
+    // X11 embedding then runs callbacks on a window it has deleted). So the new size is painted
+    // here, in the host's call, from the caches there are; they follow the size on a later tick.
+    if (paintsStandIn (windowSizes, windowSize()))
+    {
+        // Drawn here, so that any later paint before the size holds only scales it.
+        prepareStandIn();
+        repaint();
+        paintNow (*this);
+    }
+    else
+    {
+        standInFrame = {}; // the next new size shows the page as it is then
+    }
+    windowSizes.resizedAtMs = clock();
+}
+
+void BrasswickAudioProcessorEditor::takeSettledSize (juce::Point<int> size)
+{
+    if (size == windowSizes.settled)
+        return;
+    windowSizes.settled = size;
+    standInFrame = {};
+    // Cheap: the frame forgets what it placed for the old size and rebuilds on the next tick.
+    if (size.x >= 1 && size.y >= 1)
+        frame.windowResized (animation.showEnglish);
+}
+
+void BrasswickAudioProcessorEditor::rebuildPage()
+{
+    frame.buildPageCache (animation.showEnglish);
+    standInFrame = {}; // painted over the page that is gone
 }
 
 void BrasswickAudioProcessorEditor::parentHierarchyChanged()
@@ -91,161 +104,8 @@ void BrasswickAudioProcessorEditor::parentHierarchyChanged()
     useSoftwareRenderer (*this);
 }
 
-void BrasswickAudioProcessorEditor::rebuildPageCache()
-{
-    const auto& logo = pictures != nullptr ? pictures->logoPicture : juce::Image();
-    // Every editor of the process shares the page of a language, so reopening costs nothing here.
-    pageCache = { sharedPageCache (animation.showEnglish, logo, wantedPageCacheScale), wantedPageCacheScale, {} };
-    ++pageCacheBuilds;
-    wholeFrameDue = true;
-    // Both were painted over the framed page that is gone.
-    panelCache.clear();
-    dialCache.clear();
-}
-
-void BrasswickAudioProcessorEditor::prepareCachesForScale()
-{
-    // Both caches are swapped here, in the timer, never inside paint().
-    if (! juce::exactlyEqual (wantedFramePictureScale, framePictureScale) && pictures != nullptr)
-    {
-        framePictures = picturesForScale (pictures, wantedFramePictureScale);
-        framePictureScale = wantedFramePictureScale;
-        devicePictures.clear();
-        panelCache.clear();
-        wholeFrameDue = true;
-    }
-    if (pageCache.image.isValid() && ! juce::exactlyEqual (wantedPageCacheScale, pageCache.pixelsPerUnit))
-        rebuildPageCache();
-}
-
-void BrasswickAudioProcessorEditor::prepareFrameCaches()
-{
-    const float w = (float) getWidth(), h = (float) getHeight();
-    if (w < 1.0f || h < 1.0f)
-        return;
-
-    const auto& framed = pageCache.framed;
-    if (pageCache.image.isValid()
-        && (! framed.isValid() || ! juce::exactlyEqual (framedScale, displayScale)
-            || framed.getWidth() != juce::roundToInt (w * displayScale)
-            || framed.getHeight() != juce::roundToInt (h * displayScale)))
-    {
-        pageCache.framed = buildFramedPage (pageCache, w, h, displayScale);
-        framedScale = displayScale;
-        panelCache.clear();
-        dialCache.clear();
-    }
-
-    // What the next paint() draws, placed on the window's device pixels.
-    auto view = currentPageView();
-    view.designToDevice = pageTransform (w, h).scaled (displayScale);
-    const float x = animation.smoothedDrive;
-    const bool driveHeld = juce::exactlyEqual (x, lastFrame.view.smoothedDrive);
-
-    // A drive that held still for a tick gets its panel painted once (each speed-line layout); under
-    // the moving vector figure, its speed lines.
-    const int seed = speedLineSeed (x, animation.frameCounter);
-    if (pageCache.framed.isValid() && cachedPanelLayersOf (view) != CachedPanelLayers::none && driveHeld
-        && panelCache.find (x, seed, view.designToDevice) == nullptr)
-    {
-        auto panel = pageCache.framed.createCopy();
-        {
-            juce::Graphics g (panel);
-            g.addTransform (juce::AffineTransform::scale (displayScale));
-            g.addTransform (pageTransform (w, h));
-            drawStillPanelLayers (g, view);
-        }
-        panelCache.store (x, seed, view.designToDevice, std::move (panel));
-    }
-
-    // The standing vector figure's still parts, once per stage; the vector balloon's shapes, once per
-    // held drive.
-    stillFigure.prepare (view);
-    if (driveHeld)
-        letteringMoved = burstBalloon.prepare (view) || letteringMoved;
-
-    // Each dial over its part of the framed page, when its reading or the held dial changed.
-    if (pageCache.framed.isValid())
-    {
-        if (dials.input)
-            dialCache.prepare (view, layout::inputDialCentre, *dials.input, activeControl == 3, pageCache.framed);
-        if (dials.output)
-            dialCache.prepare (view, layout::outputDialCentre, *dials.output, activeControl == 4, pageCache.framed);
-    }
-
-    // The balloon grows while held and pulses at stage 5: each of its few sizes is resampled once.
-    if (pictures != nullptr && framePictures != nullptr)
-    {
-        const auto which = (size_t) (layout::stageFor (x) >= 4 ? 1 : 0);
-        const auto size = deviceSizeOf (view, pictureBalloonBounds (view));
-        devicePictures.prepare (framePictures->balloonPictures[which], pictures->balloonPictures[which],
-                                size.getWidth(), size.getHeight());
-        // The stage picture (drawn whole while the drive moves) and the rumble in front at stage 5:
-        // their tiles sorted once, so clear ones are skipped and opaque ones copied plainly.
-        const auto stage = (size_t) layout::stageFor (x);
-        const auto figure = deviceSizeOf (view, pictureBounds ((int) stage));
-        devicePictures.prepare (framePictures->stagePictures[stage], pictures->stagePictures[stage], figure.getWidth(),
-                                figure.getHeight());
-        if (stage >= 4)
-        {
-            const auto rumble = deviceSizeOf (view, layout::rumbleBounds);
-            devicePictures.prepare (framePictures->rumblePicture, pictures->rumblePicture, rumble.getWidth(),
-                                    rumble.getHeight());
-        }
-    }
-
-    // The lettering of a drive that held still for a tick: the beat and pulse repeat a few sizes.
-    if (driveHeld && (! letteringPrepared || balloonLetteringMayDiffer (*letteringPrepared, view)))
-    {
-        // Drawn glyph by glyph until now: the copy's edges may round a level apart.
-        letteringMoved =
-            letteringCache.prepare (letteringCache.remembered (view, balloonLettering, balloonLetteringMayDiffer),
-                                    view.designToDevice)
-            || letteringMoved;
-        letteringPrepared = view;
-    }
-
-    // The clip warnings' lettering while they are lit (the tick that lights one repaints its meter).
-    for (const auto& [meter, lit] : { std::pair { layout::inputMeterBounds, animation.clipFlags[0] },
-                                      std::pair { layout::outputMeterBounds, animation.clipFlags[1] } })
-        if (lit)
-            letteringCache.prepare (clipWarningLettering (view, meter), view.designToDevice);
-}
-
-void BrasswickAudioProcessorEditor::requestRepaint()
-{
-    FrameContent frame { currentPageView(), dials, std::nullopt };
-    // Placed as the frame paints it: what is copied onto whole device pixels moves when they change.
-    frame.view.designToDevice = pageTransform ((float) getWidth(), (float) getHeight()).scaled (displayScale);
-    frame.balloonDrawn = balloonDrawnExtent (frame.view);
-    requestedRepaint.clear();
-    if (wholeFrameDue)
-    {
-        requestedRepaint.add (getLocalBounds());
-        repaint();
-        wholeFrameDue = false;
-    }
-    else
-    {
-        // Whole component pixels around each changed part, one more for antialiased edges.
-        const auto toComponent = pageTransform ((float) getWidth(), (float) getHeight());
-        auto changed = changedPageArea (lastFrame, frame);
-        if (letteringMoved)
-            changed.add (balloonExtent (frame.view));
-        for (const auto& part : changed)
-            requestedRepaint.add (part.transformedBy (toComponent)
-                                      .getSmallestIntegerContainer()
-                                      .expanded (1)
-                                      .getIntersection (getLocalBounds()));
-        for (const auto& area : requestedRepaint)
-            repaint (area);
-    }
-    lastFrame = frame;
-    letteringMoved = false;
-}
-
 //==============================================================================
-PageView BrasswickAudioProcessorEditor::currentPageView() const noexcept
+PageView BrasswickAudioProcessorEditor::stateView() const noexcept
 {
     PageView view;
     view.smoothedDrive = animation.smoothedDrive;
@@ -257,27 +117,43 @@ PageView BrasswickAudioProcessorEditor::currentPageView() const noexcept
     view.meterPeaks = animation.meterPeaks;
     view.clipFlags = animation.clipFlags;
     view.blinkTimeLeft = animation.blinkTimeLeft;
-    view.pictures = framePictures.get();
-    view.fonts = &fonts;
-    view.devicePictures = &devicePictures;
-    view.panelCache = &panelCache;
-    view.letteringCache = &letteringCache;
-    view.dialCache = &dialCache;
-    view.stillFigure = &stillFigure;
-    view.burstBalloon = &burstBalloon;
     return view;
+}
+
+PageView BrasswickAudioProcessorEditor::currentPageView() const noexcept
+{
+    return frame.viewOf (stateView());
 }
 
 void BrasswickAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    // The pixels per design unit of this frame decide which resampled pictures and which page cache
-    // the next tick prepares.
-    displayScale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const float pixelsPerUnit = displayScale * fitPage ((float) getWidth(), (float) getHeight()).scale;
-    wantedFramePictureScale = std::round (pixelsPerUnit * 1000.0f) / 1000.0f;
-    wantedPageCacheScale = pageCacheScaleFor (displayScale);
+    if (paintsStandIn (windowSizes, windowSize()))
+        paintStandIn (g);
+    else
+        frame.paint (g, stateView(), dials, (float) windowSizes.settled.x, (float) windowSizes.settled.y);
+}
 
-    paintScaledPage (g, (float) getWidth(), (float) getHeight(), currentPageView(), pageCache, dials);
+void BrasswickAudioProcessorEditor::prepareStandIn()
+{
+    // Drawn once per new size, from whatever the caches hold for the settled one; later resizes
+    // before the size holds (a host's drag) only scale it again.
+    const auto page = windowSizes.settled;
+    const float displayScale = frame.getDisplayScale();
+    const int w = juce::roundToInt ((float) page.x * displayScale),
+              h = juce::roundToInt ((float) page.y * displayScale);
+    if (w < 1 || h < 1 || (standInFrame.getWidth() == w && standInFrame.getHeight() == h))
+        return;
+    standInFrame = makePaddedRgbImage (w, h, false);
+    juce::Graphics settled (standInFrame);
+    settled.addTransform (juce::AffineTransform::scale (displayScale));
+    frame.paint (settled, stateView(), dials, (float) page.x, (float) page.y);
+}
+
+void BrasswickAudioProcessorEditor::paintStandIn (juce::Graphics& g)
+{
+    prepareStandIn();
+    g.fillAll (palette::paper);
+    g.drawImage (standInFrame, standInArea (windowSizes.settled, windowSize()));
 }
 
 //==============================================================================
@@ -300,12 +176,22 @@ void BrasswickAudioProcessorEditor::timerCallback()
     if (result.endDrag)
         endDrag();
     if (result.rebuildPageCache)
-        rebuildPageCache();
+        rebuildPage();
     dials = { readDial (inputParam), readDial (outputParam) };
-    prepareCachesForScale();
-    prepareFrameCaches();
-    if (result.repaint || letteringMoved)
-        requestRepaint();
+    // A window size that has held is taken now: its caches are built below. Until then nothing is
+    // built or painted: the stand-in shows, and the host's loop stays free.
+    takeSettledSize (settledAfterTick (windowSizes, windowSize(), clock()));
+    if (paintsStandIn (windowSizes, windowSize()))
+    {
+        frame.skipTick();
+        return;
+    }
+    const auto& changed = frame.tick (stateView(), dials, (float) windowSizes.settled.x, (float) windowSizes.settled.y);
+    if (changed.containsRectangle (getLocalBounds()))
+        repaint();
+    else
+        for (const auto& area : changed)
+            repaint (area);
 }
 
 //==============================================================================
@@ -344,7 +230,7 @@ void BrasswickAudioProcessorEditor::languageSwitchClicked (juce::Point<float> p)
     const bool english = switchClickChoosesEnglish (p);
     animation.showEnglish = english;
     processorRef.setUiLanguagePreference (english ? 1 : 0);
-    rebuildPageCache();
+    rebuildPage(); // the click's repaint comes before the next tick
     repaint();
 }
 

@@ -1,19 +1,14 @@
 #pragma once
 
 #include "editor/AnimationState.h"
-#include "editor/drawing/BurstBalloonCache.h"
-#include "editor/drawing/ChangedArea.h"
-#include "editor/drawing/DevicePictures.h"
-#include "editor/drawing/DialCache.h"
-#include "editor/drawing/EmbeddedFonts.h"
-#include "editor/drawing/LetteringCache.h"
-#include "editor/drawing/PaintPage.h"
-#include "editor/drawing/PanelCache.h"
-#include "editor/drawing/Pictures.h"
-#include "editor/drawing/StillFigure.h"
+#include "editor/WindowSettling.h"
+#include "editor/assets/Pictures.h"
+#include "editor/frame/ChangedArea.h"
+#include "editor/frame/RetainedFrame.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -50,16 +45,22 @@ public:
     // What the page shows, for tests and tools.
     const brasswick::AnimationState& getAnimationState() const noexcept { return animation; }
     int getActiveControl() const noexcept { return activeControl; }
-    const brasswick::PageCacheImage& getPageCache() const noexcept { return pageCache; }
-    int getPageCacheBuildCount() const noexcept { return pageCacheBuilds; }
+    const brasswick::PageCacheImage& getPageCache() const noexcept { return frame.getPageCache(); }
+    int getPageCacheBuildCount() const noexcept { return frame.getPageCacheBuildCount(); }
+    // The state the page shows, with the pictures, fonts and caches its layers draw it with.
     brasswick::PageView currentPageView() const noexcept;
     // The component area the last tick asked to repaint (the whole editor, parts of it, or nothing).
-    const juce::RectangleList<int>& getRequestedRepaint() const noexcept { return requestedRepaint; }
-    const brasswick::LetteringCache& getLetteringCache() const noexcept { return letteringCache; }
+    const juce::RectangleList<int>& getRequestedRepaint() const noexcept { return frame.getRequestedRepaint(); }
+    // The changed parts of the page behind it, by layer.
+    const std::vector<brasswick::ChangedPart>& getChangedParts() const noexcept { return frame.getChangedParts(); }
+    const brasswick::LetteringCache& getLetteringCache() const noexcept { return frame.getLetteringCache(); }
+    // The size the page's caches are built for; until a tick finds a new window size held, the page
+    // painted at this size is scaled into the window.
+    juce::Point<int> getSettledSize() const noexcept { return windowSizes.settled; }
+    // Milliseconds on any steady scale, read when a resize ends and on each tick (tests set their own).
+    void setClock (std::function<double()> milliseconds) { clock = std::move (milliseconds); }
 
 private:
-    void loadPictures (std::shared_ptr<const brasswick::PictureSet> pictureSet);
-    void rebuildPageCache();
     void endDrag();
     void languageSwitchClicked (juce::Point<float> p);
     void askHostForMenu (const juce::MouseEvent& e);
@@ -68,24 +69,19 @@ private:
     int hitTestControls (juce::Point<float> p) const noexcept;
     juce::AudioParameterFloat* parameterFor (int code) const noexcept;
     juce::Point<float> designPointOf (const juce::MouseEvent& e) const noexcept;
-    void prepareCachesForScale();
-    void prepareFrameCaches();
-    void requestRepaint();
+    brasswick::PageView stateView() const noexcept;
+    void rebuildPage();
+    juce::Point<int> windowSize() const noexcept { return { getWidth(), getHeight() }; }
+    void takeSettledSize (juce::Point<int> size);
+    void prepareStandIn();
+    void paintStandIn (juce::Graphics& g);
 
     BrasswickAudioProcessor& processorRef;
-    brasswick::EmbeddedFonts fonts; // the display and label typefaces, created on first use
     juce::AudioParameterFloat* driveParam = nullptr;
     juce::AudioParameterFloat* inputParam = nullptr;
     juce::AudioParameterFloat* outputParam = nullptr;
-    brasswick::PageCacheImage pageCache;
-
-    // Shared and immutable: prepared once per process. The frame set is the same pictures resampled
-    // for the window's current pixel scale, so a frame never resamples a large picture.
+    // Shared and immutable, at full resolution: the hit test reads the stage pictures' alpha.
     std::shared_ptr<const brasswick::PictureSet> pictures;
-    std::shared_ptr<const brasswick::PictureSet> framePictures;
-    float framePictureScale = 0.0f;
-    float wantedFramePictureScale = 1.0f;
-    float wantedPageCacheScale = 1.0f;
 
     brasswick::AnimationState
         animation; // animationTime, frameCounter, smoothedDrive, showEnglish, meters, clips, blinks
@@ -94,23 +90,12 @@ private:
     float dragStartValue = 0.0f;
     float dragStartX = 0.0f, dragStartY = 0.0f;
     bool systemPrefersEnglish = false;
-    int pageCacheBuilds = 0;
-
-    // Partial repaints: what the last requested frame showed, and whether the next must be whole.
     brasswick::DialReadings dials; // read by the tick, shown by paint()
-    brasswick::FrameContent lastFrame;
-    bool wholeFrameDue = true;
-    juce::RectangleList<int> requestedRepaint;
-    brasswick::DevicePictures devicePictures;
-    brasswick::PanelCache panelCache;
-    brasswick::LetteringCache letteringCache;
-    brasswick::DialCache dialCache;
-    brasswick::StillFigureCache stillFigure;
-    brasswick::BurstBalloonCache burstBalloon;
-    std::optional<brasswick::PageView> letteringPrepared; // the view whose lettering the cache got last
-    bool letteringMoved = false; // a new copy replaces the balloon's glyphs or shapes drawn before
-    float displayScale = 1.0f;   // of the last paint()
-    float framedScale = 0.0f;
+
+    brasswick::RetainedFrame frame; // every cache of the page, and what the last frame showed
+    brasswick::WindowSizes windowSizes;
+    std::function<double()> clock = [] { return juce::Time::getMillisecondCounterHiRes(); };
+    juce::Image standInFrame; // the page at the settled size, scaled into a window of a new size
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrasswickAudioProcessorEditor)
 };

@@ -141,7 +141,7 @@ TEST_P (EngineShaperWidth, GivesTheScalarKernelsBits)
         }
 }
 
-INSTANTIATE_TEST_SUITE_P (Widths, EngineShaperWidth, ::testing::Values (SimdWidth::four, SimdWidth::eight),
+INSTANTIATE_TEST_SUITE_P (Widths, EngineShaperWidth, ::testing::Values (SimdWidth::four, SimdWidth::eight, SimdWidth::sixteen),
                           [] (const auto& info) { return "Lanes" + std::to_string ((int) info.param); });
 
 // The run shaper computes the even term's DC blockers four samples at a time, which rounds

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -148,18 +149,20 @@ Rendered renderJuce (const Channels& in, int numChannels, int stages, int block,
     return r;
 }
 
-// The kernel's variants: lane types, and section counts compiled in or read at run time.
+// The ways the oversampler can run: the kernel at a lane width, or JUCE's oversampler behind the
+// same calls (what it falls back on should the filter design ever give other section counts).
 struct Variant
 {
     SimdWidth width = SimdWidth::eight;
-    bool compiledSections = true;
+    bool juceOversampler = false;
 };
 
 Rendered renderOurs (const Channels& in, int numChannels, int stages, int block, bool shaped, Variant variant = {})
 {
     HalfBandOversampler os (numChannels, stages);
     os.setMaximumSimdWidth (variant.width);
-    os.allowCompiledSections (variant.compiledSections);
+    if (variant.juceOversampler)
+        os.useJuceOversampler();
     os.initProcessing (block);
     const int length = (int) in[0].size();
     Rendered r { Channels ((size_t) numChannels),
@@ -233,11 +236,9 @@ TEST (HalfBandOversampler, LatencyAndFactorAreJuces)
 }
 
 // JUCE processes one channel and one sample at a time with the same operations in the same order
-// (no fused multiply-adds on either side), so the difference is expected to be exactly 0; the
-// bound allows float rounding should a compiler reorder either side.
-TEST (HalfBandOversampler, MatchesJuceOnEverySignalFactorAndBlockSize)
+// (no fused multiply-adds on either side), so the output is JUCE's bit for bit.
+TEST (HalfBandOversampler, MatchesJuceBitForBitOnEverySignalFactorAndBlockSize)
 {
-    constexpr double bound = 1e-6;
     double worstOverall = 0.0;
     for (const auto& signal : signals)
     {
@@ -252,14 +253,31 @@ TEST (HalfBandOversampler, MatchesJuceOnEverySignalFactorAndBlockSize)
                                       + (shaped ? ", up-shape-down" : ", up-down"));
                         const auto expected = renderJuce (input, channels, stages, block, shaped);
                         const auto got = renderOurs (input, channels, stages, block, shaped);
-                        const double up = largestDifference (got.up, expected.up);
-                        const double down = largestDifference (got.down, expected.down);
-                        EXPECT_LE (up, bound);
-                        EXPECT_LE (down, bound);
-                        worstOverall = std::max ({ worstOverall, up, down });
+                        EXPECT_TRUE (sameBits (got.up, expected.up));
+                        EXPECT_TRUE (sameBits (got.down, expected.down));
+                        worstOverall = std::max ({ worstOverall, largestDifference (got.up, expected.up),
+                                                   largestDifference (got.down, expected.down) });
                     }
     }
     std::printf ("[ oversampler ] largest difference from JUCE's oversampler: %.3g\n", worstOverall);
+    EXPECT_EQ (worstOverall, 0.0);
+}
+
+// The comparison above can fail: one sample one bit off, or one sample missing, is told apart.
+TEST (HalfBandOversampler, SameBitsTellsOneBitApart)
+{
+    const auto reference = renderOurs (steps (600), 2, 2, 64, true).down;
+    auto flipped = reference;
+    std::uint32_t bits;
+    std::memcpy (&bits, &flipped[1][300], sizeof bits);
+    bits ^= 1u;
+    std::memcpy (&flipped[1][300], &bits, sizeof bits);
+    auto shorter = reference;
+    shorter[0].pop_back();
+    EXPECT_TRUE (sameBits (reference, reference));
+    EXPECT_FALSE (sameBits (flipped, reference));
+    EXPECT_FALSE (sameBits (shorter, reference));
+    EXPECT_GT (largestDifference (flipped, reference), 0.0);
 }
 
 // After silence has rung the filters down, both rest at exact zeros.
@@ -274,15 +292,15 @@ TEST (HalfBandOversampler, SilenceAfterLoudMaterialEndsInZeros)
     }
 }
 
-// The plain-code lanes and the SSE2 lanes, with the section counts compiled in or read at run
-// time, give the same bits; the design gives the counts the fast kernel is compiled for.
+// The plain-code lanes, the SSE2 lanes and JUCE's oversampler behind the same calls give the same
+// bits; the design gives the section counts the kernel is compiled for.
 TEST (HalfBandOversampler, EveryVariantGivesTheSameBits)
 {
     const Channels input = torture (signalLength);
-    const Variant variants[] = { { SimdWidth::one, false }, { SimdWidth::one, true }, { SimdWidth::four, false } };
+    const Variant variants[] = { { SimdWidth::one, false }, { SimdWidth::four, false }, { SimdWidth::eight, true } };
     for (int stages : stageCounts)
     {
-        EXPECT_TRUE (HalfBandOversampler (2, stages).usesCompiledSections());
+        EXPECT_TRUE (HalfBandOversampler (2, stages).usesOwnKernel());
         for (int channels : { 1, 2 })
             for (bool shaped : { false, true })
             {
@@ -291,12 +309,53 @@ TEST (HalfBandOversampler, EveryVariantGivesTheSameBits)
                 {
                     SCOPED_TRACE (std::to_string (stages) + " stages, " + std::to_string (channels) + " channel(s), "
                                   + std::to_string ((int) v.width) + " lane(s), "
-                                  + (v.compiledSections ? "compiled sections" : "sections at run time"));
+                                  + (v.juceOversampler ? "JUCE's oversampler" : "own kernel"));
                     const auto other = renderOurs (input, channels, stages, 301, shaped, v);
                     EXPECT_TRUE (sameBits (other.up, wide.up));
                     EXPECT_TRUE (sameBits (other.down, wide.down));
                 }
             }
+    }
+}
+
+// A stage's coefficients are taken only when they are exactly as many as the kernel runs: one
+// more, or one fewer on either branch, is refused and leaves the cascade as it was.
+TEST (HalfBandOversampler, CascadeTakesOnlyTheCompiledSectionCounts)
+{
+    const float direct[5] = { 0.1f, 0.2f, 0.3f, 0.4f, 0.5f };
+    const float delayed[5] = { 0.15f, 0.25f, 0.35f, 0.45f, 0.55f };
+    struct Row
+    {
+        int numDirect, numDelayed, sections;
+        bool delayedShorter, taken;
+    };
+    const Row rows[] = {
+        { 4, 3, 4, true, true },   { 3, 3, 3, false, true },  { 4, 4, 4, false, true },
+        { 5, 4, 4, true, false },  { 4, 4, 4, true, false },  { 4, 2, 4, true, false },
+        { 5, 5, 5, false, false }, { 3, 2, 4, true, false },  { 0, 0, 0, false, false },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (std::to_string (row.numDirect) + " direct, " + std::to_string (row.numDelayed) + " delayed, "
+                      + std::to_string (row.sections) + " compiled" + (row.delayedShorter ? ", delayed shorter" : ""));
+        halfband::Cascade c;
+        c.sections = -1;
+        const bool taken = HalfBandOversampler::fillCascade (direct, row.numDirect, delayed, row.numDelayed,
+                                                             row.sections, row.delayedShorter, c);
+        EXPECT_EQ (taken, row.taken);
+        if (! taken)
+        {
+            EXPECT_EQ (c.sections, -1);
+            continue;
+        }
+        EXPECT_EQ (c.sections, row.sections);
+        for (int k = 0; k < row.sections; ++k)
+        {
+            EXPECT_EQ (c.alpha[k][0], direct[k]);
+            EXPECT_EQ (c.alpha[k][1], direct[k]);
+            EXPECT_EQ (c.alpha[k][2], k < row.numDelayed ? delayed[k] : 0.0f);
+            EXPECT_EQ (c.alpha[k][3], c.alpha[k][2]);
+        }
     }
 }
 

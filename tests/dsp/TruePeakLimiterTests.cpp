@@ -343,7 +343,7 @@ std::vector<float> loudNoise (size_t samples, float amplitude, unsigned seed)
     return x;
 }
 
-const SimdWidth allWidths[] = { SimdWidth::one, SimdWidth::four, SimdWidth::eight };
+const SimdWidth allWidths[] = { SimdWidth::one, SimdWidth::four, SimdWidth::eight, SimdWidth::sixteen };
 
 // Every lane width must give exactly the plain definition, and the folded sums must be the
 // interpolators they stand for: each phase's full 64-tap sum, up to single-precision rounding.

@@ -24,25 +24,6 @@ constexpr float pixelsPerUnit = 3.0f;
 // Neither white nor paper: the picture's transparent surroundings never pass for its interior.
 const juce::Colour background { 0xff4060c0 };
 
-// The balloon's rectangle as the layer places it for this frame: pressed, or pulsing at stage 5.
-juce::Rectangle<float> balloonRect (const PageView& view)
-{
-    const float x = view.smoothedDrive;
-    const int stage = layout::stageFor (x);
-    auto r = layout::balloonBoundsForStage (stage);
-    if (view.activeControl == 1)
-        return r.expanded (3.0f);
-    if (stage == 5)
-    {
-        const float pulse =
-            1.0f
-            + static_cast<float> (std::sin (view.animationTime * juce::MathConstants<double>::twoPi * 5.0))
-                  * (x >= fullPowerDrive ? 0.03f : 0.012f);
-        r = r.withSizeKeepingCentre (r.getWidth() * pulse, r.getHeight() * pulse);
-    }
-    return r;
-}
-
 struct Render
 {
     juce::Image image;
@@ -85,7 +66,7 @@ Outside letteringOutsideInterior (const PageView& view)
     const auto& picture = view.pictures->balloonPictures[stage >= 4 ? 1 : 0];
     const auto area = layout::balloonBoundsForStage (stage).expanded (30.0f);
     const auto withText = render (area, [&] (juce::Graphics& g) { drawSpeechBalloon (g, view); });
-    const auto bare = render (area, [&] (juce::Graphics& g) { drawPicture (g, picture, balloonRect (view)); });
+    const auto bare = render (area, [&] (juce::Graphics& g) { drawPicture (g, picture, pictureBalloonBounds (view)); });
 
     Outside result;
     const juce::Image::BitmapData a (withText.image, juce::Image::BitmapData::readOnly);

@@ -1,17 +1,18 @@
 // Which parts of the page a change of the editor's state repaints: exactly the layers it moves, and
 // nothing in a frame where nothing visible changed.
 
-#include <editor/drawing/ChangedArea.h>
-#include <editor/drawing/DevicePictures.h>
+#include <editor/assets/Pictures.h>
 #include <editor/drawing/Lettering.h>
-#include <editor/drawing/LetteringCache.h>
 #include <editor/drawing/LevelMeter.h>
 #include <editor/drawing/Mascot.h>
+#include <editor/drawing/MascotPanel.h>
 #include <editor/drawing/PageLayout.h>
-#include <editor/drawing/PictureCache.h>
-#include <editor/drawing/Pictures.h>
 #include <editor/drawing/Rumble.h>
 #include <editor/drawing/SpeechBalloon.h>
+#include <editor/frame/ChangedArea.h>
+#include <editor/frame/DevicePictures.h>
+#include <editor/frame/LetteringCache.h>
+#include <editor/frame/PictureCache.h>
 
 #include <gtest/gtest.h>
 
@@ -53,8 +54,15 @@ TEST (ChangedArea, RepaintsTheLayersAChangeMoves)
     const auto pictures = sharedPictureSet();
     const PictureSet noPictures;
     const juce::Rectangle<float> page { 0.0f, 0.0f, 860.0f, 620.0f };
-    const auto inColumns = meterColumnsExtent (layout::inputMeterBounds);
-    const auto outColumns = meterColumnsExtent (layout::outputMeterBounds);
+    const auto columnsOf = [] (juce::Rectangle<float> meter)
+    {
+        std::vector<juce::Rectangle<float>> parts;
+        for (const auto& r : meterColumnsExtent (meter))
+            parts.push_back (r);
+        return parts;
+    };
+    const auto inColumns = columnsOf (layout::inputMeterBounds);
+    const auto outColumns = columnsOf (layout::outputMeterBounds);
     const auto outMeter = meterExtent (layout::outputMeterBounds);
     const auto nextTick = [] (FrameContent& f)
     {
@@ -123,17 +131,13 @@ TEST (ChangedArea, RepaintsTheLayersAChangeMoves)
           },
           { dialExtent (layout::outputDialCentre) } },
         { "a level within its lit segment", 0.3f, true, [] (FrameContent& f) { f.view.meterLevels[0] = 0.05f; }, {} },
-        { "a level lighting one more segment",
-          0.3f,
-          true,
-          [] (FrameContent& f) { f.view.meterLevels[0] = 0.15f; },
-          { inColumns } },
-        { "a peak mark moving", 0.3f, true, [] (FrameContent& f) { f.view.meterPeaks[3] = 0.5f; }, { outColumns } },
-        { "a peak mark at the top of the scale",
-          0.3f,
-          true,
-          [] (FrameContent& f) { f.view.meterPeaks[3] = 1.0f; },
-          { outColumns } },
+        { "a level lighting one more segment", 0.3f, true, [] (FrameContent& f) { f.view.meterLevels[0] = 0.15f; },
+          inColumns },
+        { "a peak mark moving", 0.3f, true, [] (FrameContent& f) { f.view.meterPeaks[3] = 0.5f; }, outColumns },
+        { "a peak mark just below the top of the scale", 0.3f, true,
+          [] (FrameContent& f) { f.view.meterPeaks[3] = 0.98f; }, outColumns },
+        { "a peak mark at the top of the scale (its mark reaches the frame's stroke)", 0.3f, true,
+          [] (FrameContent& f) { f.view.meterPeaks[3] = 1.0f; }, { outMeter } },
         { "a peak above the scale (its mark stands above the columns)",
           0.3f,
           true,
@@ -180,7 +184,7 @@ TEST (ChangedArea, TheCopiedRumbleIsRepaintedOnlyWhenItLandsOnOtherPixels)
         auto frame = frameAt (0.9f, pictures.get());
         frame.view.devicePictures = &copies; // designToDevice: one pixel a unit
         frame.view.animationTime = time;
-        return frame;
+        return placedContent (frame.view, frame.dials);
     };
     struct Case
     {
@@ -198,8 +202,7 @@ TEST (ChangedArea, TheCopiedRumbleIsRepaintedOnlyWhenItLandsOnOtherPixels)
     {
         SCOPED_TRACE (c.name);
         const auto before = at (c.from), after = at (c.to);
-        ASSERT_TRUE (devicePlacement (after.view, pictures->rumblePicture, rumblePictureBounds (after.view)))
-            << "the rumble picture is not copied onto whole pixels at this scale";
+        ASSERT_TRUE (after.rumblePlacement) << "the rumble picture is not copied onto whole pixels at this scale";
         std::vector<juce::Rectangle<float>> expected { balloonExtent (before.view), balloonExtent (after.view) };
         if (c.rumbleRepainted)
             expected.push_back (rumbleExtent());
@@ -219,14 +222,14 @@ TEST (ChangedArea, FlippedSpeedLinesAreRepaintedAroundTheOpaqueStagePicture)
         auto frame = frameAt (drive, pictures.get());
         frame.view.devicePictures = &copies; // designToDevice: one pixel a unit
         frame.view.frameCounter = frameCounter;
-        return frame;
+        return placedContent (frame.view, frame.dials);
     };
     const auto stage = (size_t) layout::stageFor (0.9f);
     const auto size = deviceSizeOf (at (0.9f, 300).view, pictureBounds ((int) stage));
     copies.prepare (pictures->stagePictures[stage], full->stagePictures[stage], size.getWidth(), size.getHeight());
 
     const auto before = at (0.9f, 300), after = at (0.9f, 303);
-    const auto cover = stagePictureCover (after.view);
+    const auto& cover = after.stagePictureCover;
     ASSERT_FALSE (cover.empty()) << "the stage picture has no opaque blocks";
     juce::RectangleList<float> covered;
     for (const auto& r : cover)
@@ -270,8 +273,7 @@ TEST (ChangedArea, TheBalloonIsRepaintedWhereItsPictureAndLetteringLand)
         if (&letteringCache == &cache)
             cache.prepare (cache.remembered (frame.view, balloonLettering, balloonLetteringMayDiffer),
                            frame.view.designToDevice);
-        frame.balloonDrawn = balloonDrawnExtent (frame.view);
-        return frame;
+        return placedContent (frame.view, frame.dials);
     };
 
     // A tick in which the shaking rumble stays on its pixels (see above): only the balloon changes.

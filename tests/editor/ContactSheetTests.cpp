@@ -8,7 +8,7 @@
 
 #include <editor/PluginEditor.h>
 #include <editor/drawing/Captions.h>
-#include <editor/drawing/PictureCache.h>
+#include <editor/frame/PictureCache.h>
 #include <editor/drawing/SpeechBalloon.h>
 #include <plugin/PluginProcessor.h>
 

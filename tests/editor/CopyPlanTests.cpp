@@ -1,6 +1,6 @@
 #include "PixelProbes.h"
 
-#include <editor/drawing/CopyPlan.h>
+#include <editor/frame/CopyPlan.h>
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "LayerTestSupport.h"
 
 #include <editor/drawing/PageLayout.h>
-#include <editor/drawing/PaintPage.h>
+#include <editor/frame/PaintPage.h>
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ juce::Image frame (const PageView& view)
 {
     juce::Image image (juce::Image::RGB, 860, 620, true, juce::SoftwareImageType());
     juce::Graphics g (image);
-    paintPage (g, view, PageCacheImage {}, nullptr, nullptr);
+    paintPage (g, view, PageCacheImage {}, DialReadings {});
     return image;
 }
 

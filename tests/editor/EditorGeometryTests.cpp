@@ -5,7 +5,7 @@
 #include <editor/ControlHitTest.h>
 #include <editor/DesignSpace.h>
 #include <editor/drawing/PageLayout.h>
-#include <editor/drawing/Pictures.h>
+#include <editor/assets/Pictures.h>
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <editor/ControlHitTest.h>
 #include <editor/LanguageChoice.h>
 #include <editor/PluginEditor.h>
-#include <editor/drawing/PictureCache.h>
+#include <editor/frame/PictureCache.h>
 #include <plugin/PluginProcessor.h>
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include <editor/PluginEditor.h>
 #include <editor/drawing/PageBackground.h>
 #include <editor/drawing/Palette.h>
-#include <editor/drawing/PictureCache.h>
+#include <editor/frame/PictureCache.h>
 #include <plugin/PluginProcessor.h>
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "FontTestTexts.h"
 
-#include <editor/drawing/EmbeddedFonts.h>
+#include <editor/assets/EmbeddedFonts.h>
 
 #include <BrasswickAssets.h>
 #include <gtest/gtest.h>

@@ -1,31 +1,38 @@
 // The same pictures: a recorded run of the editor (host automation sweeping the drive 0 -> 100 -> 0,
 // a drag on the balloon, meters moving under audio with clips, the language switched from the host
-// and by the switch, a resize between the two sizes, wheel turns on the dials) replayed tick by tick.
-// Every frame is painted three ways and compared:
+// and by the switch, resizes between the two sizes, a change of display scale, automation while the
+// window is hidden, wheel turns on the dials) replayed tick by tick. Every frame is painted three ways:
 // - the partial path: only the area the tick asked to repaint, onto the image kept from the frame
 //   before (as a window keeps its pixels), with the editor's caches;
-// - the whole page through the editor's paint(), which the partial image must equal exactly;
-// - today's straightforward full repaint: no caches, every picture stretched into place. It must
-//   match too, except that pictures now sit on whole device pixels: inside a picture's rectangle a
-//   pixel may lie anywhere between its neighbours' values (a shift of at most half a pixel).
+// - the whole page through the editor's paint(), which the partial image must equal;
+// - the straightforward full repaint: no caches but the pictures resampled to the device sizes the
+//   frame copies them at, prepared afresh for this frame. It must equal the whole page, except inside
+//   copies composited in one piece (below).
+// Negative controls replay the run with one kind of layer left out of the changed area, or with
+// every changed rectangle one device pixel short, and must find stale pixels.
 
 #include <editor/DesignSpace.h>
+#include <editor/PixelProbes.h>
 #include <editor/PluginEditor.h>
 #include <editor/drawing/LevelMeter.h>
 #include <editor/drawing/Mascot.h>
 #include <editor/drawing/PageLayout.h>
-#include <editor/drawing/PanelCache.h>
-#include <editor/drawing/PictureCache.h>
 #include <editor/drawing/SpeechBalloon.h>
 #include <editor/drawing/SpeedLines.h>
+#include <editor/frame/DevicePictures.h>
+#include <editor/frame/PanelCache.h>
+#include <editor/frame/PictureCache.h>
 #include <plugin/ParameterIds.h>
 #include <plugin/PluginProcessor.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <optional>
+#include <set>
 #include <vector>
 
 namespace
@@ -41,8 +48,15 @@ juce::Image blankFrame (int width, int height)
     return image;
 }
 
+// The window around the editor: its display's scale and whether it shows.
+struct Window
+{
+    float displayScale = 1.0f;
+    bool visible = true;
+};
+
 // One event of the recording, applied before the frame's tick.
-using Event = std::function<void (BrasswickAudioProcessor&, BrasswickAudioProcessorEditor&)>;
+using Event = std::function<void (BrasswickAudioProcessor&, BrasswickAudioProcessorEditor&, Window&)>;
 
 juce::MouseEvent mouseAt (BrasswickAudioProcessorEditor& editor, juce::Point<float> design)
 {
@@ -81,15 +95,18 @@ void silence (BrasswickAudioProcessor& processor)
         level->store (0.0f);
 }
 
-std::vector<Event> recording()
+std::vector<Event> recording (float displayScale, float otherDisplayScale)
 {
     std::vector<Event> events;
     const auto add =
         [&] (int frames, std::function<void (BrasswickAudioProcessor&, BrasswickAudioProcessorEditor&, int)> f)
     {
         for (int i = 0; i < frames; ++i)
-            events.push_back ([f, i] (BrasswickAudioProcessor& p, BrasswickAudioProcessorEditor& e) { f (p, e, i); });
+            events.push_back ([f, i] (BrasswickAudioProcessor& p, BrasswickAudioProcessorEditor& e, Window&)
+                              { f (p, e, i); });
     };
+    const auto window = [&] (std::function<void (Window&)> f)
+    { events.push_back ([f] (BrasswickAudioProcessor&, BrasswickAudioProcessorEditor&, Window& w) { f (w); }); };
     // Host automation up, under audio, and full power for a while.
     add (60,
          [] (auto& p, auto&, int i)
@@ -98,6 +115,9 @@ std::vector<Event> recording()
              playAudio (p, i);
          });
     add (20, [] (auto& p, auto&, int i) { playAudio (p, 60 + i); });
+    // The window moved to a display of another scale at full power, and back later.
+    window ([otherDisplayScale] (Window& w) { w.displayScale = otherDisplayScale; });
+    add (10, [] (auto& p, auto&, int i) { playAudio (p, 80 + i); });
     // The language from the host, then the sweep back down at the small size.
     add (1, [] (auto& p, auto&, int) { p.setUiLanguagePreference (1); });
     add (1, [] (auto&, auto& e, int) { e.setSize (516, 372); });
@@ -107,6 +127,15 @@ std::vector<Event> recording()
              setDrive (p, 1.0f - (float) i / 59.0f);
              playAudio (p, 100 + i);
          });
+    // Hidden (another tab of the host) while the host automates the drive, then shown again.
+    window ([] (Window& w) { w.visible = false; });
+    add (15,
+         [] (auto& p, auto&, int i)
+         {
+             setDrive (p, 0.6f - 0.02f * (float) i);
+             playAudio (p, 160 + i);
+         });
+    window ([] (Window& w) { w.visible = true; });
     // The drive held in silence: the meters and peak marks settle, then nothing moves.
     add (100,
          [] (auto& p, auto&, int)
@@ -130,6 +159,8 @@ std::vector<Event> recording()
              e.mouseUp (mouseAt (e, where));
          });
     add (1, [] (auto&, auto& e, int) { e.setSize (860, 620); });
+    add (5, [] (auto& p, auto&, int i) { playAudio (p, 190 + i); });
+    window ([displayScale] (Window& w) { w.displayScale = displayScale; });
     // The drive dragged up on the balloon in small steps, under audio, and held at full power.
     add (50,
          [] (auto& p, auto& e, int i)
@@ -144,42 +175,24 @@ std::vector<Event> recording()
     return events;
 }
 
-// An antialiased edge cut by a clip region goes through the renderer's clipped path and can come out
-// one level apart from the same edge painted unclipped; stale pixels differ by far more.
-constexpr int clipLevels = 2;
+// Under a clip of several rectangles, JUCE's renderer paints a few isolated antialiased pixels one
+// level apart from the same page painted under one rectangle (at most 3 in a frame in this run, at the
+// edges of filled rectangles and paths next to a rectangle's side, never two levels). A stale pixel
+// differs by far more, and in many pixels; a repaint whose side cuts through an antialiased stroke
+// rounds a whole edge apart, which the layers' extents avoid.
+constexpr int clipRoundingLevels = 1;
+constexpr int clipRoundingPixels = 3;
 
-// The stretched pictures go through JUCE's high-quality resampler, whose kernel overshoots a sharp
-// edge by up to about 15 % of its contrast; a copy on whole pixels does not.
-constexpr int pictureTolerance = 40;
-
-// Whether b's pixel lies within a's neighbourhood (3 x 3) per channel, give or take the tolerance.
-bool withinNeighbourhood (const juce::Image::BitmapData& a, const juce::Image::BitmapData& b, int x, int y,
-                          int tolerance)
-{
-    const auto actual = b.getPixelColour (x, y);
-    const std::array<juce::uint8, 3> value { actual.getRed(), actual.getGreen(), actual.getBlue() };
-    std::array<int, 3> low { 255, 255, 255 }, high { 0, 0, 0 };
-    for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx)
-        {
-            const int nx = juce::jlimit (0, a.width - 1, x + dx), ny = juce::jlimit (0, a.height - 1, y + dy);
-            const auto c = a.getPixelColour (nx, ny);
-            const std::array<int, 3> n { c.getRed(), c.getGreen(), c.getBlue() };
-            for (size_t k = 0; k < 3; ++k)
-            {
-                low[k] = juce::jmin (low[k], n[k]);
-                high[k] = juce::jmax (high[k], n[k]);
-            }
-        }
-    for (size_t k = 0; k < 3; ++k)
-        if (value[k] < low[k] - tolerance || value[k] > high[k] + tolerance)
-            return false;
-    return true;
-}
+// Copies of layers with see-through edges (the standing vector figure's still parts and the vector
+// balloon over the moving aura, lettering) are blended in one piece: an edge pixel blended once
+// rounds a level or two from its parts blended one after the other.
+constexpr int compositedLevels = 2;
 
 struct Mismatch
 {
-    int count = 0;
+    int count = 0;     // pixels beyond the allowed levels
+    int nearCount = 0; // pixels within them, but not equal
+    juce::Point<int> firstNear { -1, -1 };
     juce::Point<int> first { -1, -1 };
     juce::String firstColours;
 
@@ -193,18 +206,9 @@ struct Mismatch
     }
 };
 
-int channelDistance (juce::Colour a, juce::Colour b)
-{
-    return juce::jmax (std::abs ((int) a.getRed() - (int) b.getRed()),
-                       std::abs ((int) a.getGreen() - (int) b.getGreen()),
-                       std::abs ((int) a.getBlue() - (int) b.getBlue()));
-}
-
-// Within clipTolerance outside the picture areas; inside them, the half-pixel rule; inside the
-// composited areas, compositedLevels.
-Mismatch compare (const juce::Image& expected, const juce::Image& actual, const juce::RectangleList<int>& pictureAreas,
-                  int tolerance, int clipTolerance, const juce::RectangleList<int>& compositedAreas = {},
-                  int compositedLevels = 0)
+// Exact, except within levels inside the given areas.
+Mismatch compare (const juce::Image& expected, const juce::Image& actual, const juce::RectangleList<int>& areas,
+                  int levels)
 {
     Mismatch mismatch;
     const juce::Image::BitmapData e (expected, juce::Image::BitmapData::readOnly);
@@ -217,43 +221,22 @@ Mismatch compare (const juce::Image& expected, const juce::Image& actual, const 
         for (int x = 0; x < e.width; ++x)
         {
             const auto want = e.getPixelColour (x, y), got = a.getPixelColour (x, y);
-            if (channelDistance (want, got) <= clipTolerance)
+            const int distance = brasswick::testing::channelDistance (want, got);
+            if (distance == 0)
                 continue;
-            if (channelDistance (want, got) <= compositedLevels && compositedAreas.containsPoint ({ x, y }))
-                continue;
-            // Shifted by half a pixel, each picture's pixel lies between the other's neighbours.
-            if (pictureAreas.containsPoint ({ x, y })
-                && (withinNeighbourhood (e, a, x, y, tolerance) || withinNeighbourhood (a, e, x, y, tolerance)))
-                continue;
-            mismatch.add (x, y, want, got);
+            if (distance <= levels && areas.containsPoint ({ x, y }))
+            {
+                if (mismatch.nearCount++ == 0)
+                    mismatch.firstNear = { x, y };
+            }
+            else
+                mismatch.add (x, y, want, got);
         }
     }
     return mismatch;
 }
 
-// Where the pictures of this frame land, in device pixels, a little grown.
-juce::RectangleList<int> pictureAreas (const PageView& view, int width, int height, float displayScale)
-{
-    juce::RectangleList<int> areas;
-    if (view.pictures == nullptr)
-        return areas;
-    const auto toDevice = pageTransform ((float) width, (float) height).scaled (displayScale);
-    const int stage = layout::stageFor (view.smoothedDrive);
-    const auto add = [&] (juce::Rectangle<float> r)
-    { areas.add (r.transformedBy (toDevice).getSmallestIntegerContainer().expanded (2)); };
-    add (pictureBounds (stage).getIntersection (layout::mascotPanel));
-    add (pictureBalloonBounds (view));
-    if (stage >= 4)
-        add (layout::rumbleBounds.expanded (2.0f, 0.0f));
-    return areas;
-}
-
-// Copies of layers with see-through edges (the standing vector figure's still parts and the vector
-// balloon over the moving aura, the clip warnings' lettering) are blended in one piece: an edge pixel blended once
-// rounds a level or two from its parts blended one after the other.
-constexpr int compositedLevels = 2;
-
-// Where such copies land this frame, in device pixels, a little grown.
+// Where copies composited in one piece land this frame, in device pixels, a pixel grown.
 juce::RectangleList<int> compositedAreas (const BrasswickAudioProcessorEditor& editor,
                                           const juce::AffineTransform& toDevice)
 {
@@ -267,69 +250,121 @@ juce::RectangleList<int> compositedAreas (const BrasswickAudioProcessorEditor& e
     if (view.burstBalloon != nullptr)
         if (const auto* copy = view.burstBalloon->find (view))
             areas.add (copy->image.image.getBounds().translated (copy->position.x, copy->position.y).expanded (1));
+    // The dials painted into images of their own: JUCE rasterises a path a level apart here and there
+    // in an image of another size.
+    for (const auto& [centre, control] :
+         { std::pair { layout::inputDialCentre, 3 }, std::pair { layout::outputDialCentre, 4 } })
+        areas.add (dialExtent (centre).transformedBy (toDevice).getSmallestIntegerContainer());
+    std::vector<Lettering> letterings { balloonLettering (view) };
     for (const auto meter : { layout::inputMeterBounds, layout::outputMeterBounds })
-    {
-        const auto lettering = clipWarningLettering (view, meter);
-        if (editor.getLetteringCache().find (lettering, toDevice) != nullptr)
-            areas.add (letteringExtent (lettering).transformedBy (toDevice).getSmallestIntegerContainer().expanded (1));
-    }
+        letterings.push_back (clipWarningLettering (view, meter));
+    for (const auto& lettering : letterings)
+        if (const auto copied = editor.getLetteringCache().deviceArea (lettering, toDevice))
+            areas.add (copied->expanded (1));
     return areas;
 }
+
+// The pictures of this frame resampled afresh to the device sizes the frame copies them at (those
+// the editor has copies of: the first frame at a new display scale stretches them into place).
+void preparePictures (DevicePictures& copies, const PageView& view, const DevicePictures& editorCopies)
+{
+    const auto& full = *sharedPictureSet();
+    if (view.pictures == nullptr)
+        return;
+    const int stage = layout::stageFor (view.smoothedDrive);
+    const auto which = (size_t) (stage >= 4 ? 1 : 0);
+    const auto prepare = [&] (const juce::Image& picture, const juce::Image& source, juce::Rectangle<float> dest)
+    {
+        const auto size = deviceSizeOf (view, dest);
+        if (editorCopies.find (picture, size.getWidth(), size.getHeight()).image.isValid())
+            copies.prepare (picture, source, size.getWidth(), size.getHeight());
+    };
+    prepare (view.pictures->balloonPictures[which], full.balloonPictures[which], pictureBalloonBounds (view));
+    prepare (view.pictures->stagePictures[(size_t) stage], full.stagePictures[(size_t) stage], pictureBounds (stage));
+    if (stage >= 4)
+        prepare (view.pictures->rumblePicture, full.rumblePicture, layout::rumbleBounds);
+}
+
+// What the replay breaks on purpose.
+struct Fault
+{
+    std::optional<PageLayer> dropped; // left out of the changed area
+    bool oneDevicePixelShort = false; // every changed rectangle
+};
+
+struct ReplayResult
+{
+    int partialFramesWrong = 0, straightFramesWrong = 0;
+    juce::String firstPartialWrong, firstStraightWrong;
+    int partialFrames = 0, stillFrames = 0, cachedLetteringFrames = 0, copiedFigureFrames = 0, speedLinePanelFrames = 0,
+        copiedBalloonFrames = 0, panelAroundPictureFrames = 0, meterColumnFrames = 0, hiddenFrames = 0,
+        framesAtOtherScale = 0;
+    std::set<PageLayer> layersSeen;
+};
 
 struct Replay
 {
     float displayScale;
+    float otherDisplayScale;
     bool pictures;
 };
 
-class FrameReplay : public ::testing::TestWithParam<Replay>
+ReplayResult replayRun (const Replay& replay, const Fault& fault = {})
 {
-};
-
-TEST_P (FrameReplay, PartialRepaintsShowTheSamePicturesAsFullRepaints)
-{
-    const auto replay = GetParam();
+    ReplayResult result;
     BrasswickAudioProcessor processor;
     processor.setUiLanguagePreference (0);
     setDrive (processor, 0.0f);
     BrasswickAudioProcessorEditor editor (processor,
                                           replay.pictures ? sharedPictureSet() : std::make_shared<const PictureSet>());
     editor.stopTimer(); // ticked by hand
+    Window window { replay.displayScale, true };
 
     const auto deviceSize = [&]
     {
-        return juce::Point<int> (juce::roundToInt ((float) editor.getWidth() * replay.displayScale),
-                                 juce::roundToInt ((float) editor.getHeight() * replay.displayScale));
+        return juce::Point<int> (juce::roundToInt ((float) editor.getWidth() * window.displayScale),
+                                 juce::roundToInt ((float) editor.getHeight() * window.displayScale));
     };
     // As a window repaints: the requested area rounded out to device pixels clips the context, then
     // the display's scale is applied.
-    const auto paintInto = [&] (juce::Image& image, const juce::RectangleList<int>* area)
+    const auto paintInto = [&] (juce::Image& image, const juce::RectangleList<int>* deviceArea)
     {
         juce::Graphics g (image);
-        if (area != nullptr)
-        {
-            juce::RectangleList<int> device;
-            for (const auto& r : *area)
-                device.add ((r.toFloat() * replay.displayScale).getSmallestIntegerContainer());
-            g.reduceClipRegion (device);
-        }
-        g.addTransform (juce::AffineTransform::scale (replay.displayScale));
+        if (deviceArea != nullptr)
+            g.reduceClipRegion (*deviceArea);
+        g.addTransform (juce::AffineTransform::scale (window.displayScale));
         editor.paint (g);
+    };
+    const auto toDeviceArea = [&] (const juce::RectangleList<int>& area)
+    {
+        juce::RectangleList<int> device;
+        for (const auto& r : area)
+            device.add ((r.toFloat() * window.displayScale).getSmallestIntegerContainer());
+        return device;
     };
     const auto paintStraight = [&]
     {
         auto image = blankFrame (deviceSize().x, deviceSize().y);
         auto view = editor.currentPageView();
-        view.devicePictures = nullptr;
+        view.designToDevice =
+            pageTransform ((float) editor.getWidth(), (float) editor.getHeight()).scaled (window.displayScale);
+        DevicePictures freshPictures;
+        preparePictures (freshPictures, view, *view.devicePictures);
+        view.devicePictures = &freshPictures;
         view.panelCache = nullptr;
         view.letteringCache = nullptr;
         view.dialCache = nullptr;
         view.stillFigure = nullptr;
         view.burstBalloon = nullptr;
+        // The framed page resampled afresh when the editor has one for this window.
         PageCacheImage cache = editor.getPageCache();
-        cache.framed = {};
+        const bool framedFits = cache.framed.isValid() && cache.framed.getWidth() == deviceSize().x
+                                && cache.framed.getHeight() == deviceSize().y;
+        cache.framed = framedFits ? buildFramedPage (cache, (float) editor.getWidth(), (float) editor.getHeight(),
+                                                     window.displayScale)
+                                  : juce::Image();
         juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (replay.displayScale));
+        g.addTransform (juce::AffineTransform::scale (window.displayScale));
         const DialReadings dials {
             readDial (dynamic_cast<juce::AudioParameterFloat*> (processor.apvts.getParameter (ids::input))),
             readDial (dynamic_cast<juce::AudioParameterFloat*> (processor.apvts.getParameter (ids::output)))
@@ -339,98 +374,221 @@ TEST_P (FrameReplay, PartialRepaintsShowTheSamePicturesAsFullRepaints)
     };
 
     // The window's pixels, painted once whole as a window opens.
-    auto window = blankFrame (deviceSize().x, deviceSize().y);
-    paintInto (window, nullptr);
+    auto pixels = blankFrame (deviceSize().x, deviceSize().y);
+    paintInto (pixels, nullptr);
 
-    const auto events = recording();
-    int partialFrames = 0, stillFrames = 0, cachedLetteringFrames = 0, copiedFigureFrames = 0, speedLinePanelFrames = 0,
-        copiedBalloonFrames = 0, panelAroundPictureFrames = 0, meterColumnFrames = 0;
+    const auto events = recording (replay.displayScale, replay.otherDisplayScale);
     for (size_t frame = 0; frame < events.size(); ++frame)
     {
-        SCOPED_TRACE ("frame " + juce::String ((int) frame) + ", drive "
-                      + juce::String (editor.getAnimationState().smoothedDrive, 4));
+        const auto where = "frame " + juce::String ((int) frame) + ", drive "
+                           + juce::String (editor.getAnimationState().smoothedDrive, 4);
         const auto before = editor.getBounds();
-        events[frame](processor, editor);
-        if (editor.getBounds() != before)
-            window = blankFrame (deviceSize().x, deviceSize().y); // a resized window starts blank
+        const auto shownBefore = window;
+        events[frame](processor, editor, window);
+        // A resized window, or one moved to another display, starts blank and is painted whole, as is
+        // one shown again.
+        const bool exposed = editor.getBounds() != before
+                             || ! juce::exactlyEqual (window.displayScale, shownBefore.displayScale)
+                             || (window.visible && ! shownBefore.visible);
+        if (exposed)
+            pixels = blankFrame (deviceSize().x, deviceSize().y);
         editor.timerCallback();
+        if (! window.visible)
+        {
+            ++result.hiddenFrames;
+            continue; // nothing paints
+        }
+        result.framesAtOtherScale += juce::exactlyEqual (window.displayScale, replay.displayScale) ? 0 : 1;
 
         const auto toDevice =
-            pageTransform ((float) editor.getWidth(), (float) editor.getHeight()).scaled (replay.displayScale);
-        cachedLetteringFrames +=
+            pageTransform ((float) editor.getWidth(), (float) editor.getHeight()).scaled (window.displayScale);
+        result.cachedLetteringFrames +=
             editor.getLetteringCache().find (balloonLettering (editor.currentPageView()), toDevice) != nullptr ? 1 : 0;
 
-        const auto& area = editor.getRequestedRepaint();
-        stillFrames += area.isEmpty() ? 1 : 0;
-        partialFrames += ! area.isEmpty() && ! area.containsRectangle (editor.getLocalBounds()) ? 1 : 0;
-        paintInto (window, &area);
+        // The area the window repaints: what the tick asked for, or with the fault, the changed parts
+        // the tick named without one kind, or each one device pixel short.
+        const auto& asked = editor.getRequestedRepaint();
+        auto parts = editor.getChangedParts();
+        for (const auto& part : parts)
+            result.layersSeen.insert (part.layer);
+        juce::RectangleList<int> deviceArea;
+        if (fault.dropped || fault.oneDevicePixelShort)
+        {
+            if (parts.empty())
+                deviceArea = toDeviceArea (asked); // the whole editor, or nothing
+            else
+            {
+                parts.erase (std::remove_if (parts.begin(), parts.end(),
+                                             [&] (const ChangedPart& p) { return fault.dropped == p.layer; }),
+                             parts.end());
+                for (const auto& r :
+                     toDeviceArea (repaintAreaOf (parts, (float) editor.getWidth(), (float) editor.getHeight())))
+                    deviceArea.add (fault.oneDevicePixelShort ? r.reduced (1) : r);
+            }
+        }
+        else
+        {
+            // The parts the tick names are the area it asked for.
+            if (! parts.empty())
+            {
+                const auto named = repaintAreaOf (parts, (float) editor.getWidth(), (float) editor.getHeight());
+                EXPECT_TRUE (named.containsRectangle (asked.getBounds()) || named.getBounds() == asked.getBounds())
+                    << where;
+                juce::RectangleList<int> difference (named);
+                difference.subtract (asked);
+                juce::RectangleList<int> extra (asked);
+                extra.subtract (named);
+                EXPECT_TRUE (difference.isEmpty() && extra.isEmpty()) << where;
+            }
+            deviceArea = toDeviceArea (asked);
+        }
+        result.stillFrames += asked.isEmpty() && ! exposed ? 1 : 0;
+        result.partialFrames += ! asked.isEmpty() && ! asked.containsRectangle (editor.getLocalBounds()) ? 1 : 0;
+        if (exposed)
+            paintInto (pixels, nullptr);
+        else
+            paintInto (pixels, &deviceArea);
 
         auto whole = blankFrame (deviceSize().x, deviceSize().y);
         paintInto (whole, nullptr);
-        const auto partial = compare (whole, window, {}, 0, clipLevels);
-        ASSERT_EQ (partial.count, 0) << "partial repaint differs from the whole page at " << partial.first.toString()
-                                     << ": " << partial.firstColours;
+        const auto partial = compare (whole, pixels, juce::RectangleList<int> (whole.getBounds()), clipRoundingLevels);
+        if (partial.count > 0 || partial.nearCount > clipRoundingPixels)
+        {
+            if (result.partialFramesWrong++ == 0)
+                result.firstPartialWrong = where + ": " + juce::String (partial.count) + " pixels, first at "
+                                           + partial.first.toString() + ": " + partial.firstColours + "; "
+                                           + juce::String (partial.nearCount) + " a level apart, first at "
+                                           + partial.firstNear.toString();
+            // A stale pixel stays stale: the window's pixels start again from the whole page.
+            pixels = whole.createCopy();
+        }
 
         auto placed = editor.currentPageView();
         placed.designToDevice = toDevice;
         // Repaints that leave part of a layer's reach alone: the panel around the stage picture's
-        // opaque blocks, a meter's columns without its frame.
+        // opaque blocks, a meter's columns without its frame's top.
         const auto toComponent = pageTransform ((float) editor.getWidth(), (float) editor.getHeight());
-        const auto reaches = [&area, &toComponent] (juce::Rectangle<float> design)
-        { return area.intersectsRectangle (design.transformedBy (toComponent).getSmallestIntegerContainer()); };
+        const auto reaches = [&asked, &toComponent] (juce::Rectangle<float> design)
+        { return asked.intersectsRectangle (design.transformedBy (toComponent).getSmallestIntegerContainer()); };
         const auto cover = stagePictureCover (placed);
         if (! cover.empty() && reaches (layout::mascotPanel.withSize (20.0f, 20.0f))
-            && ! area.containsRectangle (cover.front()
-                                             .toFloat()
-                                             .transformedBy (juce::AffineTransform::scale (1.0f / replay.displayScale))
-                                             .getSmallestIntegerContainer()))
-            ++panelAroundPictureFrames;
+            && ! asked.containsRectangle (cover.front()
+                                              .toFloat()
+                                              .transformedBy (juce::AffineTransform::scale (1.0f / window.displayScale))
+                                              .getSmallestIntegerContainer()))
+            ++result.panelAroundPictureFrames;
         for (const auto& meter : { layout::inputMeterBounds, layout::outputMeterBounds })
-            if (reaches (meterColumnsExtent (meter)) && ! reaches (meter.withHeight (2.0f).translated (0.0f, -1.0f)))
-                ++meterColumnFrames;
-        copiedFigureFrames += placed.stillFigure != nullptr && placed.stillFigure->find (placed) != nullptr ? 1 : 0;
-        copiedBalloonFrames += placed.burstBalloon != nullptr && placed.burstBalloon->find (placed) != nullptr ? 1 : 0;
-        speedLinePanelFrames +=
+            if (reaches (meterColumnsExtent (meter).getBounds())
+                && ! reaches (meter.withHeight (2.0f).translated (0.0f, -1.0f)))
+                ++result.meterColumnFrames;
+        result.copiedFigureFrames +=
+            placed.stillFigure != nullptr && placed.stillFigure->find (placed) != nullptr ? 1 : 0;
+        result.copiedBalloonFrames +=
+            placed.burstBalloon != nullptr && placed.burstBalloon->find (placed) != nullptr ? 1 : 0;
+        result.speedLinePanelFrames +=
             cachedPanelLayersOf (placed) == CachedPanelLayers::speedLines && placed.panelCache != nullptr
                     && placed.panelCache->find (placed.smoothedDrive,
                                                 speedLineSeed (placed.smoothedDrive, placed.frameCounter), toDevice)
                            != nullptr
                 ? 1
                 : 0;
-        const auto straight = compare (
-            paintStraight(), whole,
-            pictureAreas (editor.currentPageView(), editor.getWidth(), editor.getHeight(), replay.displayScale),
-            pictureTolerance, 0, compositedAreas (editor, toDevice), compositedLevels);
-        ASSERT_EQ (straight.count, 0) << "the whole page differs from the straightforward repaint at "
-                                      << straight.first.toString() << ": " << straight.firstColours;
+        // The frame a resize or a new display scale exposes is painted before a tick has prepared
+        // anything for it; the straightforward page is compared from the next frame on.
+        if (exposed)
+            continue;
+        const auto straight = compare (paintStraight(), whole, compositedAreas (editor, toDevice), compositedLevels);
+        if (straight.count > 0 && result.straightFramesWrong++ == 0)
+            result.firstStraightWrong = where + ": " + juce::String (straight.count) + " pixels, first at "
+                                        + straight.first.toString() + ": " + straight.firstColours;
     }
+    return result;
+}
+
+class FrameReplay : public ::testing::TestWithParam<Replay>
+{
+};
+
+TEST_P (FrameReplay, PartialRepaintsShowTheSamePicturesAsFullRepaints)
+{
+    const auto replay = GetParam();
+    const auto run = replayRun (replay);
+    EXPECT_EQ (run.partialFramesWrong, 0) << "partial repaint differs from the whole page, " << run.firstPartialWrong;
+    EXPECT_EQ (run.straightFramesWrong, 0)
+        << "the whole page differs from the straightforward repaint, " << run.firstStraightWrong;
     // The run moved in parts and, with the pictures (the vector figure breathes), held still long
     // enough for frames that paint nothing.
-    EXPECT_GT (partialFrames, 50);
+    EXPECT_GT (run.partialFrames, 50);
+    EXPECT_EQ (run.hiddenFrames, 16); // the frame that hides the window, and 15 more
+    EXPECT_GT (run.framesAtOtherScale, 5);
     // The drive held long enough for the lettering to come from its cache, and the vector figure stood.
-    EXPECT_GT (cachedLetteringFrames, 100);
+    EXPECT_GT (run.cachedLetteringFrames, 100);
     if (! replay.pictures)
     {
-        EXPECT_GT (copiedFigureFrames, 50);
-        EXPECT_GT (speedLinePanelFrames, 50); // the figure moved over its cached speed lines
-        EXPECT_GT (copiedBalloonFrames, 100); // and under the balloon's copied shapes
+        EXPECT_GT (run.copiedFigureFrames, 50);
+        EXPECT_GT (run.speedLinePanelFrames, 50); // the figure moved over its cached speed lines
+        EXPECT_GT (run.copiedBalloonFrames, 100); // and under the balloon's copied shapes
     }
     if (replay.pictures)
     {
-        EXPECT_GT (stillFrames, 10);
-        EXPECT_GT (panelAroundPictureFrames, 10);
+        EXPECT_GT (run.stillFrames, 10);
+        EXPECT_GT (run.panelAroundPictureFrames, 10);
     }
-    EXPECT_GT (meterColumnFrames, 50);
-    RecordProperty ("panelAroundPictureFrames", panelAroundPictureFrames);
-    RecordProperty ("meterColumnFrames", meterColumnFrames);
+    EXPECT_GT (run.meterColumnFrames, 50);
+    RecordProperty ("panelAroundPictureFrames", run.panelAroundPictureFrames);
+    RecordProperty ("meterColumnFrames", run.meterColumnFrames);
 }
 
 INSTANTIATE_TEST_SUITE_P (ScalesAndForms, FrameReplay,
-                          ::testing::Values (Replay { 1.0f, true }, Replay { 1.5f, true }, Replay { 1.0f, false },
-                                             Replay { 1.5f, false }),
+                          ::testing::Values (Replay { 1.0f, 2.0f, true }, Replay { 1.5f, 1.0f, true },
+                                             Replay { 2.0f, 1.5f, true }, Replay { 1.0f, 1.5f, false },
+                                             Replay { 1.5f, 2.0f, false }, Replay { 2.0f, 1.0f, false }),
                           [] (const ::testing::TestParamInfo<Replay>& replay)
                           {
                               return juce::String (replay.param.displayScale * 10.0f, 0).toStdString() + "tenths"
                                      + (replay.param.pictures ? "Pictures" : "Vector");
                           });
+
+// The replay finds what a wrong changed area leaves behind: each declared layer left out of it (with
+// the pictures, and the vector forms), and every part of it one device pixel short.
+struct NegativeControl
+{
+    std::string name;
+    Fault fault;
+    bool pictures;
+};
+
+std::vector<NegativeControl> negativeControls()
+{
+    std::vector<NegativeControl> controls;
+    for (const auto& layer : pageLayers())
+    {
+        // The switch changes with the language alone, which repaints the whole page.
+        if (layer.layer == PageLayer::languageSwitch)
+            continue;
+        const auto name = std::string ("Without") + layer.name;
+        controls.push_back ({ name + "Pictures", { layer.layer, false }, true });
+        // The rumble picture is the only layer that needs a picture of its own.
+        if (layer.layer != PageLayer::rumble)
+            controls.push_back ({ name + "Vector", { layer.layer, false }, false });
+    }
+    controls.push_back ({ "OneDevicePixelShortPictures", { std::nullopt, true }, true });
+    controls.push_back ({ "OneDevicePixelShortVector", { std::nullopt, true }, false });
+    return controls;
+}
+
+class FrameReplayNegativeControl : public ::testing::TestWithParam<NegativeControl>
+{
+};
+
+TEST_P (FrameReplayNegativeControl, FindsStalePixels)
+{
+    const auto& control = GetParam();
+    const auto run = replayRun ({ 1.0f, 1.5f, control.pictures }, control.fault);
+    if (control.fault.dropped)
+        ASSERT_TRUE (run.layersSeen.count (*control.fault.dropped) > 0) << "the run never changes that layer";
+    EXPECT_GT (run.partialFramesWrong, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P (BrokenAreas, FrameReplayNegativeControl, ::testing::ValuesIn (negativeControls()),
+                          [] (const ::testing::TestParamInfo<NegativeControl>& control) { return control.param.name; });
 } // namespace

@@ -3,10 +3,10 @@
 // Helpers for pixel probes on the page's layers: render a layer into a small software image, read
 // pixels back, find what a layer touched.
 
-#include <editor/drawing/EmbeddedFonts.h>
+#include <editor/assets/EmbeddedFonts.h>
 #include <editor/drawing/PageView.h>
 #include <editor/drawing/Palette.h>
-#include <editor/drawing/Pictures.h>
+#include <editor/assets/Pictures.h>
 
 #include <cmath>
 #include <cstring>

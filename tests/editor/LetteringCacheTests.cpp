@@ -1,9 +1,9 @@
 #include "PixelProbes.h"
 
 #include <editor/PluginEditor.h>
-#include <editor/drawing/LetteringCache.h>
+#include <editor/frame/LetteringCache.h>
 #include <editor/drawing/Palette.h>
-#include <editor/drawing/PictureCache.h>
+#include <editor/frame/PictureCache.h>
 #include <plugin/PluginProcessor.h>
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "PixelProbes.h"
 
-#include <editor/drawing/PaddedRgbImage.h>
+#include <editor/frame/PaddedRgbImage.h>
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "PixelProbes.h"
 
 #include <editor/drawing/PageBackground.h>
-#include <editor/drawing/PictureCache.h>
+#include <editor/frame/PictureCache.h>
 
 #include <gtest/gtest.h>
 

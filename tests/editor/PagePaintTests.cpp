@@ -8,7 +8,7 @@
 #include <editor/drawing/LevelMeter.h>
 #include <editor/drawing/PageBackground.h>
 #include <editor/drawing/PageLayout.h>
-#include <editor/drawing/PaintPage.h>
+#include <editor/frame/PaintPage.h>
 #include <editor/drawing/Palette.h>
 
 #include <gtest/gtest.h>
@@ -291,7 +291,7 @@ TEST (PaintPage, WholeFrameAtDesignAndSmallestSize)
     for (const auto& s : sizes)
     {
         SCOPED_TRACE (juce::String (s.w) + " x " + juce::String (s.h));
-        const auto frame = renderPage (s.w, s.h, view, cache, &input, &output);
+        const auto frame = renderPage (s.w, s.h, view, cache, { readDial (&input), readDial (&output) });
         auto at = [&] (float x, float y) { return juce::Point<float> (s.offsetX + x * s.scale, y * s.scale); };
         auto pixel = [&] (float x, float y) { return frame.getPixelAt ((int) at (x, y).x, (int) at (x, y).y); };
         EXPECT_LE (channelDistance (pixel (2.0f, 2.0f), palette::paper), 3) << "paper corner";

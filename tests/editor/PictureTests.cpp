@@ -1,5 +1,5 @@
 #include <editor/drawing/PageLayout.h>
-#include <editor/drawing/Pictures.h>
+#include <editor/assets/Pictures.h>
 
 #include <BrasswickAssets.h>
 #include <gtest/gtest.h>

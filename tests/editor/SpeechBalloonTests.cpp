@@ -1,10 +1,10 @@
 #include "LayerTestSupport.h"
 
-#include <editor/drawing/BurstBalloonCache.h>
+#include <editor/frame/BurstBalloonCache.h>
 #include <editor/drawing/ComicPrimitives.h>
-#include <editor/drawing/DevicePictures.h>
+#include <editor/frame/DevicePictures.h>
 #include <editor/drawing/PageLayout.h>
-#include <editor/drawing/PictureCache.h>
+#include <editor/frame/PictureCache.h>
 #include <editor/drawing/SpeechBalloon.h>
 
 #include <gtest/gtest.h>

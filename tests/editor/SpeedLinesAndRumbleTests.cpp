@@ -2,7 +2,7 @@
 
 #include <editor/drawing/Mascot.h>
 #include <editor/drawing/PageLayout.h>
-#include <editor/drawing/PaintPage.h>
+#include <editor/frame/PaintPage.h>
 #include <editor/drawing/Rumble.h>
 #include <editor/drawing/SpeedLines.h>
 
@@ -258,7 +258,7 @@ TEST (Rumble, BehindTheMascotAtStageFourInFrontAtStageFive)
     {
         juce::Image image (juce::Image::ARGB, 860, 620, true, juce::SoftwareImageType());
         juce::Graphics g (image);
-        paintPage (g, view, PageCacheImage {}, nullptr, nullptr);
+        paintPage (g, view, PageCacheImage {}, DialReadings {});
         return image;
     };
     const auto stacked = [] (const PageView& view, bool rumbleFirst)

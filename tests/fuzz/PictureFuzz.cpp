@@ -1,6 +1,6 @@
 // Picture preparation decodes PNG data and cuts a region out of it. The fuzzer's bytes are a crop
 // rectangle, a height limit and the PNG data.
-#include "editor/drawing/Pictures.h"
+#include "editor/assets/Pictures.h"
 
 #include <cstdint>
 #include <cstdio>

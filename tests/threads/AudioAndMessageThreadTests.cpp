@@ -20,7 +20,7 @@
 #include "editor/DesignSpace.h"
 #include "editor/PluginEditor.h"
 #include "editor/drawing/PageLayout.h"
-#include "editor/drawing/PictureCache.h"
+#include "editor/frame/PictureCache.h"
 #include "plugin/ParameterIds.h"
 #include "plugin/PluginProcessor.h"
 

@@ -7,7 +7,7 @@
 #include "PluginHost.h"
 #include "WindowCapture.h"
 
-#include "editor/drawing/PngDecode.h"
+#include "editor/assets/PngDecode.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

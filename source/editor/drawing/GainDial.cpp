@@ -62,8 +62,8 @@ void drawGainDial (juce::Graphics& g, const PageView& view, juce::Point<float> c
     {
         const float angle = juce::degreesToRadians ((float) i / 10.0f * 270.0f - 135.0f)
                             + 0.017f * signedNoise ((float) i * 78.233f + 25.9796f);
-        const auto inner = onAngle (centre, angle, r - 4.0f);
-        const auto outer = onAngle (centre, angle, r + 4.0f);
+        const auto inner = onAngle (centre, angle, r - dialTickReach);
+        const auto outer = onAngle (centre, angle, r + dialTickReach);
         g.drawLine ({ inner, outer }, (i == 0 || i == 5 || i == 10) ? 3.5f : 2.5f);
     }
 
@@ -86,7 +86,7 @@ void drawGainDial (juce::Graphics& g, const PageView& view, juce::Point<float> c
     g.fillEllipse (cx - 2.0f, cy - 2.0f, 4.0f, 4.0f);
 
     // The plate hangs below the face and moves down with it when held.
-    const juce::Rectangle<float> plateBounds (cx - 46.0f, cy + r + 8.0f, 92.0f, 22.0f);
+    const juce::Rectangle<float> plateBounds (cx - 46.0f, cy + r + dialPlateGap, 92.0f, dialPlateHeight);
     juce::Path plate;
     plate.addRoundedRectangle (plateBounds, 3.0f);
     const auto roughPlate = roughenPath (plate, 0.8f, cy * 0.2f);
@@ -97,6 +97,24 @@ void drawGainDial (juce::Graphics& g, const PageView& view, juce::Point<float> c
     g.setColour (palette::ink);
     g.setFont (labelFontOf (view, 14.0f));
     g.drawText (dialValueText (reading->decibels), plateBounds, juce::Justification::centred, true);
+}
+
+juce::Rectangle<float> dialExtent (juce::Point<float> centre)
+{
+    // The held face's ticks with the outline's wobble (2) and the widest stroke with its edge (3); the
+    // plate's wobble and stroke below it.
+    const float reach = heldDialRadius + dialTickReach + 2.0f + 3.0f;
+    const float plateBottom = heldDialRadius + dialPlateGap + dialPlateHeight + 3.0f;
+    return { centre.x - reach, centre.y - reach, 2.0f * reach, reach + plateBottom };
+}
+
+bool dialChanged (const std::optional<DialReading>& a, const std::optional<DialReading>& b, bool heldBefore,
+                  bool heldAfter)
+{
+    if (heldBefore != heldAfter || a.has_value() != b.has_value())
+        return true;
+    const auto same = [] (float p, float q) { return juce::exactlyEqual (p, q) || (std::isnan (p) && std::isnan (q)); };
+    return a.has_value() && (! same (a->normalised, b->normalised) || ! same (a->decibels, b->decibels));
 }
 
 void drawGainDial (juce::Graphics& g, const PageView& view, juce::Point<float> centre,

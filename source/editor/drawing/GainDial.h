@@ -24,9 +24,21 @@ float dialPointerAngle (float normalised) noexcept;
 // The plate text: one decimal, " dB", no plus sign; values under 0.05 in magnitude read 0.0 dB.
 juce::String dialValueText (float decibels);
 
-// Face radius while idle and while held.
+// Face radius while idle and while held; the ticks reach this far beyond the face, the plate hangs
+// this far below it.
 inline constexpr float dialRadius = 42.0f;
 inline constexpr float heldDialRadius = 44.52f;
+inline constexpr float dialTickReach = 4.0f;
+inline constexpr float dialPlateGap = 8.0f;
+inline constexpr float dialPlateHeight = 22.0f;
+
+// Everything the dial at centre may touch, held or not: face, ticks and plate with their wobble
+// and strokes (design units).
+juce::Rectangle<float> dialExtent (juce::Point<float> centre);
+
+// Whether a dial's pixels differ between two frames: its reading, or whether it is held.
+bool dialChanged (const std::optional<DialReading>& before, const std::optional<DialReading>& after, bool heldBefore,
+                  bool heldAfter);
 
 // The IN or OUT dial with its value plate; draws nothing without a reading.
 void drawGainDial (juce::Graphics& g, const PageView& view, juce::Point<float> centre,

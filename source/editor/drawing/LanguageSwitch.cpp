@@ -5,6 +5,11 @@
 
 namespace brasswick
 {
+juce::Rectangle<float> languageSwitchExtent()
+{
+    return layout::languageSwitchBounds.expanded (4.0f);
+}
+
 void drawLanguageSwitch (juce::Graphics& g, const PageView& view)
 {
     const auto bounds = layout::languageSwitchBounds;

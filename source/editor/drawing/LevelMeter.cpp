@@ -1,12 +1,28 @@
 #include "editor/drawing/LevelMeter.h"
 
-#include "editor/drawing/LetteringCache.h"
+#include "editor/frame/LetteringCache.h"
 
 #include "editor/drawing/ComicPrimitives.h"
 #include "editor/drawing/Palette.h"
 
+#include <cmath>
+
 namespace brasswick
 {
+namespace
+{
+// The warning frame stands this far out of the meter; the clip lettering's centre this far above it.
+constexpr float warningFrameOffset = 4.0f;
+constexpr float clipLetteringRise = 16.0f;
+// Peaks from here up draw their marks within reach of the frame's top stroke.
+constexpr float topPeak = 0.99f;
+
+bool same (float a, float b) noexcept
+{
+    return juce::exactlyEqual (a, b) || (std::isnan (a) && std::isnan (b));
+}
+} // namespace
+
 float meterColumnWidth (juce::Rectangle<float> meter) noexcept
 {
     return (meter.getWidth() - 2.0f * meterInset - meterColumnGap) / 2.0f;
@@ -47,11 +63,50 @@ void drawMeterColumn (juce::Graphics& g, juce::Rectangle<float> meter, float col
     }
 }
 
-juce::Rectangle<float> meterColumnsExtent (juce::Rectangle<float> meter)
+juce::Rectangle<float> meterExtent (juce::Rectangle<float> meter)
 {
-    // A peak of 1 puts its mark's top 1.5 units above the top segment's pitch.
-    return { meter.getX() + meterInset - 1.0f, meter.getY() + meterInset - 2.5f,
-             meter.getWidth() - 2.0f * meterInset + 2.0f, meter.getHeight() - 2.0f * meterInset + 3.5f };
+    // The warning frame's stroke (3 wide, 1.5 out) and a unit for its edge, doubled; the clip
+    // lettering, 18 units tall with its halo and tilt, around its centre.
+    const juce::Rectangle<float> lettering (meter.getCentreX() - 48.0f, meter.getY() - clipLetteringRise - 28.0f, 96.0f,
+                                            clipLetteringRise + 28.0f);
+    return meter.expanded (2.0f * warningFrameOffset).getUnion (lettering);
+}
+
+juce::RectangleList<float> meterChange (const PageView& a, const PageView& b, juce::Rectangle<float> meter, size_t left,
+                                        size_t clip)
+{
+    if (a.clipFlags[clip] != b.clipFlags[clip])
+        return juce::RectangleList<float> (meterExtent (meter));
+    bool moved = false;
+    for (auto i : { left, left + 1 })
+    {
+        if (litSegments (a.meterLevels[i]) != litSegments (b.meterLevels[i]))
+            moved = true;
+        const bool shown = peakMarkShown (a.meterPeaks[i]);
+        if (shown != peakMarkShown (b.meterPeaks[i]) || (shown && ! same (a.meterPeaks[i], b.meterPeaks[i])))
+            moved = true;
+    }
+    if (! moved)
+        return {};
+    // A peak at the top draws its mark into the rows of the frame's top stroke, above the columns.
+    for (auto i : { left, left + 1 })
+        if (! (a.meterPeaks[i] < topPeak && b.meterPeaks[i] < topPeak)
+            && (peakMarkShown (a.meterPeaks[i]) || peakMarkShown (b.meterPeaks[i])))
+            return juce::RectangleList<float> (meterExtent (meter));
+    return meterColumnsExtent (meter);
+}
+
+juce::RectangleList<float> meterColumnsExtent (juce::Rectangle<float> meter)
+{
+    // A repaint whose side cuts through an antialiased stroke rounds the cut pixels a level apart from
+    // the same stroke painted uncut (JUCE's clipped edge table). So the columns are repainted inside
+    // the frame (its corners move 1.5 units and its stroke is 3 wide: 3 units in at most): from the
+    // top of a peak mark just below topPeak (2 units under the frame at the smallest window) down to
+    // the columns' foot.
+    const float top = meter.getBottom() - meterInset - (meter.getHeight() - 2.0f * meterInset) * topPeak - 1.5f;
+    const float bottom = meter.getBottom() - meterInset;
+    return juce::RectangleList<float> (
+        juce::Rectangle<float> { meter.getX() + meterInset, top, meter.getWidth() - 2.0f * meterInset, bottom - top });
 }
 
 namespace
@@ -89,7 +144,7 @@ void drawLevelMeter (juce::Graphics& g, const PageView& view, juce::Rectangle<fl
         return;
 
     juce::Path warningFrame;
-    warningFrame.addRectangle (meter.expanded (4.0f));
+    warningFrame.addRectangle (meter.expanded (warningFrameOffset));
     strokeOutline (g, warningFrame, 3.0f, palette::red);
 
     drawLettering (g, view, clipWarningLettering (view, meter));
@@ -109,8 +164,9 @@ Lettering clipWarningLettering (const PageView& view, juce::Rectangle<float> met
     style.haloWidth = 5.0f;
     Lettering lettering;
     lettering.font = displayFontOf (view, 18.0f);
-    lettering.lines.push_back (
-        { juce::String::fromUTF8 ("\xe9\x99\x90\xe7\x95\x8c!"), { meter.getCentreX(), meter.getY() - 16.0f }, style });
+    lettering.lines.push_back ({ juce::String::fromUTF8 ("\xe9\x99\x90\xe7\x95\x8c!"),
+                                 { meter.getCentreX(), meter.getY() - clipLetteringRise },
+                                 style });
     return lettering;
 }
 } // namespace brasswick

@@ -3,6 +3,8 @@
 #include "editor/drawing/Lettering.h"
 #include "editor/drawing/PageView.h"
 
+#include <optional>
+
 namespace brasswick
 {
 // One column of ten segments (the bottom one lit even at 0) and its peak mark above 0.02.
@@ -12,9 +14,19 @@ void drawMeterColumn (juce::Graphics& g, juce::Rectangle<float> meter, float col
 void drawLevelMeter (juce::Graphics& g, const PageView& view, juce::Rectangle<float> meter, float leftLevel,
                      float rightLevel, float leftPeak, float rightPeak, bool clipFlag);
 
-// Where the columns and their peak marks (peaks up to 1) draw, an antialiased unit around: all that
-// moves while the levels do.
-juce::Rectangle<float> meterColumnsExtent (juce::Rectangle<float> meter);
+// Everything a meter may touch: its frame, the warning frame and the clip lettering above it
+// (design units).
+juce::Rectangle<float> meterExtent (juce::Rectangle<float> meter);
+
+// Where the columns and their peak marks (peaks below 0.99) draw, all that moves while the levels do,
+// inside the frame.
+juce::RectangleList<float> meterColumnsExtent (juce::Rectangle<float> meter);
+
+// The part of a meter whose pixels differ between two frames (design units): nothing, its columns,
+// or the whole meter with its clip warning. first is the index of its left level and peak, clip that
+// of its clip flag.
+juce::RectangleList<float> meterChange (const PageView& before, const PageView& after, juce::Rectangle<float> meter,
+                                        size_t first, size_t clip);
 
 // The clip warning's lettering above a meter.
 Lettering clipWarningLettering (const PageView& view, juce::Rectangle<float> meter);
@@ -22,7 +34,10 @@ Lettering clipWarningLettering (const PageView& view, juce::Rectangle<float> met
 // How many of a column's ten segments a level lights (the bottom one always), and whether its peak
 // mark shows.
 int litSegments (float level) noexcept;
-inline bool peakMarkShown (float peak) noexcept { return peak > 0.02f; }
+inline bool peakMarkShown (float peak) noexcept
+{
+    return peak > 0.02f;
+}
 
 // Column geometry shared with the tests' pixel probes.
 inline constexpr float meterInset = 5.0f;

@@ -1,10 +1,10 @@
 #include "editor/drawing/Mascot.h"
 
 #include "editor/drawing/ComicPrimitives.h"
-#include "editor/drawing/DevicePictures.h"
+#include "editor/frame/DevicePictures.h"
 #include "editor/drawing/PageLayout.h"
 #include "editor/drawing/Palette.h"
-#include "editor/drawing/StillFigure.h"
+#include "editor/frame/StillFigureCache.h"
 
 #include <array>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/drawing/EmbeddedFonts.h"
+#include "editor/assets/EmbeddedFonts.h"
 
 #include <juce_graphics/juce_graphics.h>
 

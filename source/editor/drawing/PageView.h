@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/drawing/EmbeddedFonts.h"
-#include "editor/drawing/Pictures.h"
+#include "editor/assets/EmbeddedFonts.h"
+#include "editor/assets/Pictures.h"
 
 #include <array>
 #include <cstdint>

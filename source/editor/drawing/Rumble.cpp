@@ -1,8 +1,8 @@
 #include "editor/drawing/Rumble.h"
 
 #include "editor/drawing/ComicPrimitives.h"
-#include "editor/drawing/DevicePictures.h"
-#include "editor/drawing/LetteringCache.h"
+#include "editor/frame/DevicePictures.h"
+#include "editor/frame/LetteringCache.h"
 #include "editor/drawing/PageLayout.h"
 #include "editor/drawing/Palette.h"
 
@@ -86,8 +86,31 @@ juce::Rectangle<float> rumblePictureBounds (const PageView& view)
     const float x = std::isfinite (view.smoothedDrive) ? juce::jlimit (0.0f, 1.0f, view.smoothedDrive) : 0.0f;
     // Seconds taken as radians: a slow shudder, not a buzz.
     const float shake =
-        layout::stageFor (x) == 5 ? 1.5f * std::sin (5.0f * static_cast<float> (view.animationTime)) : 0.0f;
+        layout::stageFor (x) == 5 ? rumbleShake * std::sin (5.0f * static_cast<float> (view.animationTime)) : 0.0f;
     return layout::rumbleBounds.translated (shake, 0.0f);
+}
+
+juce::Rectangle<float> rumbleExtent()
+{
+    // The shake each way, and as much again for the resampled edge.
+    return layout::rumbleBounds.expanded (2.0f * rumbleShake, 1.0f);
+}
+
+std::optional<juce::Rectangle<int>> rumblePicturePlacement (const PageView& view)
+{
+    if (view.pictures == nullptr || ! view.pictures->rumblePicture.isValid())
+        return std::nullopt;
+    return devicePlacement (view, view.pictures->rumblePicture, rumblePictureBounds (view));
+}
+
+bool rumblePictureMoved (const PageView& a, const PageView& b, const std::optional<juce::Rectangle<int>>& before,
+                         const std::optional<juce::Rectangle<int>>& after)
+{
+    const float x = std::isfinite (b.smoothedDrive) ? juce::jlimit (0.0f, 1.0f, b.smoothedDrive) : 0.0f;
+    if (layout::stageFor (x) != 5 || juce::exactlyEqual (a.animationTime, b.animationTime) || b.pictures == nullptr
+        || ! b.pictures->rumblePicture.isValid())
+        return false;
+    return a.designToDevice != b.designToDevice || ! before || ! after || *before != *after;
 }
 
 void drawRumble (juce::Graphics& g, const PageView& view)

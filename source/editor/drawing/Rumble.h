@@ -2,6 +2,8 @@
 
 #include "editor/drawing/PageView.h"
 
+#include <optional>
+
 namespace brasswick
 {
 
@@ -9,8 +11,23 @@ namespace brasswick
 // nothing outside the mascot panel.
 void drawRumble (juce::Graphics& g, const PageView& view);
 
-// Where the rumble picture is drawn (design units): shaking at stage 5.
+// Where the rumble picture is drawn (design units): shaking at stage 5 by up to rumbleShake units
+// each way.
 juce::Rectangle<float> rumblePictureBounds (const PageView& view);
+inline constexpr float rumbleShake = 1.5f;
+
+// Everything the rumble picture may touch, shaking (design units).
+juce::Rectangle<float> rumbleExtent();
+
+// Where the rumble picture's copy lands on whole device pixels this frame; nothing when it is
+// stretched into place or not shown.
+std::optional<juce::Rectangle<int>> rumblePicturePlacement (const PageView& view);
+
+// Whether the shaking rumble picture in front of the mascot lands on other device pixels (given where
+// its copy landed in each frame): it is copied onto whole pixels, so most frames it does not.
+bool rumblePictureMoved (const PageView& before, const PageView& after,
+                         const std::optional<juce::Rectangle<int>>& placedBefore,
+                         const std::optional<juce::Rectangle<int>>& placedAfter);
 
 // The rumble picture's opacity at drive x: about 0.17 where stage 4 begins, 0.8 from x = 0.763 on.
 float rumbleOpacity (float x) noexcept;

@@ -1,9 +1,9 @@
 #include "editor/drawing/SpeechBalloon.h"
 
-#include "editor/drawing/BurstBalloonCache.h"
+#include "editor/frame/BurstBalloonCache.h"
 #include "editor/drawing/ComicPrimitives.h"
-#include "editor/drawing/DevicePictures.h"
-#include "editor/drawing/LetteringCache.h"
+#include "editor/frame/DevicePictures.h"
+#include "editor/frame/LetteringCache.h"
 #include "editor/drawing/PageLayout.h"
 #include "editor/drawing/Palette.h"
 
@@ -205,6 +205,53 @@ juce::Rectangle<float> pictureBalloonBounds (const PageView& view)
     if (stage == 5)
         pulse = 1.0f + sineOfCycles (view.animationTime, 5.0) * (x >= fullPowerDrive ? 0.03f : 0.012f);
     return r.withSizeKeepingCentre (r.getWidth() * pulse, r.getHeight() * pulse);
+}
+
+juce::Rectangle<float> balloonExtent (const PageView& view)
+{
+    const float x = driveOf (view);
+    const int stage = layout::stageFor (x);
+    if (balloonPictureFor (view, stage) != nullptr)
+    {
+        // Full-power lettering is wider than the balloon on purpose, and beats.
+        const auto r = layout::balloonBoundsForStage (stage).expanded (3.0f);
+        return r.withSizeKeepingCentre (r.getWidth() * 1.03f, r.getHeight() * 1.03f).expanded (36.0f, 24.0f);
+    }
+    // The burst at full size with its outer ring, the tail down to the mascot's mouth, the lettering.
+    return { 236.0f, 80.0f, 356.0f, 322.0f };
+}
+
+std::optional<juce::Rectangle<float>> balloonDrawnExtent (const PageView& view)
+{
+    const int stage = layout::stageFor (driveOf (view));
+    if (balloonPictureFor (view, stage) == nullptr || view.letteringCache == nullptr
+        || view.designToDevice.isSingularity())
+        return std::nullopt;
+    const auto lettering = view.letteringCache->deviceArea (
+        view.letteringCache->remembered (view, balloonLettering, balloonLetteringMayDiffer), view.designToDevice);
+    if (! lettering)
+        return std::nullopt;
+    // The picture is copied onto whole device pixels, up to half a pixel from its rectangle; the
+    // readout lies inside it.
+    return pictureBalloonBounds (view)
+        .getUnion (lettering->toFloat().transformedBy (view.designToDevice.inverted()))
+        .expanded (2.0f);
+}
+
+bool balloonChanged (const PageView& a, const PageView& b)
+{
+    const auto held = [] (const PageView& v) { return v.activeControl == 1; };
+    const auto dragging = [] (const PageView& v) { return v.activeControl == 1 || v.activeControl == 2; };
+    if (! juce::exactlyEqual (a.smoothedDrive, b.smoothedDrive)
+        && ! (std::isnan (a.smoothedDrive) && std::isnan (b.smoothedDrive)))
+        return true;
+    if (held (a) != held (b) || dragging (a) != dragging (b))
+        return true;
+    // The picture pulses at stage 5, the burst throbs from 0.9, and the full-power exclamations take turns.
+    const float x = driveOf (b);
+    const int stage = layout::stageFor (x);
+    const bool animates = balloonPictureFor (b, stage) != nullptr ? stage == 5 : x >= 0.9f;
+    return animates && ! juce::exactlyEqual (a.animationTime, b.animationTime);
 }
 
 juce::Font fitCaptionFont (const juce::StringArray& lines, const juce::Font& font, float available)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "editor/drawing/Captions.h"
@@ -31,6 +32,18 @@ juce::Rectangle<float> pictureBalloonBounds (const PageView& view);
 // The device pixels the balloon picture's copy paints over entirely this frame (a few large blocks),
 // where the layers beneath it need not be painted; none for the vector form.
 std::vector<juce::Rectangle<int>> balloonPictureCover (const PageView& view);
+
+// Everything the balloon may touch this frame (design units): the picture's rectangle grown for the
+// full-power lettering, or the burst at full size with its ring, tail and lettering.
+juce::Rectangle<float> balloonExtent (const PageView& view);
+
+// Where the balloon picture (pulsed or held) and its lettering copied from the view's cache land this
+// frame, a unit around; nothing for the vector form or lettering that is not in the cache.
+std::optional<juce::Rectangle<float>> balloonDrawnExtent (const PageView& view);
+
+// Whether the balloon's pixels differ between two frames: the drive, a press on the balloon or a drag
+// of the drive, or the time while it animates.
+bool balloonChanged (const PageView& before, const PageView& after);
 
 // The caption font fitted into the available width: squeezed horizontally down to 80 % first, only
 // then made smaller, never below height 8.

@@ -1,6 +1,6 @@
-#include "editor/drawing/CopyPlan.h"
+#include "editor/frame/CopyPlan.h"
 
-#include "editor/drawing/PaddedRgbImage.h"
+#include "editor/frame/PaddedRgbImage.h"
 
 namespace brasswick
 {

@@ -1,4 +1,4 @@
-#include "editor/drawing/BurstBalloonCache.h"
+#include "editor/frame/BurstBalloonCache.h"
 
 #include "editor/drawing/ComicPrimitives.h"
 #include "editor/drawing/PageLayout.h"

@@ -1,6 +1,6 @@
-#include "editor/drawing/DialCache.h"
+#include "editor/frame/DialCache.h"
 
-#include "editor/drawing/ChangedArea.h"
+#include "editor/frame/ChangedArea.h"
 #include "editor/drawing/PageLayout.h"
 
 namespace brasswick

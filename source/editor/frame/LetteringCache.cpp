@@ -1,4 +1,4 @@
-#include "editor/drawing/LetteringCache.h"
+#include "editor/frame/LetteringCache.h"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "editor/drawing/PictureCache.h"
+#include "editor/frame/PictureCache.h"
 
 #include "editor/drawing/PageBackground.h"
 #include "editor/drawing/PageLayout.h"

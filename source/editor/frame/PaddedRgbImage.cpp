@@ -1,4 +1,4 @@
-#include "editor/drawing/PaddedRgbImage.h"
+#include "editor/frame/PaddedRgbImage.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/drawing/Pictures.h"
+#include "editor/assets/Pictures.h"
 
 #include <memory>
 

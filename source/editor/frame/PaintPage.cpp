@@ -1,16 +1,17 @@
-#include "editor/drawing/PaintPage.h"
+#include "editor/frame/PaintPage.h"
 
 #include "editor/DesignSpace.h"
-#include "editor/drawing/CopyPlan.h"
-#include "editor/drawing/DialCache.h"
+#include "editor/frame/CopyPlan.h"
+#include "editor/frame/DialCache.h"
 #include "editor/drawing/GainDial.h"
 #include "editor/drawing/LanguageSwitch.h"
 #include "editor/drawing/LevelMeter.h"
 #include "editor/drawing/Mascot.h"
-#include "editor/drawing/PaddedRgbImage.h"
+#include "editor/drawing/MascotPanel.h"
+#include "editor/frame/PaddedRgbImage.h"
 #include "editor/drawing/PageLayout.h"
 #include "editor/drawing/Palette.h"
-#include "editor/drawing/PanelCache.h"
+#include "editor/frame/PanelCache.h"
 #include "editor/drawing/Rumble.h"
 #include "editor/drawing/SpeechBalloon.h"
 #include "editor/drawing/SpeedLines.h"
@@ -32,27 +33,6 @@ void drawPageCache (juce::Graphics& g, const PageCacheImage& cache)
         g.drawImageAt (cache.image, 0, 0);
     else
         g.drawImageTransformed (cache.image, juce::AffineTransform::scale (1.0f / cache.pixelsPerUnit));
-}
-
-// The panel's layers; without the speed lines when they are in the frame's cached panel already.
-void drawMascotPanelLayers (juce::Graphics& g, const PageView& view, bool speedLines = true)
-{
-    juce::Graphics::ScopedSaveState state (g);
-    g.reduceClipRegion (layout::mascotPanel.toNearestInt());
-    const int stage = layout::stageFor (view.smoothedDrive);
-    if (speedLines)
-        drawSpeedLines (g, view);
-    if (stage == 4)
-    {
-        drawRumble (g, view); // behind the mascot
-        drawMascot (g, view);
-    }
-    else
-    {
-        drawMascot (g, view);
-        if (stage == 5)
-            drawRumble (g, view);
-    }
 }
 
 // The still panel of this frame from the cache (a copy of the framed page with the panel painted in),
@@ -90,9 +70,10 @@ bool drawCachedPanel (juce::Graphics& g, const PageView& view, bool panelUnderne
     return true;
 }
 
-bool inClip (juce::Graphics& g, juce::Rectangle<float> extent)
+// Whether the layer's declared extent reaches into the clip.
+bool inClip (juce::Graphics& g, PageLayer layer, const FrameContent& frame)
 {
-    return g.clipRegionIntersects (extent.getSmallestIntegerContainer());
+    return g.clipRegionIntersects (declarationOf (layer).extent (frame).getSmallestIntegerContainer());
 }
 
 // Everything above the page cache, in design space.
@@ -104,39 +85,42 @@ struct Underneath
     bool panel = false;
 };
 
-void paintDial (juce::Graphics& g, const PageView& view, juce::Point<float> centre,
+void paintDial (juce::Graphics& g, const FrameContent& frame, PageLayer layer, juce::Point<float> centre,
                 const std::optional<DialReading>& reading, bool active, Underneath underneath)
 {
-    if (! inClip (g, dialExtent (centre)))
+    const auto& view = frame.view;
+    if (! inClip (g, layer, frame))
         return;
     if (! underneath.framedPage || ! drawCachedDial (g, view, centre, reading, active))
         drawGainDial (g, view, centre, reading, active);
 }
 
 // The layers beneath the balloon.
-void paintLayersBelowBalloon (juce::Graphics& g, const PageView& view, const DialReadings& dials,
-                              Underneath underneath = {})
+void paintLayersBelowBalloon (juce::Graphics& g, const FrameContent& frame, Underneath underneath = {})
 {
-    if (inClip (g, mascotPanelExtent()) && ! drawCachedPanel (g, view, underneath.panel))
+    const auto& view = frame.view;
+    if (inClip (g, PageLayer::mascotPanel, frame) && ! drawCachedPanel (g, view, underneath.panel))
         drawMascotPanelLayers (g, view);
 
-    paintDial (g, view, layout::inputDialCentre, dials.input, view.activeControl == 3, underneath);
-    paintDial (g, view, layout::outputDialCentre, dials.output, view.activeControl == 4, underneath);
+    paintDial (g, frame, PageLayer::inputDial, layout::inputDialCentre, frame.dials.input, view.activeControl == 3,
+               underneath);
+    paintDial (g, frame, PageLayer::outputDial, layout::outputDialCentre, frame.dials.output, view.activeControl == 4,
+               underneath);
 
-    if (inClip (g, meterExtent (layout::inputMeterBounds)))
+    if (inClip (g, PageLayer::inputMeter, frame))
         drawLevelMeter (g, view, layout::inputMeterBounds, view.meterLevels[0], view.meterLevels[1], view.meterPeaks[0],
                         view.meterPeaks[1], view.clipFlags[0]);
-    if (inClip (g, meterExtent (layout::outputMeterBounds)))
+    if (inClip (g, PageLayer::outputMeter, frame))
         drawLevelMeter (g, view, layout::outputMeterBounds, view.meterLevels[2], view.meterLevels[3],
                         view.meterPeaks[2], view.meterPeaks[3], view.clipFlags[1]);
 }
 
-void paintBalloonAndAbove (juce::Graphics& g, const PageView& view)
+void paintBalloonAndAbove (juce::Graphics& g, const FrameContent& frame)
 {
-    if (inClip (g, balloonExtent (view)))
-        drawSpeechBalloon (g, view);
-    if (inClip (g, languageSwitchExtent()))
-        drawLanguageSwitch (g, view);
+    if (inClip (g, PageLayer::balloon, frame))
+        drawSpeechBalloon (g, frame.view);
+    if (inClip (g, PageLayer::languageSwitch, frame))
+        drawLanguageSwitch (g, frame.view);
 }
 
 // The framed page is copied in this many bands at most.
@@ -179,23 +163,14 @@ void drawScaledBackground (juce::Graphics& g, float width, float height, const P
     drawPageCache (g, pageCache);
 }
 
-DialReadings readingsOf (const juce::AudioParameterFloat* inputParam, const juce::AudioParameterFloat* outputParam)
-{
-    return { readDial (inputParam), readDial (outputParam) };
-}
 } // namespace
 
 void paintPage (juce::Graphics& g, const PageView& view, const PageCacheImage& pageCache, const DialReadings& dials)
 {
+    const FrameContent frame { view, dials, std::nullopt };
     drawPageCache (g, pageCache);
-    paintLayersBelowBalloon (g, view, dials);
-    paintBalloonAndAbove (g, view);
-}
-
-void paintPage (juce::Graphics& g, const PageView& view, const PageCacheImage& pageCache,
-                const juce::AudioParameterFloat* inputParam, const juce::AudioParameterFloat* outputParam)
-{
-    paintPage (g, view, pageCache, readingsOf (inputParam, outputParam));
+    paintLayersBelowBalloon (g, frame);
+    paintBalloonAndAbove (g, frame);
 }
 
 void paintScaledPage (juce::Graphics& g, float width, float height, const PageView& view,
@@ -203,7 +178,8 @@ void paintScaledPage (juce::Graphics& g, float width, float height, const PageVi
 {
     // The context's own scale before the page's is the display's: pictures land on its pixels.
     const float displayScale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    auto frameView = view;
+    FrameContent frame { view, dials, std::nullopt };
+    auto& frameView = frame.view;
     frameView.designToDevice = pageTransform (width, height).scaled (displayScale);
 
     {
@@ -223,18 +199,11 @@ void paintScaledPage (juce::Graphics& g, float width, float height, const PageVi
 
         juce::Graphics::ScopedSaveState state (g);
         g.addTransform (pageTransform (width, height));
-        paintLayersBelowBalloon (g, frameView, dials, underneath);
+        paintLayersBelowBalloon (g, frame, underneath);
     }
     juce::Graphics::ScopedSaveState state (g);
     g.addTransform (pageTransform (width, height));
-    paintBalloonAndAbove (g, frameView);
-}
-
-void paintScaledPage (juce::Graphics& g, float width, float height, const PageView& view,
-                      const PageCacheImage& pageCache, const juce::AudioParameterFloat* inputParam,
-                      const juce::AudioParameterFloat* outputParam)
-{
-    paintScaledPage (g, width, height, view, pageCache, readingsOf (inputParam, outputParam));
+    paintBalloonAndAbove (g, frame);
 }
 
 juce::Image buildFramedPage (const PageCacheImage& pageCache, float width, float height, float displayScale)
@@ -255,12 +224,12 @@ juce::Image buildFramedPage (const PageCacheImage& pageCache, float width, float
 }
 
 juce::Image renderPage (int width, int height, const PageView& view, const PageCacheImage& pageCache,
-                        const juce::AudioParameterFloat* inputParam, const juce::AudioParameterFloat* outputParam)
+                        const DialReadings& dials)
 {
     juce::Image image (juce::Image::RGB, juce::jmax (1, width), juce::jmax (1, height), true,
                        juce::SoftwareImageType());
     juce::Graphics g (image);
-    paintScaledPage (g, (float) width, (float) height, view, pageCache, inputParam, outputParam);
+    paintScaledPage (g, (float) width, (float) height, view, pageCache, dials);
     return image;
 }
 } // namespace brasswick

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/drawing/CopyPlan.h"
+#include "editor/frame/CopyPlan.h"
 #include "editor/drawing/Lettering.h"
 #include "editor/drawing/PageView.h"
 

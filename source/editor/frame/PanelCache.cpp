@@ -1,4 +1,4 @@
-#include "editor/drawing/PanelCache.h"
+#include "editor/frame/PanelCache.h"
 
 #include "editor/drawing/Mascot.h"
 #include "editor/drawing/PageLayout.h"

@@ -1,4 +1,4 @@
-#include "editor/drawing/StillFigure.h"
+#include "editor/frame/StillFigureCache.h"
 
 #include "editor/drawing/Mascot.h"
 #include "editor/drawing/PageLayout.h"

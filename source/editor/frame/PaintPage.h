@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/drawing/ChangedArea.h"
+#include "editor/frame/ChangedArea.h"
 #include "editor/drawing/PageView.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -22,15 +22,10 @@ struct PageCacheImage
 // the panel, rumble behind the mascot at stage 4 and in front at stage 5), dials, meters, balloon,
 // language switch. Dials without a reading are left out. Layers outside the clip are skipped.
 void paintPage (juce::Graphics& g, const PageView& view, const PageCacheImage& pageCache, const DialReadings& dials);
-void paintPage (juce::Graphics& g, const PageView& view, const PageCacheImage& pageCache,
-                const juce::AudioParameterFloat* inputParam, const juce::AudioParameterFloat* outputParam);
 
 // paintPage scaled and letterboxed into a component of the given size, margins in paper.
 void paintScaledPage (juce::Graphics& g, float width, float height, const PageView& view,
                       const PageCacheImage& pageCache, const DialReadings& dials);
-void paintScaledPage (juce::Graphics& g, float width, float height, const PageView& view,
-                      const PageCacheImage& pageCache, const juce::AudioParameterFloat* inputParam,
-                      const juce::AudioParameterFloat* outputParam);
 
 // The paper and the page cache at the device size of a component of the given size on a display
 // of the given pixel scale: what paintScaledPage draws first, as one image (PageCacheImage::framed).
@@ -38,6 +33,5 @@ juce::Image buildFramedPage (const PageCacheImage& pageCache, float width, float
 
 // A frame rendered into a new software image of the given pixel size (tests, screenshots, benchmarks).
 juce::Image renderPage (int width, int height, const PageView& view, const PageCacheImage& pageCache,
-                        const juce::AudioParameterFloat* inputParam = nullptr,
-                        const juce::AudioParameterFloat* outputParam = nullptr);
+                        const DialReadings& dials = {});
 } // namespace brasswick

@@ -1,6 +1,6 @@
 #include "Pictures.h"
 
-#include "editor/drawing/PngDecode.h"
+#include "editor/assets/PngDecode.h"
 
 #include <BrasswickAssets.h>
 

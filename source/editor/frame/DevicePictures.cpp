@@ -1,4 +1,4 @@
-#include "editor/drawing/DevicePictures.h"
+#include "editor/frame/DevicePictures.h"
 
 #include <cmath>
 

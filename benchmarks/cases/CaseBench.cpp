@@ -1,0 +1,293 @@
+// The whole processBlock in the three cases a host's deadline cares about, at every block size a
+// host uses and at the rates that give 16x and 8x oversampling, each against JUCE's oversampler
+// alone (up and down, the same filters) measured in the same process at the same block size:
+//   typical  drive 25, white noise at -12 dBFS peak
+//   full     drive 100, the same noise
+//   hot      drive 100, the same noise with the input gain at +12 dB (the ceiling works on every block)
+// Figures are thread CPU time per stereo frame. At the end a table with, per rate and block size,
+// each case's ratio to JUCE's oversampler, the hot case against the typical one, and each block
+// size against blocks of 512; then one "case:" line per figure for benchmarks/case-processes.sh,
+// which runs this in several fresh processes and summarises them. BM_Placement moves the host's
+// buffers, the heap and the stack under the typical case, to show whether placement matters.
+//
+//   brasswick_case_bench --benchmark_filter='BM_Case|BM_JuceOversampler' --benchmark_repetitions=3 \
+//       --benchmark_enable_random_interleaving=true
+//   brasswick_case_bench --benchmark_filter=BM_Placement --benchmark_repetitions=3
+
+#include "plugin/PluginProcessor.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_dsp/juce_dsp.h>
+#include <juce_events/juce_events.h>
+
+#include <algorithm>
+#include <alloca.h>
+#include <cstdint>
+#include <memory>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int rates[] = { 44100, 48000, 96000 };
+constexpr int blockSizes[] = { 32, 64, 128, 512 };
+constexpr int materialSeconds = 2;
+
+struct Case
+{
+    const char* name;
+    float drive;
+    float inputDb;
+};
+constexpr Case cases[] = { { "typical", 25.0f, 0.0f }, { "full", 100.0f, 0.0f }, { "hot", 100.0f, 12.0f } };
+
+// White noise with its peak at -12 dBFS, both channels independent, looped.
+juce::AudioBuffer<float> makeNoise (double rate)
+{
+    const int length = (int) rate * materialSeconds;
+    juce::AudioBuffer<float> b (2, length);
+    std::mt19937 rng (12);
+    std::uniform_real_distribution<float> dist (-0.2511886f, 0.2511886f);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < length; ++i)
+            b.setSample (ch, i, dist (rng));
+    return b;
+}
+
+void nextBlock (const juce::AudioBuffer<float>& material, juce::AudioBuffer<float>& buffer, int block, int& position)
+{
+    if (position + block > material.getNumSamples())
+        position = 0;
+    for (int ch = 0; ch < 2; ++ch)
+        buffer.copyFrom (ch, 0, material, ch, position, block);
+    position += block;
+}
+
+void reportPerFrame (benchmark::State& state, int block)
+{
+    const double frames = (double) state.iterations() * block;
+    state.counters["per_frame"] = benchmark::Counter (frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void setParameter (BrasswickAudioProcessor& p, const char* id, float value)
+{
+    auto* param = p.apvts.getParameter (id);
+    param->setValueNotifyingHost (param->convertTo0to1 (value));
+}
+
+// Args: rate, block size, case index.
+void BM_Case (benchmark::State& state)
+{
+    const double rate = (double) state.range (0);
+    const int block = (int) state.range (1);
+    const auto& c = cases[state.range (2)];
+    BrasswickAudioProcessor processor;
+    setParameter (processor, "drive", c.drive);
+    setParameter (processor, "input", c.inputDb);
+    processor.prepareToPlay (rate, block);
+
+    const auto material = makeNoise (rate);
+    juce::AudioBuffer<float> buffer (2, block);
+    juce::MidiBuffer midi;
+    int position = 0;
+    // Past the smoothers' ramps and the limiter's release, as in a running session.
+    for (int warm = 0; warm < (int) rate / block; ++warm)
+    {
+        nextBlock (material, buffer, block, position);
+        processor.processBlock (buffer, midi);
+    }
+    for (auto _ : state)
+    {
+        nextBlock (material, buffer, block, position);
+        processor.processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+    reportPerFrame (state, block);
+    state.SetLabel (c.name);
+}
+
+// JUCE's oversampler with the engine's filters, up and down only. Args: rate, block size.
+void BM_JuceOversampler (benchmark::State& state)
+{
+    const double rate = (double) state.range (0);
+    const int block = (int) state.range (1);
+    const int stages = brasswick::DriveEngine::oversamplingStagesFor (rate);
+    juce::dsp::Oversampling<float> oversampler (2, (size_t) stages,
+                                                juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
+    oversampler.initProcessing ((size_t) block);
+
+    const auto material = makeNoise (rate);
+    juce::AudioBuffer<float> buffer (2, block);
+    int position = 0;
+    for (auto _ : state)
+    {
+        nextBlock (material, buffer, block, position);
+        juce::dsp::AudioBlock<float> view (buffer);
+        auto up = oversampler.processSamplesUp (view);
+        benchmark::DoNotOptimize (up.getChannelPointer (0));
+        oversampler.processSamplesDown (view);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+    reportPerFrame (state, block);
+}
+
+// Where the host's buffers and our own land, for the typical case at 44.1 kHz in blocks of 512.
+// Args: offset of the host's left channel from a page start in floats, distance from left to
+// right channel in floats, bytes allocated (and kept) before the processor, moving its buffers,
+// bytes the stack is moved by under every processBlock call (the kernels' locals move with it).
+void runPlacement (benchmark::State& state);
+
+void BM_Placement (benchmark::State& state)
+{
+    // alloca moves the stack pointer of everything called from here.
+    auto* moved = static_cast<volatile char*> (alloca ((size_t) state.range (3) + 1));
+    moved[0] = 0;
+    runPlacement (state);
+}
+
+__attribute__ ((noinline)) void runPlacement (benchmark::State& state)
+{
+    const int block = 512;
+    const int offset = (int) state.range (0);
+    const int gap = (int) state.range (1);
+    std::vector<char> shift ((size_t) state.range (2) + 1);
+    benchmark::DoNotOptimize (shift.data());
+
+    auto processor = std::make_unique<BrasswickAudioProcessor>();
+    setParameter (*processor, "drive", 25.0f);
+    processor->prepareToPlay (44100.0, block);
+
+    const auto material = makeNoise (44100.0);
+    std::vector<float> host ((size_t) (offset + gap + block + 1024 + 4096));
+    const auto base = reinterpret_cast<std::uintptr_t> (host.data());
+    float* page = host.data() + ((4096 - base % 4096) % 4096) / sizeof (float);
+    float* channels[2] = { page + offset, page + offset + gap };
+    juce::AudioBuffer<float> buffer (channels, 2, block);
+    juce::MidiBuffer midi;
+    int position = 0;
+    for (int warm = 0; warm < 44100 / block; ++warm)
+    {
+        nextBlock (material, buffer, block, position);
+        processor->processBlock (buffer, midi);
+    }
+    for (auto _ : state)
+    {
+        nextBlock (material, buffer, block, position);
+        processor->processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+    reportPerFrame (state, block);
+}
+BENCHMARK (BM_Placement)
+    ->ArgNames ({ "offset", "gap", "heap", "stack" })
+    ->Args ({ 0, 1024, 0, 0 })->Args ({ 1, 1024, 0, 0 })->Args ({ 3, 1024, 0, 0 })->Args ({ 8, 1024, 0, 0 })
+    ->Args ({ 0, 1040, 0, 0 })->Args ({ 0, 2048, 0, 0 })->Args ({ 0, 4096, 0, 0 })->Args ({ 4, 4100, 0, 0 })
+    ->Args ({ 0, 1024, 16, 0 })->Args ({ 0, 1024, 48, 0 })->Args ({ 0, 1024, 1000, 0 })->Args ({ 0, 1024, 2040, 0 })
+    ->Args ({ 0, 1024, 4000, 0 })->Args ({ 0, 1024, 70000, 0 })->Args ({ 0, 1024, 200000, 0 })
+    ->Args ({ 0, 1024, 0, 256 })->Args ({ 0, 1024, 0, 512 })->Args ({ 0, 1024, 0, 1024 })->Args ({ 0, 1024, 0, 1536 })
+    ->Args ({ 0, 1024, 0, 2048 })->Args ({ 0, 1024, 0, 2560 })->Args ({ 0, 1024, 0, 3072 })->Args ({ 0, 1024, 0, 3584 })
+    ->Unit (benchmark::kMicrosecond);
+
+void registerAll()
+{
+    for (int rate : rates)
+        for (int block : blockSizes)
+        {
+            benchmark::RegisterBenchmark ("BM_JuceOversampler", BM_JuceOversampler)
+                ->ArgNames ({ "rate", "block" })
+                ->Args ({ rate, block })
+                ->Unit (benchmark::kMicrosecond);
+            for (int c = 0; c < (int) std::size (cases); ++c)
+                benchmark::RegisterBenchmark ("BM_Case", BM_Case)
+                    ->ArgNames ({ "rate", "block", "case" })
+                    ->Args ({ rate, block, c })
+                    ->Unit (benchmark::kMicrosecond);
+        }
+}
+
+// The console output, then the table of ratios (medians when repeated) and the "case:" lines.
+class CaseReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns (const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns (runs);
+        for (const auto& run : runs)
+        {
+            const auto counter = run.counters.find ("per_frame");
+            if (counter == run.counters.end() || run.error_occurred || run.run_type == Run::RT_Aggregate)
+                continue;
+            samples[run.run_name.function_name + "/" + run.run_name.args].push_back (counter->second.value * 1e9);
+        }
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        std::printf ("\nns per stereo frame (medians of the repetitions); ratios to JUCE's oversampler alone at the "
+                     "same block size\n");
+        std::printf ("%-6s %-6s %9s | %9s %9s %9s | %7s %7s %7s | %8s | %s\n", "rate", "block", "JUCE os", "typical",
+                     "full", "hot", "typ/os", "full/os", "hot/os", "hot/typ", "per frame / blocks of 512 (typ full hot)");
+        for (int rate : rates)
+            for (int block : blockSizes)
+            {
+                const double os = median (floorKey (rate, block));
+                double ns[3], at512[3];
+                for (int c = 0; c < 3; ++c)
+                {
+                    ns[c] = median (caseKey (rate, block, c));
+                    at512[c] = median (caseKey (rate, 512, c));
+                }
+                std::printf ("%-6d %-6d %9.1f | %9.1f %9.1f %9.1f | %7.3f %7.3f %7.3f | %8.3f | %.3f %.3f %.3f\n", rate,
+                             block, os, ns[0], ns[1], ns[2], ns[0] / os, ns[1] / os, ns[2] / os, ns[2] / ns[0],
+                             ns[0] / at512[0], ns[1] / at512[1], ns[2] / at512[2]);
+            }
+        for (int rate : rates)
+            for (int block : blockSizes)
+            {
+                std::printf ("case: %d %d os %.3f\n", rate, block, median (floorKey (rate, block)));
+                for (int c = 0; c < 3; ++c)
+                    std::printf ("case: %d %d %s %.3f\n", rate, block, cases[c].name, median (caseKey (rate, block, c)));
+            }
+    }
+
+private:
+    static std::string floorKey (int rate, int block)
+    {
+        return "BM_JuceOversampler/rate:" + std::to_string (rate) + "/block:" + std::to_string (block);
+    }
+    static std::string caseKey (int rate, int block, int c)
+    {
+        return "BM_Case/rate:" + std::to_string (rate) + "/block:" + std::to_string (block) + "/case:" + std::to_string (c);
+    }
+
+    double median (const std::string& key) const
+    {
+        const auto found = samples.find (key);
+        if (found == samples.end() || found->second.empty())
+            return 0.0;
+        auto sorted = found->second;
+        std::sort (sorted.begin(), sorted.end());
+        const size_t n = sorted.size();
+        return n % 2 == 1 ? sorted[n / 2] : 0.5 * (sorted[n / 2 - 1] + sorted[n / 2]);
+    }
+
+    std::map<std::string, std::vector<double>> samples;
+};
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce; // the processor's parameters need the message manager
+    benchmark::Initialize (&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+    registerAll();
+    CaseReporter reporter;
+    benchmark::RunSpecifiedBenchmarks (&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

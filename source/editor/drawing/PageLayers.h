@@ -1,0 +1,68 @@
+#pragma once
+
+#include "editor/drawing/GainDial.h"
+#include "editor/drawing/PageView.h"
+
+#include <optional>
+#include <vector>
+
+namespace brasswick
+{
+// What the two dials show.
+struct DialReadings
+{
+    std::optional<DialReading> input, output;
+};
+
+// What one frame shows: the layers' view of the editor state and the dials' readings.
+struct FrameContent
+{
+    PageView view;
+    DialReadings dials;
+    // Where the balloon picture and its copied lettering land, when the frame knows it exactly
+    // (design units); otherwise the balloon's whole reach counts.
+    std::optional<juce::Rectangle<float>> balloonDrawn;
+    // Whether the balloon's lettering and its vector shapes come from copies: a copy's edges round a
+    // level apart from the same drawn glyph by glyph, so a switch repaints the balloon.
+    bool balloonLetteringCopied = false;
+    bool balloonShapesCopied = false;
+    // The page background's pixels per design unit: a background of another scale is a new page.
+    float pageScale = 1.0f;
+    // The device pixels the stage picture's copy paints over entirely, and where the rumble picture's
+    // copy lands (nothing: stretched, or not shown).
+    std::vector<juce::Rectangle<int>> stagePictureCover;
+    std::optional<juce::Rectangle<int>> rumblePlacement;
+};
+
+// The page's layers, in paint order (the page cache beneath them all).
+enum class PageLayer
+{
+    wholePage,
+    mascotPanel, // speed lines, mascot and rumble, clipped to the panel
+    rumble,      // the shaking rumble picture in front of the mascot
+    inputDial,
+    outputDial,
+    inputMeter,
+    outputMeter,
+    balloon,
+    languageSwitch
+};
+
+// A layer as the frame sees it, declared beside its drawing: everything it may touch this frame
+// (a frame painted through a clip skips it outside), and the parts of that whose pixels differ
+// between two frames, from the inputs it reads.
+struct LayerDeclaration
+{
+    PageLayer layer;
+    const char* name;
+    juce::Rectangle<float> (*extent) (const FrameContent&);
+    juce::RectangleList<float> (*changed) (const FrameContent& before, const FrameContent& after);
+};
+
+// Every layer, one line each, in paint order.
+const std::vector<LayerDeclaration>& pageLayers();
+
+// The declaration of one layer.
+const LayerDeclaration& declarationOf (PageLayer layer);
+
+} // namespace brasswick

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "editor/drawing/PageLayers.h"
+
+#include <vector>
+
+namespace brasswick
+{
+// What a frame of this view (placed by its designToDevice) shows, with where its copies land taken
+// from the view's caches as plain facts: the content keeps no pointer into a cache. The stage
+// picture's cover is left out when the caller knows it will not be read (the speed lines held).
+FrameContent placedContent (PageView view, const DialReadings& dials, bool withStagePictureCover = true);
+
+struct ChangedPart
+{
+    PageLayer layer;
+    juce::Rectangle<float> area; // design units
+};
+
+// The parts of the page whose pixels can differ between two frames: for every layer whose drawing
+// changed, what its declaration names, with the layer. Empty when nothing visible moved; the whole
+// page when the language, the pictures, the fonts or the page's place on the device pixels changed.
+std::vector<ChangedPart> changedPageParts (const FrameContent& before, const FrameContent& after);
+
+// The same parts as one area.
+juce::RectangleList<float> changedPageArea (const FrameContent& before, const FrameContent& after);
+
+// The component pixels a window of this size repaints for these parts: each part's whole pixels.
+juce::RectangleList<int> repaintAreaOf (const std::vector<ChangedPart>& parts, float width, float height);
+} // namespace brasswick
