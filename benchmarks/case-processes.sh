@@ -4,21 +4,23 @@
 # ratio to JUCE's oversampler in each process, the lowest and highest across processes and their
 # spread; then how the hot case and small blocks compare, worst over the processes. The machine's
 # load is printed before and after, since a busy machine moves every figure.
-# Usage: benchmarks/case-processes.sh [PROCESSES] [CORE] [REPETITIONS]   (5, 2, 3)
+# Usage: benchmarks/case-processes.sh [PROCESSES] [CORE] [REPETITIONS] [LANES]   (5, 2, 3, widest)
+# LANES 8 or 4 measures the plug-in as on a processor without AVX-512 or without AVX.
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 PROCESSES=${1:-5}
 CORE=${2:-2}
 REPETITIONS=${3:-3}
+LANES=${4:-16}
 BENCH=${BRASSWICK_CASE_BENCH:-$ROOT/build/benchmarks/brasswick_case_bench}
 [ -x "$BENCH" ] || { echo "no brasswick_case_bench at $BENCH (build it, or set BRASSWICK_CASE_BENCH)" >&2; exit 1; }
 OUT=$(mktemp -d)
 trap 'rm -rf "$OUT"' EXIT
 
 echo "load before: $(uptime)"
-echo "cpu: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'), $(nproc) cores; pinned to core $CORE"
+echo "cpu: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'), $(nproc) cores; pinned to core $CORE; at most $LANES lanes"
 for p in $(seq 1 "$PROCESSES"); do
-  taskset -c "$CORE" "$BENCH" --benchmark_repetitions="$REPETITIONS" --benchmark_enable_random_interleaving=true \
+  taskset -c "$CORE" "$BENCH" --lanes="$LANES" --benchmark_repetitions="$REPETITIONS" --benchmark_enable_random_interleaving=true \
     --benchmark_min_time=0.1 --benchmark_filter='BM_Case|BM_JuceOversampler' >"$OUT/$p.log" 2>&1
   grep '^case:' "$OUT/$p.log" >"$OUT/$p.cases"
   echo "process $p done ($(cut -d, -f1 <<<"$(uptime | sed 's/.*load average: //')") load)"

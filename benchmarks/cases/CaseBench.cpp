@@ -13,6 +13,9 @@
 //   brasswick_case_bench --benchmark_filter='BM_Case|BM_JuceOversampler' --benchmark_repetitions=3 \
 //       --benchmark_enable_random_interleaving=true
 //   brasswick_case_bench --benchmark_filter=BM_Placement --benchmark_repetitions=3
+// --lanes=8 or --lanes=4 (before the benchmark's own flags) caps every stage of the plug-in at
+// that many lanes, as on a processor without AVX-512 (8: AVX) or without AVX (4: SSE2); the
+// default is the processor's widest. The output is the same at every width.
 
 #include "plugin/PluginProcessor.h"
 
@@ -35,6 +38,7 @@ namespace
 constexpr int rates[] = { 44100, 48000, 96000 };
 constexpr int blockSizes[] = { 32, 64, 128, 512 };
 constexpr int materialSeconds = 2;
+brasswick::SimdWidth laneCap = brasswick::SimdWidth::sixteen;
 
 struct Case
 {
@@ -85,6 +89,7 @@ void BM_Case (benchmark::State& state)
     const int block = (int) state.range (1);
     const auto& c = cases[state.range (2)];
     BrasswickAudioProcessor processor;
+    processor.engine.setMaximumSimdWidth (laneCap);
     setParameter (processor, "drive", c.drive);
     setParameter (processor, "input", c.inputDb);
     processor.prepareToPlay (rate, block);
@@ -157,6 +162,7 @@ __attribute__ ((noinline)) void runPlacement (benchmark::State& state)
     benchmark::DoNotOptimize (shift.data());
 
     auto processor = std::make_unique<BrasswickAudioProcessor>();
+    processor->engine.setMaximumSimdWidth (laneCap);
     setParameter (*processor, "drive", 25.0f);
     processor->prepareToPlay (44100.0, block);
 
@@ -277,10 +283,45 @@ private:
 
     std::map<std::string, std::vector<double>> samples;
 };
+
+// Takes --lanes=N out of the arguments; false for a width the kernels are not written for.
+bool takeLaneCap (int& argc, char** argv)
+{
+    int kept = 1;
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string arg = argv[i];
+        if (arg.rfind ("--lanes=", 0) != 0)
+        {
+            argv[kept++] = argv[i];
+            continue;
+        }
+        const std::string value = arg.substr (8);
+        if (value == "16")
+            laneCap = brasswick::SimdWidth::sixteen;
+        else if (value == "8")
+            laneCap = brasswick::SimdWidth::eight;
+        else if (value == "4")
+            laneCap = brasswick::SimdWidth::four;
+        else if (value == "1")
+            laneCap = brasswick::SimdWidth::one;
+        else
+            return false;
+    }
+    argc = kept;
+    return true;
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
+    if (! takeLaneCap (argc, argv))
+    {
+        std::fprintf (stderr, "--lanes takes 16, 8, 4 or 1\n");
+        return 1;
+    }
+    std::printf ("lanes: at most %d, this processor runs %d\n", (int) laneCap,
+                 (int) brasswick::usableSimdWidth (laneCap));
     juce::ScopedJuceInitialiser_GUI juce; // the processor's parameters need the message manager
     benchmark::Initialize (&argc, argv);
     if (benchmark::ReportUnrecognizedArguments (argc, argv))

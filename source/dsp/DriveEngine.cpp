@@ -69,9 +69,21 @@ EngineParameters DriveEngine::sanitizeParameters (const EngineParameters& p) noe
     return s;
 }
 
+void DriveEngine::setMaximumSimdWidth (SimdWidth width) noexcept
+{
+    maxSimdWidth = width;
+    // The oversampler and the low-pass have no sixteen-wide kernels: eight is their widest.
+    const SimdWidth atMostEight = static_cast<int> (width) > 8 ? SimdWidth::eight : width;
+    guardLowPass.setMaximumSimdWidth (atMostEight);
+    limiter.setMaximumSimdWidth (width);
+    if (oversampler != nullptr)
+        oversampler->setMaximumSimdWidth (atMostEight);
+}
+
 void DriveEngine::prepare (double sampleRate, int maximumExpectedSamplesPerBlock, int numOutputChannels)
 {
     currentSampleRate = clampSampleRate (sampleRate);
+    releaseBlockLength = -1; // the meters' release depends on the rate
     maxBlockSize = juce::jlimit (1, 32768, maximumExpectedSamplesPerBlock);
 
     const int stages = oversamplingStagesFor (currentSampleRate);
@@ -81,6 +93,7 @@ void DriveEngine::prepare (double sampleRate, int maximumExpectedSamplesPerBlock
     oversampler.reset(); // the old filters go before the new ones are allocated
     oversampler = std::make_unique<HalfBandOversampler> (numProcessChannels, stages);
     oversampler->initProcessing (maxBlockSize);
+    setMaximumSimdWidth (maxSimdWidth); // the new oversampler gets the same cap
     oversamplerLatency = std::max (0, (int) std::lroundf (oversampler->getLatencyInSamples()));
 
     guardLowPass.prepare (numProcessChannels);
@@ -233,7 +246,12 @@ void DriveEngine::publishBlock (const BlockPeaks& blockPeaks, int blockLength, i
     }
 
     // 300 ms release, applied once per block.
-    const float release = std::exp (-(float) blockLength / (float) std::max (currentSampleRate * 0.3, 1.0));
+    if (blockLength != releaseBlockLength) // hosts mostly repeat one length: exp only on a change
+    {
+        releaseFactor = std::exp (-(float) blockLength / (float) std::max (currentSampleRate * 0.3, 1.0));
+        releaseBlockLength = blockLength;
+    }
+    const float release = releaseFactor;
     const float blockValues[4] = { peaks.inputLeft, peaks.inputRight, peaks.outputLeft, peaks.outputRight };
     for (int k = 0; k < 4; ++k)
     {
@@ -402,7 +420,7 @@ void DriveEngine::shapeOversampled (int length, int numChannels) noexcept
             ++last;
         const int runEnd = std::min (upLength, (last + 1) * factor);
         float* run[2] = { data[0] + j, channels > 1 ? data[1] + j : nullptr };
-        shapeFrameRun (core, run, channels, runEnd - j, voicing);
+        shapeFrameRun (core, run, channels, runEnd - j, voicing, maxSimdWidth);
         j = runEnd;
     }
 }

@@ -60,6 +60,10 @@ public:
     void snapSmoothersToParameters (const EngineParameters& parameters) noexcept;
     void clearDspState() noexcept;
 
+    // Widest lanes any stage may use (the processor's widest by default), so a benchmark can
+    // measure a machine without AVX-512 or AVX. Every width gives the same bits. Not during a block.
+    void setMaximumSimdWidth (SimdWidth width) noexcept;
+
     // One host block. Channels from totalNumInputChannels up to totalNumOutputChannels are cleared
     // first (they carry no input).
     void processBlockInternal (juce::AudioBuffer<float>& buffer,
@@ -111,11 +115,15 @@ public:
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> activeSmoother;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> bypassCrossfade;
 
+    SimdWidth maxSimdWidth = SimdWidth::sixteen;
+
     bool lastBlockBypassed = false;
     bool crossfadePrimed = false;
 
     //== values for the editor: written once per block by the audio thread, read anywhere
     float levelMeterState[4] = { 0.0f, 0.0f, 0.0f, 0.0f }; // input L, input R, output L, output R
+    int releaseBlockLength = -1; // the block length releaseFactor was computed for
+    float releaseFactor = 1.0f;
     std::atomic<float> inputLevelLeft { 0.0f };
     std::atomic<float> inputLevelRight { 0.0f };
     std::atomic<float> outputLevelLeft { 0.0f };

@@ -40,6 +40,13 @@ BrasswickAudioProcessorEditor::BrasswickAudioProcessorEditor (BrasswickAudioProc
 
     dials = { readDial (inputParam), readDial (outputParam) };
 
+    PageAccessibility::Actions actions;
+    actions.endDrag = [this] { endDrag(); };
+    actions.chooseLanguage = [this] (bool english) { chooseLanguage (english); };
+    actions.pageShowsEnglish = [this] { return animation.showEnglish; };
+    access = std::make_unique<PageAccessibility> (*this, driveParam, inputParam, outputParam, std::move (actions),
+                                                  accessReadings());
+
     setUpPageWindow (*this);
     startTimerHz (timerHz);
 }
@@ -80,6 +87,9 @@ void BrasswickAudioProcessorEditor::resized()
         standInFrame = {}; // the next new size shows the page as it is then
     }
     windowSizes.resizedAtMs = clock();
+    // Over the controls where the window shows them, stand-in or not.
+    if (access != nullptr)
+        access->placeOver ((float) getWidth(), (float) getHeight());
 }
 
 void BrasswickAudioProcessorEditor::takeSettledSize (juce::Point<int> size)
@@ -104,6 +114,21 @@ void BrasswickAudioProcessorEditor::parentHierarchyChanged()
     useSoftwareRenderer (*this);
 }
 
+std::unique_ptr<juce::AccessibilityHandler> BrasswickAudioProcessorEditor::createAccessibilityHandler()
+{
+    return PageAccessibility::createPageHandler (*this);
+}
+
+PageAccessibility::Readings BrasswickAudioProcessorEditor::accessReadings() const noexcept
+{
+    PageAccessibility::Readings r;
+    r.showEnglish = animation.showEnglish;
+    r.levels = { processorRef.inputLevelLeft.load(), processorRef.inputLevelRight.load(),
+                 processorRef.outputLevelLeft.load(), processorRef.outputLevelRight.load() };
+    r.clipping = animation.clipFlags;
+    return r;
+}
+
 //==============================================================================
 PageView BrasswickAudioProcessorEditor::stateView() const noexcept
 {
@@ -117,6 +142,7 @@ PageView BrasswickAudioProcessorEditor::stateView() const noexcept
     view.meterPeaks = animation.meterPeaks;
     view.clipFlags = animation.clipFlags;
     view.blinkTimeLeft = animation.blinkTimeLeft;
+    view.keyboardFocus = access != nullptr ? access->keyboardFocus() : KeyboardFocus::none;
     return view;
 }
 
@@ -178,6 +204,7 @@ void BrasswickAudioProcessorEditor::timerCallback()
     if (result.rebuildPageCache)
         rebuildPage();
     dials = { readDial (inputParam), readDial (outputParam) };
+    access->update (accessReadings());
     // A window size that has held is taken now: its caches are built below. Until then nothing is
     // built or painted: the stand-in shows, and the host's loop stays free.
     takeSettledSize (settledAfterTick (windowSizes, windowSize(), clock()));
@@ -226,8 +253,12 @@ void BrasswickAudioProcessorEditor::endDrag()
 
 void BrasswickAudioProcessorEditor::languageSwitchClicked (juce::Point<float> p)
 {
+    chooseLanguage (switchClickChoosesEnglish (p));
+}
+
+void BrasswickAudioProcessorEditor::chooseLanguage (bool english)
+{
     endDrag();
-    const bool english = switchClickChoosesEnglish (p);
     animation.showEnglish = english;
     processorRef.setUiLanguagePreference (english ? 1 : 0);
     rebuildPage(); // the click's repaint comes before the next tick

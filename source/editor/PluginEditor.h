@@ -2,6 +2,7 @@
 
 #include "editor/AnimationState.h"
 #include "editor/WindowSettling.h"
+#include "editor/access/PageAccessibility.h"
 #include "editor/assets/Pictures.h"
 #include "editor/frame/ChangedArea.h"
 #include "editor/frame/RetainedFrame.h"
@@ -33,6 +34,7 @@ public:
     void mouseDoubleClick (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     void parentHierarchyChanged() override;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
     void paint (juce::Graphics&) override;
     void resized() override;
 
@@ -59,10 +61,14 @@ public:
     juce::Point<int> getSettledSize() const noexcept { return windowSizes.settled; }
     // Milliseconds on any steady scale, read when a resize ends and on each tick (tests set their own).
     void setClock (std::function<double()> milliseconds) { clock = std::move (milliseconds); }
+    // The page's elements for screen readers and the keyboard.
+    brasswick::PageAccessibility& getAccessibility() noexcept { return *access; }
 
 private:
     void endDrag();
     void languageSwitchClicked (juce::Point<float> p);
+    void chooseLanguage (bool english);
+    brasswick::PageAccessibility::Readings accessReadings() const noexcept;
     void askHostForMenu (const juce::MouseEvent& e);
     juce::Image stagePictureOnScreen() const noexcept;
     int hitTestPage (juce::Point<float> p) const noexcept;
@@ -97,5 +103,6 @@ private:
     std::function<double()> clock = [] { return juce::Time::getMillisecondCounterHiRes(); };
     juce::Image standInFrame; // the page at the settled size, scaled into a window of a new size
 
+    std::unique_ptr<brasswick::PageAccessibility> access; // children of the editor: released first
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrasswickAudioProcessorEditor)
 };

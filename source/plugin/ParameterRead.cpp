@@ -3,8 +3,25 @@
 #include "dsp/GainLaw.h"
 #include "plugin/ParameterIds.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace brasswick
 {
+static float convert (float dB, float& rememberedDb, float& rememberedGain) noexcept
+{
+    // The same bits in, the same gain out.
+    std::uint32_t now, before;
+    std::memcpy (&now, &dB, sizeof now);
+    std::memcpy (&before, &rememberedDb, sizeof before);
+    if (now != before)
+    {
+        rememberedGain = gainFromDecibels (dB);
+        rememberedDb = dB;
+    }
+    return rememberedGain;
+}
+
 ParameterSnapshot makeSnapshot (float drivePercent, float inputDb, float outputDb) noexcept
 {
     ParameterSnapshot s;
@@ -29,5 +46,16 @@ ParameterSnapshot readParameters (juce::AudioProcessorValueTreeState& apvts) noe
     return makeSnapshot (loadRaw (apvts, ids::drive, 0.0f),
                          loadRaw (apvts, ids::input, 0.0f),
                          loadRaw (apvts, ids::output, 0.0f));
+}
+
+ParameterSnapshot readParameters (juce::AudioProcessorValueTreeState& apvts, RememberedGains& remembered) noexcept
+{
+    ParameterSnapshot s;
+    s.driveFraction = clampDriveFraction (loadRaw (apvts, ids::drive, 0.0f));
+    s.inputDb = clampGainDecibels (loadRaw (apvts, ids::input, 0.0f));
+    s.outputDb = clampGainDecibels (loadRaw (apvts, ids::output, 0.0f));
+    s.inputGain = convert (s.inputDb, remembered.inputDb, remembered.inputGain);
+    s.outputGain = convert (s.outputDb, remembered.outputDb, remembered.outputGain);
+    return s;
 }
 } // namespace brasswick

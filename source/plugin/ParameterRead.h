@@ -19,4 +19,15 @@ ParameterSnapshot readParameters (juce::AudioProcessorValueTreeState& apvts) noe
 
 // The same clamps applied to raw values (drive in percent, gains in dB).
 ParameterSnapshot makeSnapshot (float drivePercent, float inputDb, float outputDb) noexcept;
+
+// The last dB -> linear conversion of each gain, so a block whose gains did not move skips the
+// pow. The result is the conversion's own, to the bit.
+struct RememberedGains
+{
+    float inputDb = 0.0f, inputGain = 1.0f;
+    float outputDb = 0.0f, outputGain = 1.0f;
+};
+
+// readParameters, converting through remembered (and updating it).
+ParameterSnapshot readParameters (juce::AudioProcessorValueTreeState& apvts, RememberedGains& remembered) noexcept;
 } // namespace brasswick

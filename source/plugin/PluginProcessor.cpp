@@ -72,7 +72,7 @@ void BrasswickAudioProcessor::clearDspState() noexcept
 
 brasswick::EngineParameters BrasswickAudioProcessor::currentEngineParameters() noexcept
 {
-    const auto snapshot = brasswick::readParameters (apvts);
+    const auto snapshot = brasswick::readParameters (apvts, rememberedGains);
     return { snapshot.driveFraction, snapshot.inputGain, snapshot.outputGain };
 }
 

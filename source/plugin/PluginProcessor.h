@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/DriveEngine.h"
+#include "plugin/ParameterRead.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -70,6 +71,7 @@ public:
 private:
     void processBlockInternal (juce::AudioBuffer<float>& buffer, bool bypassed) noexcept;
     brasswick::EngineParameters currentEngineParameters() noexcept;
+    brasswick::RememberedGains rememberedGains; // block calls, prepare and reset only (never overlapping)
     void sanitiseParameterTree (juce::ValueTree& tree) const;
 
     int uiLanguagePreference = -1;

@@ -282,4 +282,34 @@ TEST (EngineShaper, EvenTermTailEndsInExactZeros)
     EXPECT_EQ (byRun.core.evenDcBlockers[0].y1, 0.0);
     EXPECT_EQ (byRun.core.evenDcBlockers[1].y1, 0.0);
 }
+
+// The whole engine with every stage capped at fewer lanes (as on a processor without AVX-512 or
+// AVX) gives the bits of the uncapped engine: hot program material with the ceiling working, at
+// 16x and 8x oversampling, in odd blocks so the vector tails run too.
+TEST (EngineWidths, EveryLaneCapGivesTheSameBits)
+{
+    EngineParameters hot;
+    hot.driveFraction = 1.0f;
+    hot.inputGain = 4.0f;
+    for (double rate : { 44100.0, 96000.0 })
+    {
+        const auto input = enginetest::makeProgram ((int) rate / 2, rate, 0.9f);
+        enginetest::EngineSetup setup;
+        setup.rate = rate;
+        setup.initial = hot;
+        auto widest = enginetest::makeEngine (setup);
+        const auto reference = enginetest::render (*widest, input, 333, enginetest::constantControl (hot));
+        for (SimdWidth cap : { SimdWidth::one, SimdWidth::four, SimdWidth::eight })
+        {
+            SCOPED_TRACE (std::to_string (rate) + " Hz, at most " + std::to_string ((int) cap) + " lanes");
+            auto engine = std::make_unique<DriveEngine>();
+            engine->setMaximumSimdWidth (cap);
+            engine->prepare (setup.rate, setup.maxBlock, setup.channels);
+            engine->reset (hot);
+            const auto capped = enginetest::render (*engine, input, 333, enginetest::constantControl (hot));
+            EXPECT_EQ (0, std::memcmp (capped.left.data(), reference.left.data(), sizeof (float) * reference.left.size()));
+            EXPECT_EQ (0, std::memcmp (capped.right.data(), reference.right.data(), sizeof (float) * reference.right.size()));
+        }
+    }
+}
 } // namespace

@@ -2,6 +2,7 @@
 // nothing in a frame where nothing visible changed.
 
 #include <editor/assets/Pictures.h>
+#include <editor/drawing/FocusMark.h>
 #include <editor/drawing/Lettering.h>
 #include <editor/drawing/LevelMeter.h>
 #include <editor/drawing/Mascot.h>
@@ -155,6 +156,11 @@ TEST (ChangedArea, RepaintsTheLayersAChangeMoves)
         { "a peak too low to show", 0.3f, true, [] (FrameContent& f) { f.view.meterPeaks[3] = 0.01f; }, {} },
         { "the output clip lit", 0.3f, true, [] (FrameContent& f) { f.view.clipFlags[1] = true; }, { outMeter } },
         { "the language", 0.3f, true, [] (FrameContent& f) { f.view.showEnglish = true; }, { page } },
+        { "the keyboard comes to the IN dial",
+          0.3f,
+          true,
+          [] (FrameContent& f) { f.view.keyboardFocus = KeyboardFocus::input; },
+          { focusMarkExtent (KeyboardFocus::input) } },
     };
 
     for (const auto& c : cases)
@@ -171,6 +177,16 @@ TEST (ChangedArea, RepaintsTheLayersAChangeMoves)
         }
         EXPECT_TRUE (coversExactly (changedPageArea (before, after), expected));
     }
+
+    // The keyboard moving on: where the mark leaves and where it arrives; and leaving the page.
+    auto before = frameAt (0.3f, pictures.get());
+    before.view.keyboardFocus = KeyboardFocus::drive;
+    auto after = before;
+    after.view.keyboardFocus = KeyboardFocus::lettering;
+    EXPECT_TRUE (coversExactly (changedPageArea (before, after), { focusMarkExtent (KeyboardFocus::drive),
+                                                                   focusMarkExtent (KeyboardFocus::lettering) }));
+    after.view.keyboardFocus = KeyboardFocus::none;
+    EXPECT_TRUE (coversExactly (changedPageArea (before, after), { focusMarkExtent (KeyboardFocus::drive) }));
 }
 
 // At stage 5 the rumble picture shudders by fractions of a pixel a tick, but it is copied onto whole

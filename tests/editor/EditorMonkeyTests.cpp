@@ -1,8 +1,9 @@
 // A monkey at the editor: thousands of seeded random mouse events (presses, drags with and without
 // Shift, releases, double-clicks, right-clicks, wheel turns, exits, language switch presses) at
-// random points, letterbox included, on editors of random sizes, with timer ticks and host
-// automation in between. After every event the host must have seen strictly paired gestures, values
-// in 0..1, and a language preference that only a left press on the switch set; a right-click must
+// random points, letterbox included, on editors of random sizes, and key presses on the page's
+// controls, with timer ticks and host automation in between. After every event the host must have
+// seen strictly paired gestures, values in 0..1, and a language preference that only a press on the
+// switch set (a left click, or Space or Enter while the keyboard is on it); a right-click must
 // have begun no gesture, changed no value and asked only for the menu of the control under it. A
 // failure names the seed and the last events; BRASSWICK_MONKEY_SEED=<seed> replays it
 // (BRASSWICK_MONKEY_EVENTS=<n> changes the length).
@@ -14,6 +15,7 @@
 #include <editor/ControlHitTest.h>
 #include <editor/DesignSpace.h>
 #include <editor/PluginEditor.h>
+#include <editor/access/KeyCommands.h>
 #include <editor/drawing/PageLayout.h>
 #include <editor/frame/PictureCache.h>
 #include <plugin/ParameterIds.h>
@@ -52,7 +54,7 @@ class EditorMonkey
 
 public:
     EditorMonkey (juce::int64 seedToUse, int eventsToRun)
-        : seed (seedToUse), eventCount (eventsToRun), random (seedToUse)
+        : seed (seedToUse), eventCount (eventsToRun), random (seedToUse), keyRandom (seedToUse + 1)
     {
         const char* const idsInOrder[] = { ids::drive, ids::input, ids::output };
         for (int i = 0; i < 3; ++i)
@@ -84,8 +86,8 @@ public:
           << recorder.count ('b', controlParameter[0]) << " input " << recorder.count ('b', controlParameter[1])
           << " output " << recorder.count ('b', controlParameter[2]) << ", values sent " << recorder.count ('v')
           << ", host menus shown " << menusShown << " of " << menusAsked << " asked (" << rightClicks
-          << " right-clicks), switch presses " << switchPresses << ", editors " << editorsOpened << ", letterboxed "
-          << letterboxedEditors;
+          << " right-clicks), switch presses " << switchPresses << ", keys " << keysPressed << " (" << keysUsed
+          << " used), editors " << editorsOpened << ", letterboxed " << letterboxedEditors;
         return s;
     }
 
@@ -115,11 +117,13 @@ public:
     int controlParameter[3] = {}; // parameter index of drive, input, output
     int switchPresses = 0, editorsOpened = 0, letterboxedEditors = 0;
     int rightClicks = 0, menusAsked = 0, menusShown = 0;
+    int keysPressed = 0, keysUsed = 0;
 
 private:
     const juce::int64 seed;
     const int eventCount;
     juce::Random random;
+    juce::Random keyRandom;
     std::unique_ptr<BrasswickAudioProcessorEditor> editor;
 
     int eventIndex = 0;
@@ -287,8 +291,42 @@ private:
         editor->mouseUp (event (p, {}));
     }
 
+    // A key on one of the controls (or with the keyboard elsewhere), now and then with modifiers.
+    void pressKey()
+    {
+        const KeyboardFocus focuses[] = { KeyboardFocus::none, KeyboardFocus::drive, KeyboardFocus::input,
+                                          KeyboardFocus::output, KeyboardFocus::lettering };
+        const int codes[] = { juce::KeyPress::upKey,        juce::KeyPress::downKey,   juce::KeyPress::leftKey,
+                              juce::KeyPress::rightKey,     juce::KeyPress::pageUpKey, juce::KeyPress::pageDownKey,
+                              juce::KeyPress::homeKey,      juce::KeyPress::endKey,    juce::KeyPress::deleteKey,
+                              juce::KeyPress::backspaceKey, juce::KeyPress::spaceKey,  juce::KeyPress::returnKey,
+                              juce::KeyPress::tabKey,       juce::KeyPress::escapeKey, 'a' };
+        const auto focus = focuses[keyRandom.nextInt ((int) std::size (focuses))];
+        int mods = 0;
+        if (keyRandom.nextInt (3) == 0)
+            mods |= juce::ModifierKeys::shiftModifier;
+        if (keyRandom.nextInt (8) == 0)
+            mods |= juce::ModifierKeys::ctrlModifier;
+        if (keyRandom.nextInt (10) == 0)
+            mods |= juce::ModifierKeys::altModifier;
+        const juce::KeyPress key (codes[keyRandom.nextInt ((int) std::size (codes))], juce::ModifierKeys (mods), 0);
+        log ("key " + key.getTextDescription() + " on control " + juce::String ((int) focus));
+        if (keyCommandFor (focus, key) == KeyCommand::toggle)
+        {
+            switchPressed = true;
+            expectedPreference = editor->getAnimationState().showEnglish ? 0 : 1;
+            ++switchPresses;
+        }
+        ++keysPressed;
+        keysUsed += editor->getAccessibility().keyPressed (focus, key) ? 1 : 0;
+    }
+
     void step()
     {
+        // Key presses come between the other events, from a generator of their own, so a seed still
+        // makes the mouse events it always made.
+        if (keyRandom.nextInt (8) == 0)
+            pressKey();
         const int dice = random.nextInt (100);
         if (dice < 16)
             press (randomPoint(), randomButtons());
@@ -468,6 +506,8 @@ TEST (EditorMonkey, RandomMouseEventsKeepGesturesValuesAndLanguageSound)
         EXPECT_GT (monkey.menusShown, 0);
         EXPECT_GT (monkey.menusAsked, monkey.menusShown); // some hosts offered none
         EXPECT_GT (monkey.letterboxedEditors, 0);
+        EXPECT_GT (monkey.keysUsed, 0);
+        EXPECT_GT (monkey.keysPressed, monkey.keysUsed); // some were the host's
     }
 }
 

@@ -175,11 +175,13 @@ std::vector<Event> recording (float displayScale, float otherDisplayScale)
     return events;
 }
 
-// Under a clip of several rectangles, JUCE's renderer paints a few isolated antialiased pixels one
-// level apart from the same page painted under one rectangle (at most 3 in a frame in this run, at the
-// edges of filled rectangles and paths next to a rectangle's side, never two levels). A stale pixel
-// differs by far more, and in many pixels; a repaint whose side cuts through an antialiased stroke
-// rounds a whole edge apart, which the layers' extents avoid.
+// Under a clip of several rectangles that is not its own bounding box, JUCE's renderer paints a few
+// isolated antialiased pixels of stroked outlines (the burst balloon's tail) one level apart from the
+// page painted whole: cutting the box's holes out of a path's edge table drops points of equal level,
+// and the pixel of such a point is then blended as the start of a run, with an alpha one higher (see
+// ClipBounds). At most 3 in a frame in this run, never two levels. A stale pixel differs by far more,
+// and in many pixels; a repaint whose side cuts through an antialiased stroke rounds a whole edge
+// apart, which the layers' extents avoid.
 constexpr int clipRoundingLevels = 1;
 constexpr int clipRoundingPixels = 3;
 
@@ -562,8 +564,10 @@ std::vector<NegativeControl> negativeControls()
     std::vector<NegativeControl> controls;
     for (const auto& layer : pageLayers())
     {
-        // The switch changes with the language alone, which repaints the whole page.
-        if (layer.layer == PageLayer::languageSwitch)
+        // The switch changes with the language alone, which repaints the whole page. The focus mark
+        // needs keyboard focus, which only an editor on a window gets: PageOnScreen.TheFocusMark*
+        // replays its repaints there, with the same negative control.
+        if (layer.layer == PageLayer::languageSwitch || layer.layer == PageLayer::focusMark)
             continue;
         const auto name = std::string ("Without") + layer.name;
         controls.push_back ({ name + "Pictures", { layer.layer, false }, true });

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "plugin/ParameterRead.h"
 #include "plugin/PluginProcessor.h"
 
@@ -167,5 +169,29 @@ TEST (Parameters, ReadGoesThroughTheRawAtomics)
     EXPECT_EQ (s.driveFraction, 0.0f);
     EXPECT_EQ (s.inputDb, 24.0f);
     EXPECT_EQ (s.outputDb, 0.0f);
+}
+// The remembering read against the plain one over a run of raw values: repeats (the remembered
+// gain reused), changes back and forth, the clamps, -0 after 0 and NaN after a gain.
+TEST (Parameters, RememberedGainsGiveThePlainReadsBits)
+{
+    BrasswickAudioProcessor p;
+    auto* input = p.apvts.getRawParameterValue ("input");
+    auto* output = p.apvts.getRawParameterValue ("output");
+    const float sequence[][2] = { { 0, 0 },    { 0, 0 },      { -6, 3.5f },  { -6, 3.5f }, { -6, -24 }, { 30, -30 },
+                                  { 24, -24 }, { -0.0f, 0 },  { 7.25f, nan }, { nan, inf }, { 7.25f, 1e-30f },
+                                  { 7.25f, 1e-30f }, { -24, 24 } };
+    brasswick::RememberedGains remembered;
+    for (const auto& values : sequence)
+    {
+        input->store (values[0]);
+        output->store (values[1]);
+        const auto plain = brasswick::readParameters (p.apvts);
+        const auto fast = brasswick::readParameters (p.apvts, remembered);
+        SCOPED_TRACE (std::to_string (values[0]) + " / " + std::to_string (values[1]) + " dB");
+        EXPECT_EQ (0, std::memcmp (&plain.inputGain, &fast.inputGain, sizeof (float)));
+        EXPECT_EQ (0, std::memcmp (&plain.outputGain, &fast.outputGain, sizeof (float)));
+        EXPECT_EQ (plain.inputDb, fast.inputDb);
+        EXPECT_EQ (plain.outputDb, fast.outputDb);
+    }
 }
 } // namespace

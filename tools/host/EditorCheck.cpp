@@ -4,6 +4,7 @@
 #include "DemoSignal.h"
 #include "EditorWindow.h"
 #include "PageProbes.h"
+#include "ParameterWatch.h"
 #include "PluginHost.h"
 #include "WindowCapture.h"
 
@@ -47,6 +48,7 @@ struct EditorOptions
     bool cpu = false;         // measure what the open editor costs instead of the checks
     float automateTo = -1.0f; // below 0: no automation
     float scale = 1.0f;       // the host's scale for the plug-in's view, as on a high-density display
+    int watchSeconds = 0;     // the window held open this long, the drive printed as it changes
 };
 
 juce::String parseOptions (const juce::StringArray& args, EditorOptions& o)
@@ -60,7 +62,8 @@ juce::String parseOptions (const juce::StringArray& args, EditorOptions& o)
             o.cpu = true;
             continue;
         }
-        if (! juce::StringArray { "--plugin", "--screenshot", "--drive", "--ticks", "--reopen", "--automate", "--scale" }
+        if (! juce::StringArray { "--plugin", "--screenshot", "--drive", "--ticks", "--reopen", "--automate", "--scale",
+                                  "--watch" }
                   .contains (a))
             return a.startsWith ("--") ? "unknown option " + a : "unexpected argument " + a;
         if (i + 1 >= args.size())
@@ -91,6 +94,12 @@ juce::String parseOptions (const juce::StringArray& args, EditorOptions& o)
             if (! parseNumber (value, 0.5, 4.0, number))
                 return "--scale takes a factor from 0.5 to 4";
             o.scale = static_cast<float> (number);
+        }
+        else if (a == "--watch")
+        {
+            if (! whole (1.0, 600.0))
+                return "--watch takes a whole number of seconds from 1 to 600";
+            o.watchSeconds = static_cast<int> (number);
         }
         else if (a == "--ticks")
         {
@@ -381,14 +390,16 @@ int followAutomation (juce::AudioProcessorParameter& drive, juce::Component& win
 const char* editorUsage()
 {
     return "  editor --plugin BUNDLE.vst3 [--drive PERCENT] [--ticks N] [--automate PERCENT] [--screenshot FILE.png]\n"
-           "         [--reopen N] [--cpu] [--scale FACTOR]\n"
+           "         [--reopen N] [--cpu] [--scale FACTOR] [--watch SECONDS]\n"
            "                         open the editor in a window while audio runs, screenshot, sizes, reopen;\n"
            "                         --automate: the host moves the drive there with the window open, and\n"
            "                         the window must follow it (stage 5 or not, meters moving);\n"
            "                         --cpu: the share of a core the open editor costs over N ticks (300),\n"
            "                         to the process and to its message thread, and whether the window\n"
            "                         was live (page shown, meters moving);\n"
-           "                         --scale: the view at a display scale (2: a 200 % display)\n"
+           "                         --scale: the view at a display scale (2: a 200 % display);\n"
+           "                         --watch: the window held open SECONDS more, the drive printed as\n"
+           "                         something outside the host (a screen reader) changes it\n"
            "  pagecheck SHOT.png [OTHER.png]  check a screenshot shows the page (and matches another)\n";
 }
 
@@ -457,6 +468,9 @@ int runEditorCheck (const juce::StringArray& args)
 
         if (opening == 0)
         {
+            if (options.watchSeconds > 0)
+                print ("watch: " + juce::String (watchParameter (*drive, options.watchSeconds * 1000))
+                       + " changes of the drive seen");
             juce::Image automated;
             if (options.automateTo >= 0.0f)
                 failures +=

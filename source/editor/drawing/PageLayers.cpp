@@ -1,5 +1,6 @@
 #include "editor/drawing/PageLayers.h"
 
+#include "editor/drawing/FocusMark.h"
 #include "editor/drawing/LanguageSwitch.h"
 #include "editor/drawing/LevelMeter.h"
 #include "editor/drawing/MascotPanel.h"
@@ -94,6 +95,19 @@ juce::Rectangle<float> switchReach (const FrameContent&)
 {
     return languageSwitchExtent();
 }
+juce::Rectangle<float> focusMarkReach (const FrameContent& f)
+{
+    return focusMarkExtent (f.view.keyboardFocus);
+}
+// Where the mark leaves, the layers beneath show again.
+Area focusMarkChange (const FrameContent& a, const FrameContent& b)
+{
+    if (a.view.keyboardFocus == b.view.keyboardFocus)
+        return {};
+    Area area (focusMarkExtent (a.view.keyboardFocus));
+    area.add (focusMarkExtent (b.view.keyboardFocus));
+    return area;
+}
 Area noChange (const FrameContent&, const FrameContent&)
 {
     return {};
@@ -110,6 +124,7 @@ const std::vector<LayerDeclaration> declarations {
     { PageLayer::balloon,        "Balloon",        balloonReach,     balloonChange },
     // The switch changes with the language alone: a whole-page change.
     { PageLayer::languageSwitch, "LanguageSwitch", switchReach,      noChange },
+    { PageLayer::focusMark,      "FocusMark",      focusMarkReach,   focusMarkChange },
 };
 // clang-format on
 

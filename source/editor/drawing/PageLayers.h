@@ -45,7 +45,8 @@ enum class PageLayer
     inputMeter,
     outputMeter,
     balloon,
-    languageSwitch
+    languageSwitch,
+    focusMark // over everything, while the keyboard is in the page
 };
 
 // A layer as the frame sees it, declared beside its drawing: everything it may touch this frame

@@ -15,6 +15,16 @@ class LetteringCache;
 class PanelCache;
 class StillFigureCache;
 
+// The control the keyboard is in, which the focus mark frames; none while the keyboard is elsewhere.
+enum class KeyboardFocus
+{
+    none,
+    drive,
+    input,
+    output,
+    lettering
+};
+
 // What the page's layers read for one frame: the editor's animation state, the pictures and the
 // fonts. Layers draw in design space (860 x 620) and never change anything here.
 struct PageView
@@ -28,6 +38,7 @@ struct PageView
     std::array<float, 4> meterPeaks {};
     std::array<bool, 2> clipFlags {}; // input, output
     float blinkTimeLeft = 0.0f;       // ms; eyes shut while above 0
+    KeyboardFocus keyboardFocus = KeyboardFocus::none;
 
     const PictureSet* pictures = nullptr; // null or null images: vector forms
     const EmbeddedFonts* fonts = nullptr; // null: the system's default fonts

@@ -3,6 +3,7 @@
 #include "editor/DesignSpace.h"
 #include "editor/frame/CopyPlan.h"
 #include "editor/frame/DialCache.h"
+#include "editor/drawing/FocusMark.h"
 #include "editor/drawing/GainDial.h"
 #include "editor/drawing/LanguageSwitch.h"
 #include "editor/drawing/LevelMeter.h"
@@ -121,6 +122,8 @@ void paintBalloonAndAbove (juce::Graphics& g, const FrameContent& frame)
         drawSpeechBalloon (g, frame.view);
     if (inClip (g, PageLayer::languageSwitch, frame))
         drawLanguageSwitch (g, frame.view);
+    if (inClip (g, PageLayer::focusMark, frame))
+        drawFocusMark (g, frame.view);
 }
 
 // The framed page is copied in this many bands at most.

@@ -20,7 +20,8 @@ struct PageCacheImage
 
 // The whole frame in design space, layer by layer: page cache, the mascot panel's layers (clipped to
 // the panel, rumble behind the mascot at stage 4 and in front at stage 5), dials, meters, balloon,
-// language switch. Dials without a reading are left out. Layers outside the clip are skipped.
+// language switch, the focus mark while the keyboard is in the page. Dials without a reading are left
+// out. Layers outside the clip are skipped.
 void paintPage (juce::Graphics& g, const PageView& view, const PageCacheImage& pageCache, const DialReadings& dials);
 
 // paintPage scaled and letterboxed into a component of the given size, margins in paper.
