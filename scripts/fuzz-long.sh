@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Long fuzz runs: every libFuzzer target of the sanitized tree for MINUTES each, all at once (one core
-# each), each from its committed corpus in tests/fuzz/corpus/<name> (and tests/fuzz/xml.dict for the
-# XML readers). The first crash, leak, timeout or out-of-memory stops every run; its input is saved
-# as OUT/<name>/crash-* (or leak-, timeout-, oom-) and the command that replays it is printed.
-# Otherwise what a run found that reaches code the committed corpus does not is merged into it (review
-# and commit it, or set BRASSWICK_FUZZ_KEEP=0 to leave the corpus alone).
+# each), each from its seeds in tests/fuzz/corpus/<name> and what earlier long runs kept in
+# tests/fuzz/found/<name> (and tests/fuzz/xml.dict for the XML readers). The first crash, leak,
+# timeout or out-of-memory stops every run; its input is saved as OUT/<name>/crash-* (or leak-,
+# timeout-, oom-) and the command that replays it is printed. Otherwise what a run found that reaches
+# code neither folder reaches is added to tests/fuzz/found/<name> (review and commit it, or set
+# BRASSWICK_FUZZ_KEEP=0 to leave it alone). CTest's short runs read the seeds alone, so what is kept
+# here does not lengthen them.
 # Usage: scripts/fuzz-long.sh MINUTES [TARGET...]   (targets: state xml vst3state picture wav; all by default)
 # Tree: $BRASSWICK_ASAN_BUILD_DIR (default build-asan), configured by scripts/sanitize.sh address.
 # Output: $BRASSWICK_FUZZ_OUT (default <tree>/fuzz-long): per target its log and new inputs.
@@ -41,10 +43,11 @@ declare -A PIDS
 for name in "${TARGETS[@]}"; do
   work="$OUT/$name"
   rm -rf "$work"
-  mkdir -p "$work/new"
+  mkdir -p "$work/new" "$ROOT/tests/fuzz/found/$name"
   # shellcheck disable=SC2046 # no dictionary is no argument
   "$DIR/tests/fuzz/brasswick_fuzz_$name" -max_total_time=$((MINUTES * 60)) "${LIMITS[@]}" $(dictOf "$name") \
-    -print_final_stats=1 -artifact_prefix="$work/" "$work/new" "$ROOT/tests/fuzz/corpus/$name" > "$work/log" 2>&1 &
+    -print_final_stats=1 -artifact_prefix="$work/" "$work/new" "$ROOT/tests/fuzz/corpus/$name" \
+    "$ROOT/tests/fuzz/found/$name" > "$work/log" 2>&1 &
   PIDS[$name]=$!
 done
 echo "fuzz-long.sh: ${TARGETS[*]} for $MINUTES min each, logs in $OUT/<name>/log"
@@ -87,13 +90,23 @@ fi
 
 if [ "$KEEP" = 1 ]; then
   for name in "${TARGETS[@]}"; do
-    corpus="$ROOT/tests/fuzz/corpus/$name"
-    before=$(find "$corpus" -type f | wc -l)
-    # Kept: inputs that reach code the corpus does not (-use_counters=0: a new hit count of code
-    # already reached is not worth a file).
-    "$DIR/tests/fuzz/brasswick_fuzz_$name" -merge=1 -use_counters=0 "${LIMITS[@]}" "$corpus" "$OUT/$name/new" \
+    found="$ROOT/tests/fuzz/found/$name"
+    # Merged into a copy of both folders, so that only inputs reaching code neither reaches are kept
+    # (-use_counters=0: a new hit count of code already reached is not worth a file). Files are named
+    # by their content's hash.
+    merged="$OUT/$name/merged"
+    rm -rf "$merged" && mkdir -p "$merged"
+    cp "$ROOT/tests/fuzz/corpus/$name"/* "$found"/* "$merged"/ 2>/dev/null || true
+    ls "$merged" > "$OUT/$name/before"
+    "$DIR/tests/fuzz/brasswick_fuzz_$name" -merge=1 -use_counters=0 "${LIMITS[@]}" "$merged" "$OUT/$name/new" \
       > "$OUT/$name/merge.log" 2>&1
-    echo "fuzz-long.sh: $name kept $(($(find "$corpus" -type f | wc -l) - before)) new inputs in tests/fuzz/corpus/$name"
+    kept=0
+    for file in "$merged"/*; do
+      grep -qxF "$(basename "$file")" "$OUT/$name/before" && continue
+      cp "$file" "$found"/
+      kept=$((kept + 1))
+    done
+    echo "fuzz-long.sh: $name kept $kept new inputs in tests/fuzz/found/$name"
   done
 fi
 echo "fuzz-long.sh: no findings"

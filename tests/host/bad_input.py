@@ -99,7 +99,12 @@ def make_files():
         # holds: 65535 of them from two bytes, in each of a hundred chunks.
         'markers-65535.aiff': aiff(extra=(b'MARK' + struct.pack('>IH', 2, 0xFFFF)) * 100),
         'comments-65535.aiff': aiff(extra=(b'COMT' + struct.pack('>IH', 2, 0xFFFF)) * 100),
+        'empty-markers-chunk.aiff': aiff(extra=(b'MARK' + struct.pack('>IH', 0, 0xFFFF)) * 100),
+        # An "iXML" chunk whose text ends in a UTF-8 lead byte: JUCE's XML parser, which the WAV reader
+        # hands it to, stepped over the end of the text.
+        'ixml-not-utf8.wav': with_chunk(good, b'iXML', 7, b'<A>x</\xf0'),
         # Metadata chunks that fit: the same readers take these files.
+        'good-with-ixml.wav': with_chunk(good, b'iXML', 16, b'<BWFXML></BWFXML>'[:16]),
         'good-with-smpl.wav': with_chunk(good, b'smpl', 60, bytes(60)),
         'good-rf64.wav': rf64(good),
         'good.aiff': aiff(extra=b'INST' + struct.pack('>I', 20) + bytes(20)
@@ -171,6 +176,10 @@ CASES = [
      r'markers-65535\.aiff is damaged: its "MARK" chunk claims 65535 entries in 2 bytes$', True),
     ('AIFF "COMT" chunk claiming 65535 comments', render_in('comments-65535.aiff'), 1,
      r'comments-65535\.aiff is damaged: its "COMT" chunk claims 65535 entries in 2 bytes$', True),
+    ('AIFF "MARK" chunk of 0 bytes read as 65535 markers', render_in('empty-markers-chunk.aiff'), 1,
+     r'empty-markers-chunk\.aiff is damaged: its "MARK" chunk claims 65535 entries in 0 bytes$', True),
+    ('WAV "iXML" chunk that is not UTF-8', render_in('ixml-not-utf8.wav'), 1,
+     r'ixml-not-utf8\.wav is damaged: its "iXML" chunk holds text its XML reader cannot take$', True),
     ('sample rate of 1 Hz', render_in('rate-1-hz.wav'), 1, r'sample rate of 1 Hz is outside 8000 to 768000 Hz$', True),
     ('12-bit samples', render_in('12-bit.wav'), 1, r'has 12-bit samples', True),
     ('no samples', render_in('no-samples.wav'), 1, r'holds no audio$', True),
@@ -211,7 +220,7 @@ def main():
 
     # The controls: good files render, so a refusal below is the file's doing (and metadata chunks that
     # fit, in each layout, are not refused).
-    for good in ('good.wav', 'good-with-smpl.wav', 'good-rf64.wav', 'good.aiff'):
+    for good in ('good.wav', 'good-with-smpl.wav', 'good-with-ixml.wav', 'good-rf64.wav', 'good.aiff'):
         code, err = run(render_in(good))
         ok = code == 0
         print(('PASS' if ok else 'FAIL') + f'  {good} renders' + ('' if ok else f'  [exit {code}: {err.strip()}]'))

@@ -1,7 +1,10 @@
 #include "AudioFileInput.h"
 
+#include "plugin/StateText.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace host
@@ -68,13 +71,26 @@ ChunkLayout readChunkLayout (juce::InputStream& in)
             layout.damage = "its \"" + printableId (id) + "\" chunk claims " + juce::String (size)
                             + " bytes, the file holds " + juce::String (total - start) + " after its header";
         // JUCE's AIFF reader reads as many markers or comments as the count says, whatever the chunk
-        // holds: tens of thousands from a few bytes, each chunk. Each takes at least 8 bytes.
-        if (aiff && (std::memcmp (id, "MARK", 4) == 0 || std::memcmp (id, "COMT", 4) == 0) && size >= 2)
+        // holds (even a chunk of size 0): tens of thousands from a few bytes, each chunk. Each takes
+        // at least 8 bytes.
+        if (aiff && (std::memcmp (id, "MARK", 4) == 0 || std::memcmp (id, "COMT", 4) == 0) && start + 2 <= total)
         {
             const auto count = (juce::int64) (juce::uint16) in.readShortBigEndian();
-            if (count * 8 > size - 2 && layout.damage.isEmpty())
+            if (count > 0 && count * 8 > size - 2 && layout.damage.isEmpty())
                 layout.damage = "its \"" + printableId (id) + "\" chunk claims " + juce::String (count) + " entries in "
                                 + juce::String (size) + " bytes";
+        }
+        // JUCE's WAV reader hands "iXML" and "axml" chunks to its XML parser, which reads past the end
+        // of text that is not well-formed UTF-8: held to the rules the plug-in holds its state's text to.
+        if (wav && (std::memcmp (id, "iXML", 4) == 0 || std::memcmp (id, "axml", 4) == 0) && size <= total - start
+            && layout.damage.isEmpty())
+        {
+            juce::MemoryBlock text;
+            in.readIntoMemoryBlock (text, (ssize_t) size);
+            const auto* chars = static_cast<const char*> (text.getData());
+            const auto length = (size_t) (std::find (chars, chars + text.getSize(), '\0') - chars);
+            if (! brasswick::isParsableStateText ({ chars, length }))
+                layout.damage = "its \"" + printableId (id) + "\" chunk holds text its XML reader cannot take";
         }
         if (wav && samples && layout.dataStart < 0)
             layout.dataStart = start;
