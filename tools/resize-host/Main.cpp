@@ -5,6 +5,7 @@
 //           with audio processed on another thread and optional busy loops beside it
 //   settle  how long after the host's resize call the plug-in's window takes its size and paints it
 //   drag    how many sizes per second the plug-in's window paints while the host drags its size
+#include "../host/CommandLine.h"
 #include "HostedPlugin.h"
 #include "WindowWatch.h"
 
@@ -283,10 +284,7 @@ int runDrag (HostedPlugin& plugin, const Options& o)
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juceInit;
-    juce::StringArray args;
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
-    const auto options = parse (args);
+    const auto options = parse (host::argumentsOf (argc, argv));
     if (! options || ! juce::StringArray { "cycles", "settle", "drag" }.contains (options->command))
         return usage();
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
