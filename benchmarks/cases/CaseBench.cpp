@@ -17,6 +17,7 @@
 // that many lanes, as on a processor without AVX-512 (8: AVX) or without AVX (4: SSE2); the
 // default is the processor's widest. The output is the same at every width.
 
+#include "../support/ProcessingBench.h"
 #include "plugin/PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -35,6 +36,8 @@
 
 namespace
 {
+using brasswick::bench::nextBlock;
+
 constexpr int rates[] = { 44100, 48000, 96000 };
 constexpr int blockSizes[] = { 32, 64, 128, 512 };
 constexpr int materialSeconds = 2;
@@ -59,15 +62,6 @@ juce::AudioBuffer<float> makeNoise (double rate)
         for (int i = 0; i < length; ++i)
             b.setSample (ch, i, dist (rng));
     return b;
-}
-
-void nextBlock (const juce::AudioBuffer<float>& material, juce::AudioBuffer<float>& buffer, int block, int& position)
-{
-    if (position + block > material.getNumSamples())
-        position = 0;
-    for (int ch = 0; ch < 2; ++ch)
-        buffer.copyFrom (ch, 0, material, ch, position, block);
-    position += block;
 }
 
 void reportPerFrame (benchmark::State& state, int block)
@@ -119,23 +113,7 @@ void BM_JuceOversampler (benchmark::State& state)
 {
     const double rate = (double) state.range (0);
     const int block = (int) state.range (1);
-    const int stages = brasswick::DriveEngine::oversamplingStagesFor (rate);
-    juce::dsp::Oversampling<float> oversampler (2, (size_t) stages,
-                                                juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
-    oversampler.initProcessing ((size_t) block);
-
-    const auto material = makeNoise (rate);
-    juce::AudioBuffer<float> buffer (2, block);
-    int position = 0;
-    for (auto _ : state)
-    {
-        nextBlock (material, buffer, block, position);
-        juce::dsp::AudioBlock<float> view (buffer);
-        auto up = oversampler.processSamplesUp (view);
-        benchmark::DoNotOptimize (up.getChannelPointer (0));
-        oversampler.processSamplesDown (view);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    }
+    brasswick::bench::runJuceOversampler (state, rate, block, makeNoise (rate));
     reportPerFrame (state, block);
 }
 

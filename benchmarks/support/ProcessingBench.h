@@ -47,46 +47,62 @@ inline juce::AudioBuffer<float> makeMaterial (double rate)
     return b;
 }
 
-// Copies the next block of the looping material into buffer (outside any timing-relevant work).
-inline void nextBlock (const juce::AudioBuffer<float>& material, juce::AudioBuffer<float>& buffer, int& position)
+// Copies the next `block` frames of the looping material into buffer (outside any timing-relevant work).
+inline void nextBlock (const juce::AudioBuffer<float>& material, juce::AudioBuffer<float>& buffer, int block,
+                       int& position)
 {
-    if (position + blockSize > material.getNumSamples())
+    if (position + block > material.getNumSamples())
         position = 0;
     for (int ch = 0; ch < 2; ++ch)
-        buffer.copyFrom (ch, 0, material, ch, position, blockSize);
-    position += blockSize;
+        buffer.copyFrom (ch, 0, material, ch, position, block);
+    position += block;
 }
+
+inline void nextBlock (const juce::AudioBuffer<float>& material, juce::AudioBuffer<float>& buffer, int& position)
+{
+    nextBlock (material, buffer, blockSize, position);
+}
+
 // Figures per stereo frame at the host rate, plus the real-time factor (seconds of audio per CPU
 // second).
 inline void reportPerFrame (benchmark::State& state, double rate)
 {
     const double frames = (double) state.iterations() * blockSize;
-    state.counters["per_frame"] = benchmark::Counter (frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_frame"] =
+        benchmark::Counter (frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["realtime_x"] = benchmark::Counter (frames / rate, benchmark::Counter::kIsRate);
 }
 
-// JUCE's oversampler with the filters the engine's own uses, up and down only: the reference the
-// engine is measured against. Arg: rate in Hz.
-inline void oversamplerFloor (benchmark::State& state)
+// JUCE's oversampler with the filters the engine's own uses, up and down only, through `material`
+// in blocks of `block`: returns its stages.
+inline int runJuceOversampler (benchmark::State& state, double rate, int block,
+                               const juce::AudioBuffer<float>& material)
 {
-    const double rate = (double) state.range (0);
     const int stages = DriveEngine::oversamplingStagesFor (rate);
     juce::dsp::Oversampling<float> oversampler (2, (size_t) stages,
                                                 juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
-    oversampler.initProcessing (blockSize);
+    oversampler.initProcessing ((size_t) block);
 
-    const auto material = makeMaterial (rate);
-    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::AudioBuffer<float> buffer (2, block);
     int position = 0;
     for (auto _ : state)
     {
-        nextBlock (material, buffer, position);
-        juce::dsp::AudioBlock<float> block (buffer);
-        auto up = oversampler.processSamplesUp (block);
+        nextBlock (material, buffer, block, position);
+        juce::dsp::AudioBlock<float> view (buffer);
+        auto up = oversampler.processSamplesUp (view);
         benchmark::DoNotOptimize (up.getChannelPointer (0));
-        oversampler.processSamplesDown (block);
+        oversampler.processSamplesDown (view);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
+    return stages;
+}
+
+// That oversampler at the engine's block size: the reference the engine is measured against.
+// Arg: rate in Hz.
+inline void oversamplerFloor (benchmark::State& state)
+{
+    const double rate = (double) state.range (0);
+    const int stages = runJuceOversampler (state, rate, blockSize, makeMaterial (rate));
     reportPerFrame (state, rate);
     state.SetLabel ("oversampling " + std::to_string (1 << stages) + "x");
 }

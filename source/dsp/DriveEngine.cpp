@@ -24,6 +24,17 @@ const float maximumGain = gainFromDecibels (ranges::gainDecibels.end);
 
 int factorForStages (int stages) noexcept { return 1 << stages; }
 
+// One sample into a delay line of `latency` samples at `pos`: returns the one it pushes out (the
+// sample itself when there is no delay).
+inline float throughDelay (float* line, int pos, int latency, float in) noexcept
+{
+    if (latency <= 0)
+        return in;
+    const float out = line[pos];
+    line[pos] = in;
+    return out;
+}
+
 // Bitwise identity: a value computed from the same bits may be reused as it is.
 bool identical (float a, float b) noexcept
 {
@@ -320,22 +331,12 @@ void DriveEngine::prepareHostRateSamples (juce::AudioBuffer<float>& buffer, int 
             {
                 const float x = sanitizeSample (samples[ch][i]);
                 const float g = sanitizeSample (inGain * x);
-                float dry = x;
+                dryOut[ch][i] = throughDelay (dryLine[ch], dryPos, totalLatency, x);
+                alignedOut[ch][i] = throughDelay (alignLine[ch], alignPos, processedPathLatency, g);
                 if (totalLatency > 0)
-                {
-                    dry = dryLine[ch][dryPos];
-                    dryLine[ch][dryPos] = x;
                     dryPos = dryPos + 1 == totalLatency ? 0 : dryPos + 1;
-                }
-                float aligned = g;
                 if (processedPathLatency > 0)
-                {
-                    aligned = alignLine[ch][alignPos];
-                    alignLine[ch][alignPos] = g;
                     alignPos = alignPos + 1 == processedPathLatency ? 0 : alignPos + 1;
-                }
-                dryOut[ch][i] = dry;
-                alignedOut[ch][i] = aligned;
                 samples[ch][i] = g;
                 peak = std::max (peak, std::fabs (g));
             }
@@ -372,22 +373,8 @@ void DriveEngine::prepareHostRateSamples (juce::AudioBuffer<float>& buffer, int 
         {
             const float x = sanitizeSample (samples[ch][i]);
             const float g = sanitizeSample (inGain * x);
-
-            float dry = x;
-            if (totalLatency > 0)
-            {
-                dry = dryLine[ch][dryDelayPos];
-                dryLine[ch][dryDelayPos] = x;
-            }
-            float aligned = g;
-            if (processedPathLatency > 0)
-            {
-                aligned = alignLine[ch][alignDelayPos];
-                alignLine[ch][alignDelayPos] = g;
-            }
-
-            dryOut[ch][i] = dry;
-            alignedOut[ch][i] = aligned;
+            dryOut[ch][i] = throughDelay (dryLine[ch], dryDelayPos, totalLatency, x);
+            alignedOut[ch][i] = throughDelay (alignLine[ch], alignDelayPos, processedPathLatency, g);
             samples[ch][i] = g;
             *inputPeak[ch] = std::max (*inputPeak[ch], std::fabs (g));
         }

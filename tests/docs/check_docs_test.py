@@ -157,6 +157,12 @@ class CheckDocsControls(unittest.TestCase):
         problems = result.stdout.splitlines()
         return result.returncode, problems, result.stdout + result.stderr
 
+    def assert_fails_with(self, root, message):
+        code, problems, output = self.check(root)
+        self.assertEqual(code, 1, output)
+        self.assertEqual(len(problems), 1, output)
+        self.assertIn(message, problems[0], output)
+
     def copy(self, name):
         root = os.path.join(self.work, name.replace(" ", "-"))
         shutil.copytree(self.clean, root)
@@ -176,10 +182,7 @@ class CheckDocsControls(unittest.TestCase):
                     text = f.read()
                 self.assertEqual(text.count(old), 1, f"the fixture must hold '{old}' once")
                 write(path, text.replace(old, new))
-                code, problems, output = self.check(root)
-                self.assertEqual(code, 1, output)
-                self.assertEqual(len(problems), 1, output)
-                self.assertIn(message, problems[0], output)
+                self.assert_fails_with(root, message)
 
     def test_a_moved_file_fails(self):
         for name, source, destination, message in MOVES:
@@ -187,10 +190,7 @@ class CheckDocsControls(unittest.TestCase):
                 root = self.copy(name)
                 os.makedirs(os.path.dirname(os.path.join(root, destination)), exist_ok=True)
                 os.rename(os.path.join(root, source), os.path.join(root, destination))
-                code, problems, output = self.check(root)
-                self.assertEqual(code, 1, output)
-                self.assertEqual(len(problems), 1, output)
-                self.assertIn(message, problems[0], output)
+                self.assert_fails_with(root, message)
 
 
 if __name__ == "__main__":

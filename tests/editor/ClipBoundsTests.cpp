@@ -17,6 +17,7 @@
 // repaint does.
 
 #include <editor/PixelProbes.h>
+#include <editor/drawing/BurstShapes.h>
 
 #include <gtest/gtest.h>
 
@@ -27,19 +28,11 @@
 
 namespace
 {
-// A balloon's tail, outlined as the page outlines it: at its top vertex one row has two points of
-// level 154 one after the other.
+// A balloon's tail at drive 0, outlined as the page outlines it: at its top vertex one row has two
+// points of level 154 one after the other.
 juce::Path tail()
 {
-    const float top = 282.6f, middle = (top + 385.6f) / 2.0f;
-    juce::Path tail;
-    tail.startNewSubPath (398.0f, top);
-    tail.lineTo (346.5f, middle);
-    tail.lineTo (245.0f, 385.6f);
-    tail.lineTo (356.5f, middle + 8.0f);
-    tail.lineTo (426.0f, top);
-    tail.closeSubPath();
-    return tail;
+    return brasswick::burstTailPath (0.0f);
 }
 
 const juce::PathStrokeType tailStroke (4.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);

@@ -53,18 +53,10 @@ protected:
         recorder = std::make_unique<GestureRecorder> (processor);
     }
 
-    juce::AudioParameterFloat& parameter (const char* id)
-    {
-        return *dynamic_cast<juce::AudioParameterFloat*> (processor.apvts.getParameter (id));
-    }
+    juce::AudioParameterFloat& parameter (const char* id) { return test::floatParameter (processor.apvts, id); }
     void setPlain (const char* id, float value)
     {
-        auto& p = parameter (id);
-        if (recorder != nullptr)
-            recorder->paused = true;
-        p.setValueNotifyingHost (p.convertTo0to1 (value));
-        if (recorder != nullptr)
-            recorder->paused = false;
+        test::setPlainUnrecorded (processor.apvts, recorder.get(), id, value);
     }
 
     juce::MouseEvent event (juce::Point<float> pos, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier,

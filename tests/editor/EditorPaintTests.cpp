@@ -45,18 +45,9 @@ TEST (EditorPaint, PicturesPreparedForTheWindowScaleLookTheSame)
         // one-pixel outline edges by up to half a pixel (measured: at most 1.3 % of the pixels move
         // by more than 64, mean difference under 3, both at 516 x 372 with the stage 5 picture and
         // the pulsing balloon). A misplaced or missing picture changes whole areas.
-        double sum = 0.0;
-        int far = 0;
-        for (int y = 0; y < c.h; ++y)
-            for (int x = 0; x < c.w; ++x)
-            {
-                const int d = channelDistance (fromLarge.getPixelAt (x, y), fromResampled.getPixelAt (x, y));
-                sum += d;
-                far += d > 64 ? 1 : 0;
-            }
-        const double pixels = (double) c.w * c.h;
-        EXPECT_LT (sum / pixels, 4.0);
-        EXPECT_LT (far / pixels, 0.025) << far << " pixels far apart";
+        const auto apart = brasswick::testing::imageDistance (fromLarge, fromResampled, 64);
+        EXPECT_LT (apart.mean, 4.0);
+        EXPECT_LT (apart.farShare, 0.025) << apart.far << " pixels far apart";
     }
 }
 

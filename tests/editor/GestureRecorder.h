@@ -99,4 +99,21 @@ struct GestureRecorder : juce::AudioProcessorParameter::Listener
             ADD_FAILURE() << problem;
     }
 };
+
+inline juce::AudioParameterFloat& floatParameter (juce::AudioProcessorValueTreeState& state, const char* id)
+{
+    return *dynamic_cast<juce::AudioParameterFloat*> (state.getParameter (id));
+}
+
+// Sets a parameter's plain value as host automation would: `recorder` (if any) does not record it.
+inline void setPlainUnrecorded (juce::AudioProcessorValueTreeState& state, GestureRecorder* recorder, const char* id,
+                                float value)
+{
+    auto& p = floatParameter (state, id);
+    if (recorder != nullptr)
+        recorder->paused = true;
+    p.setValueNotifyingHost (p.convertTo0to1 (value));
+    if (recorder != nullptr)
+        recorder->paused = false;
+}
 } // namespace brasswick::test

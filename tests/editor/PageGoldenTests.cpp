@@ -11,8 +11,6 @@
 
 namespace
 {
-using brasswick::testing::channelDistance;
-
 juce::File goldenFile (bool english)
 {
     return juce::File (BRASSWICK_GOLDEN_DIR).getChildFile (english ? "page-en.png" : "page-ja.png");
@@ -44,18 +42,9 @@ TEST (PageGolden, BackgroundMatchesItsReferenceInEachLanguage)
 
         // Glyph edges may move by a shade between font rasteriser versions; a missing or moved
         // element changes thousands of pixels by far more.
-        double sum = 0.0;
-        int far = 0;
-        for (int y = 0; y < page.getHeight(); ++y)
-            for (int x = 0; x < page.getWidth(); ++x)
-            {
-                const int d = channelDistance (page.getPixelAt (x, y), reference.getPixelAt (x, y));
-                sum += d;
-                far += d > 48 ? 1 : 0;
-            }
-        const double pixels = (double) page.getWidth() * page.getHeight();
-        EXPECT_LT (sum / pixels, 1.0);
-        EXPECT_LT (far / pixels, 0.002) << far << " pixels differ by more than 48";
+        const auto apart = brasswick::testing::imageDistance (page, reference, 48);
+        EXPECT_LT (apart.mean, 1.0);
+        EXPECT_LT (apart.farShare, 0.002) << apart.far << " pixels differ by more than 48";
     }
 }
 } // namespace

@@ -33,6 +33,30 @@ inline int differingPixels (const juce::Image& a, const juce::Image& b, int tole
     return count;
 }
 
+// How far two images of one size lie apart: the mean channelDistance over a's pixels, and how
+// many of them differ by more than farAbove.
+struct ImageDistance
+{
+    double mean = 0.0;
+    int far = 0;
+    double farShare = 0.0;
+};
+
+inline ImageDistance imageDistance (const juce::Image& a, const juce::Image& b, int farAbove)
+{
+    double sum = 0.0;
+    int far = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const int d = channelDistance (a.getPixelAt (x, y), b.getPixelAt (x, y));
+            sum += d;
+            far += d > farAbove ? 1 : 0;
+        }
+    const double pixels = (double) a.getWidth() * a.getHeight();
+    return { sum / pixels, far, far / pixels };
+}
+
 // The pixel at a design point of an image drawn at pixelsPerUnit.
 inline juce::Colour pixelAt (const juce::Image& image, juce::Point<float> design, float pixelsPerUnit = 1.0f)
 {

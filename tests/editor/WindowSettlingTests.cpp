@@ -153,18 +153,9 @@ TEST_F (EditorOnScreen, AResizeIsShownScaledAndTheCachesFollowOnceItHasHeld)
     // apart from the settled frame only along the resampled edges.
     EXPECT_LE (channelDistance (standIn.getPixelAt (2, 2), brasswick::palette::paper), 3);
     EXPECT_LE (channelDistance (standIn.getPixelAt (658 * 3 / 5, 228 * 3 / 5), brasswick::palette::white), 40);
-    double sum = 0.0;
-    int far = 0;
-    for (int y = 0; y < settled.getHeight(); ++y)
-        for (int x = 0; x < settled.getWidth(); ++x)
-        {
-            const int d = channelDistance (standIn.getPixelAt (x, y), settled.getPixelAt (x, y));
-            sum += d;
-            far += d > 64 ? 1 : 0;
-        }
-    const double pixels = (double) settled.getWidth() * settled.getHeight();
-    EXPECT_LT (sum / pixels, 6.0);
-    EXPECT_LT (far / pixels, 0.03) << far << " pixels far apart";
+    const auto apart = brasswick::testing::imageDistance (settled, standIn, 64);
+    EXPECT_LT (apart.mean, 6.0);
+    EXPECT_LT (apart.farShare, 0.03) << apart.far << " pixels far apart";
 }
 
 TEST_F (EditorOnScreen, ADragNeverRebuildsTheCaches)

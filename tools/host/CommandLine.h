@@ -15,4 +15,13 @@ inline bool parseNumber (const juce::String& text, double low, double high, doub
     value = trimmed.getDoubleValue();
     return std::isfinite (value) && value >= low && value <= high;
 }
+
+// The program's arguments after its name, as UTF-8.
+inline juce::StringArray argumentsOf (int argc, char** argv)
+{
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+    return args;
+}
 } // namespace host

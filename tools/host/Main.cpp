@@ -1,3 +1,4 @@
+#include "CommandLine.h"
 #include "EditorCheck.h"
 #include "HostCheck.h"
 #include "Render.h"
@@ -20,9 +21,7 @@ int usage()
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juceInit;
-    juce::StringArray args;
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
+    const auto args = host::argumentsOf (argc, argv);
 
     if (args.size() < 1)
         return usage();

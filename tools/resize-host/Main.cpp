@@ -5,6 +5,7 @@
 //           with audio processed on another thread and optional busy loops beside it
 //   settle  how long after the host's resize call the plug-in's window takes its size and paints it
 //   drag    how many sizes per second the plug-in's window paints while the host drags its size
+#include "../host/CommandLine.h"
 #include "HostedPlugin.h"
 #include "WindowWatch.h"
 
@@ -134,6 +135,28 @@ unsigned long pluginWindowOf (HostWindow& window)
     return peer != nullptr ? WindowWatch::findEmbeddedWindow ((unsigned long) peer->getNativeHandle()) : 0;
 }
 
+// Opens the editor in a host window, watches the plug-in's window in it, runs `body`, then closes.
+template <typename Body>
+int withWatchedEditor (HostedPlugin& plugin, const char* command, Body&& body)
+{
+    auto* editor = plugin.instance().createEditorIfNeeded();
+    if (editor == nullptr)
+        return 1;
+    keepWindowSystemErrorsNonFatal();
+    auto window = std::make_unique<HostWindow> (editor);
+    runMessageLoop (300);
+    WindowWatch watch (pluginWindowOf (*window));
+    if (! watch.isWatching())
+    {
+        std::fprintf (stderr, "%s: cannot watch the plug-in's window\n", command);
+        return 1;
+    }
+    body (*editor, watch);
+    window.reset();
+    runMessageLoop (300);
+    return 0;
+}
+
 int runCycles (HostedPlugin& plugin, const Options& o)
 {
     std::vector<double> configured;
@@ -179,112 +202,89 @@ int runCycles (HostedPlugin& plugin, const Options& o)
 
 int runSettle (HostedPlugin& plugin, const Options& o)
 {
-    auto* editor = plugin.instance().createEditorIfNeeded();
-    if (editor == nullptr)
-        return 1;
-    keepWindowSystemErrorsNonFatal();
-    auto window = std::make_unique<HostWindow> (editor);
-    runMessageLoop (300);
-    WindowWatch watch (pluginWindowOf (*window));
-    if (! watch.isWatching())
-    {
-        std::fprintf (stderr, "settle: cannot watch the plug-in's window\n");
-        return 1;
-    }
-
-    std::vector<double> calls, configured, painted;
-    int lateRounds = 0;
-    for (int round = 0; round < o.rounds; ++round)
-    {
-        const auto asked = pageSizeFor (round % 2 == 0 ? 516 : 860);
-        const double call = now();
-        editor->setSize (asked.getWidth(), asked.getHeight());
-        const double returned = now();
-        const auto size = editor->getLocalBounds();
-        while (now() < call + 400.0)
-            runMessageLoop (2);
-        const auto s = settlingOf (watch.eventsSince (call), call, size);
-        calls.push_back (returned - call);
-        configured.push_back (s.configuredMs);
-        painted.push_back (s.paintedMs);
-        if (s.configuredMs > returned - call)
-            ++lateRounds;
-        std::printf ("resize to %dx%d: call %.1f ms, window configured %d times, last %.1f ms, painted at its size "
-                     "%.1f ms after the call\n",
-                     size.getWidth(), size.getHeight(), returned - call, s.configures, s.configuredMs, s.paintedMs);
-    }
-    std::printf ("settle over %d resizes: call %s; window at its final size %s; painted at it %s; configured after "
-                 "the call returned: %d\n",
-                 o.rounds, range (calls).toRawUTF8(), range (configured).toRawUTF8(), range (painted).toRawUTF8(),
-                 lateRounds);
-    window.reset();
-    runMessageLoop (300);
-    return 0;
+    return withWatchedEditor (
+        plugin, "settle",
+        [&] (juce::AudioProcessorEditor& editor, WindowWatch& watch)
+        {
+            std::vector<double> calls, configured, painted;
+            int lateRounds = 0;
+            for (int round = 0; round < o.rounds; ++round)
+            {
+                const auto asked = pageSizeFor (round % 2 == 0 ? 516 : 860);
+                const double call = now();
+                editor.setSize (asked.getWidth(), asked.getHeight());
+                const double returned = now();
+                const auto size = editor.getLocalBounds();
+                while (now() < call + 400.0)
+                    runMessageLoop (2);
+                const auto s = settlingOf (watch.eventsSince (call), call, size);
+                calls.push_back (returned - call);
+                configured.push_back (s.configuredMs);
+                painted.push_back (s.paintedMs);
+                if (s.configuredMs > returned - call)
+                    ++lateRounds;
+                std::printf (
+                    "resize to %dx%d: call %.1f ms, window configured %d times, last %.1f ms, painted at its size "
+                    "%.1f ms after the call\n",
+                    size.getWidth(), size.getHeight(), returned - call, s.configures, s.configuredMs, s.paintedMs);
+            }
+            std::printf (
+                "settle over %d resizes: call %s; window at its final size %s; painted at it %s; configured after "
+                "the call returned: %d\n",
+                o.rounds, range (calls).toRawUTF8(), range (configured).toRawUTF8(), range (painted).toRawUTF8(),
+                lateRounds);
+        });
 }
 
 int runDrag (HostedPlugin& plugin, const Options& o)
 {
-    auto* editor = plugin.instance().createEditorIfNeeded();
-    if (editor == nullptr)
-        return 1;
-    keepWindowSystemErrorsNonFatal();
-    auto window = std::make_unique<HostWindow> (editor);
-    runMessageLoop (300);
-    WindowWatch watch (pluginWindowOf (*window));
-    if (! watch.isWatching())
-    {
-        std::fprintf (stderr, "drag: cannot watch the plug-in's window\n");
-        return 1;
-    }
-
-    // The pointer moves 4 pixels per mouse event, 120 events a second, down to the smallest size and
-    // back up, as long as the drag lasts.
-    const double start = now(), stepMs = 1000.0 / 120.0;
-    int width = 860, direction = -4, steps = 0;
-    while (now() < start + o.seconds * 1000.0)
-    {
-        width += direction;
-        if (width <= 516 || width >= 860)
-            direction = -direction;
-        width = juce::jlimit (516, 860, width);
-        const double stepStart = now();
-        const auto asked = pageSizeFor (width);
-        editor->setSize (asked.getWidth(), asked.getHeight());
-        ++steps;
-        while (now() < stepStart + stepMs)
-            runMessageLoop (1);
-    }
-    const double elapsed = (now() - start) / 1000.0;
-    runMessageLoop (200);
-
-    // A frame is a drawing at a size other than the last one drawn.
-    int frames = 0, paints = 0;
-    int lastW = -1, lastH = -1;
-    for (const auto& e : watch.eventsSince (start))
-        if (e.kind == WindowEvent::Kind::painted)
+    return withWatchedEditor (
+        plugin, "drag",
+        [&] (juce::AudioProcessorEditor& editor, WindowWatch& watch)
         {
-            ++paints;
-            if (e.width != lastW || e.height != lastH)
-                ++frames;
-            lastW = e.width;
-            lastH = e.height;
-        }
-    std::printf ("drag for %.1f s: the host resized %.1f times a second; the plug-in painted %.1f new sizes a "
-                 "second (%.1f drawings a second)\n",
-                 elapsed, steps / elapsed, frames / elapsed, paints / elapsed);
-    window.reset();
-    runMessageLoop (300);
-    return 0;
+            // The pointer moves 4 pixels per mouse event, 120 events a second, down to the smallest size and
+            // back up, as long as the drag lasts.
+            const double start = now(), stepMs = 1000.0 / 120.0;
+            int width = 860, direction = -4, steps = 0;
+            while (now() < start + o.seconds * 1000.0)
+            {
+                width += direction;
+                if (width <= 516 || width >= 860)
+                    direction = -direction;
+                width = juce::jlimit (516, 860, width);
+                const double stepStart = now();
+                const auto asked = pageSizeFor (width);
+                editor.setSize (asked.getWidth(), asked.getHeight());
+                ++steps;
+                while (now() < stepStart + stepMs)
+                    runMessageLoop (1);
+            }
+            const double elapsed = (now() - start) / 1000.0;
+            runMessageLoop (200);
+
+            // A frame is a drawing at a size other than the last one drawn.
+            int frames = 0, paints = 0;
+            int lastW = -1, lastH = -1;
+            for (const auto& e : watch.eventsSince (start))
+                if (e.kind == WindowEvent::Kind::painted)
+                {
+                    ++paints;
+                    if (e.width != lastW || e.height != lastH)
+                        ++frames;
+                    lastW = e.width;
+                    lastH = e.height;
+                }
+            std::printf ("drag for %.1f s: the host resized %.1f times a second; the plug-in painted %.1f new sizes a "
+                         "second (%.1f drawings a second)\n",
+                         elapsed, steps / elapsed, frames / elapsed, paints / elapsed);
+        });
 }
 } // namespace
 
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juceInit;
-    juce::StringArray args;
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
-    const auto options = parse (args);
+    const auto options = parse (host::argumentsOf (argc, argv));
     if (! options || ! juce::StringArray { "cycles", "settle", "drag" }.contains (options->command))
         return usage();
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)

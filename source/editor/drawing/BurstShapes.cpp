@@ -21,8 +21,9 @@ int spikesAt (float x)
 {
     return static_cast<int> (std::lround (8.0f * x)) + 14;
 }
+} // namespace
 
-juce::Path tailAt (float x)
+juce::Path burstTailPath (float x)
 {
     const float f = burstCentre.y + 0.7f * radiusAt (x);
     const float gy = (f + 385.6f) / 2.0f;
@@ -35,7 +36,6 @@ juce::Path tailAt (float x)
     tail.closeSubPath();
     return tail;
 }
-} // namespace
 
 void drawBurstShapes (juce::Graphics& g, float x)
 {
@@ -48,7 +48,7 @@ void drawBurstShapes (juce::Graphics& g, float x)
         g.fillPath (burstPath (burstCentre, 1.25f * e, spikes, 7.0f));
     }
 
-    const auto tail = tailAt (x);
+    const auto tail = burstTailPath (x);
     g.setColour (palette::white);
     g.fillPath (tail);
     strokeOutline (g, tail, 4.0f, palette::ink);
@@ -64,7 +64,7 @@ juce::Rectangle<float> burstShapesExtent (float x)
     const float e = radiusAt (x);
     auto extent = burstPath (burstCentre, x > 0.9f ? 1.25f * e : e, spikesAt (x), 7.0f).getBounds();
     // Half the outline's width and its round joins, and a unit for antialiasing.
-    return extent.getUnion (tailAt (x).getBounds()).expanded (4.0f);
+    return extent.getUnion (burstTailPath (x).getBounds()).expanded (4.0f);
 }
 
 } // namespace brasswick
