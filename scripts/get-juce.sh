@@ -11,7 +11,8 @@ ORIG=juce_8.0.6+ds.orig.tar.xz
 ORIG_SHA256=4126ec8066866a1ccbc9cdd2beac712fd51e55ac7f24d8fdc45077b187a358ef
 PATCHES=("$ROOT/patches/juce-8.0.6-opaque-windows.patch" "$ROOT/patches/juce-8.0.6-xml-entity.patch"
          "$ROOT/patches/juce-8.0.6-xml-single-line.patch" "$ROOT/patches/juce-8.0.6-vst3-private-data.patch"
-         "$ROOT/patches/juce-8.0.6-binary-value-tree.patch" "$ROOT/patches/juce-8.0.6-edge-table-clip.patch")
+         "$ROOT/patches/juce-8.0.6-binary-value-tree.patch" "$ROOT/patches/juce-8.0.6-edge-table-clip.patch"
+         "$ROOT/patches/juce-8.0.6-double-exponent.patch")
 mkdir -p "$DEST"
 DEST=$(cd "$DEST" && pwd)
 # The stamp names the patches' checksum: an edited, added or removed patch gets a freshly unpacked tree.
