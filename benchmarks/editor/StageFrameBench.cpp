@@ -189,8 +189,12 @@ BENCHMARK (meterWindowFrame)->ArgsProduct ({ { 100, 200 }, { 0, 1 } })->Unit (be
 void layerAlone (benchmark::State& state)
 {
     using Layer = void (*) (juce::Graphics&, const brasswick::PageView&);
-    constexpr Layer layers[] = { brasswick::drawSpeedLines, brasswick::drawMascot, brasswick::drawRumble,
-                                 brasswick::drawSpeechBalloon };
+    constexpr Layer layers[] = {
+        brasswick::drawSpeedLines,
+        [] (juce::Graphics& g, const brasswick::PageView& view) { brasswick::drawMascot (g, view); },
+        [] (juce::Graphics& g, const brasswick::PageView& view) { brasswick::drawRumble (g, view); },
+        [] (juce::Graphics& g, const brasswick::PageView& view) { brasswick::drawSpeechBalloon (g, view); }
+    };
     constexpr const char* names[] = { "speed lines", "mascot", "rumble", "balloon" };
     const auto layer = layers[state.range (0)];
     const float drive = stageDrives[state.range (1)];

@@ -57,6 +57,7 @@ public:
     const std::vector<brasswick::ChangedPart>& getChangedParts() const noexcept { return frame.getChangedParts(); }
     const brasswick::LetteringCache& getLetteringCache() const noexcept { return frame.getLetteringCache(); }
     const brasswick::RetainedFrame& getRetainedFrame() const noexcept { return frame; }
+    brasswick::RetainedFrame& getRetainedFrame() noexcept { return frame; }
     // The size the page's caches are built for; until a tick finds a new window size held, the page
     // painted at this size is scaled into the window.
     juce::Point<int> getSettledSize() const noexcept { return windowSizes.settled; }

@@ -201,7 +201,7 @@ TEST (ChangedArea, TheCopiedRumbleIsRepaintedOnlyWhenItLandsOnOtherPixels)
     {
         auto frame = frameAt (0.9f, pictures.get());
         frame.view.animationTime = time;
-        return placedContent (frame.view, frame.dials);
+        return placedContent (frame.view, frame.dials, installed.parts());
     };
     struct Case
     {
@@ -239,7 +239,7 @@ TEST (ChangedArea, FlippedSpeedLinesAreRepaintedAroundTheOpaqueStagePicture)
     {
         auto frame = frameAt (drive, pictures.get());
         frame.view.frameCounter = frameCounter;
-        return placedContent (frame.view, frame.dials);
+        return placedContent (frame.view, frame.dials, installed.parts());
     };
     const auto stage = (size_t) layout::stageFor (0.9f);
     const auto size = deviceSizeOf (at (0.9f, 300).view, pictureBounds ((int) stage));
@@ -289,7 +289,7 @@ TEST (ChangedArea, TheBalloonIsRepaintedWhereItsPictureAndLetteringLand)
         if (&letteringCache == &cache)
             cache.prepare (cache.remembered (frame.view, balloonLettering, balloonLetteringMayDiffer),
                            frame.view.designToDevice);
-        return placedContent (frame.view, frame.dials, true, &letteringCache);
+        return placedContent (frame.view, frame.dials, installed.parts(), true, &letteringCache);
     };
 
     // A tick in which the shaking rumble stays on its pixels (see above): only the balloon changes.

@@ -18,19 +18,18 @@ namespace
 const auto marker = juce::Rectangle<int> (4, 4) + layout::mascotPanel.toNearestInt().getPosition() + juce::Point (6, 6);
 const auto markerColour = juce::Colours::magenta;
 
-// Stands in for one part with a marker; for every other part it has no copy.
-class StandIn final : public PartCopies
+// Stands in for one part with a marker; every other part it draws plainly.
+class StandIn final : public PartPainter
 {
 public:
     StandIn (std::optional<CopiedPart> part, juce::Rectangle<int> cover = {}) : served (part), covered (cover) {}
 
-    bool drawCopy (juce::Graphics& g, const PageView&, CopiedPart part) const override
+    void drawPart (juce::Graphics& g, const PageView& view, CopiedPart part, const PartInput& input) const override
     {
         if (part != served)
-            return false;
+            return PartPainter::drawPart (g, view, part, input);
         g.setColour (markerColour);
         g.fillRect (marker);
-        return true;
     }
     void excludeCover (juce::Graphics& g, const PageView&, CopiedPart part) const override
     {
@@ -47,7 +46,7 @@ struct Case
 {
     const char* name;
     CopiedPart part;
-    void (*draw) (juce::Graphics&, const PageView&);
+    void (*draw) (juce::Graphics&, const PageView&, const PartPainter&);
 };
 
 const Case cases[] {
@@ -56,36 +55,29 @@ const Case cases[] {
     { "burst balloon's shapes", CopiedPart::burstShapes, drawSpeechBalloon },
 };
 
-juce::Image render (const Case& c, const PageView& view)
+juce::Image render (const Case& c, const PageView& view, const PartPainter& parts)
 {
-    return renderDesign ([&] (juce::Graphics& g) { c.draw (g, view); });
+    return renderDesign ([&] (juce::Graphics& g) { c.draw (g, view, parts); });
 }
 } // namespace
 
-// A layer draws its parts plainly unless a frame's copies are installed; then the copy of the named
-// part stands in for it, and only while the scope lasts.
-TEST (CopiedParts, ACopyStandsInForItsPartOnlyWhileInstalled)
+// A layer hands its parts to the painter it is given: the plain one draws them from the parts table,
+// exactly as the layer drew them itself; another draws what it likes in place of the named part.
+TEST (CopiedParts, APainterStandsInForTheNamedPart)
 {
     const auto view = viewAt (0.8f, noPictures()); // the standing vector figure, the burst balloon
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        const auto plain = render (c, view);
+        const auto plain = render (c, view, plainParts());
         ASSERT_FALSE (sameColour (plain.getPixelAt (marker.getX(), marker.getY()), markerColour));
-        {
-            const StandIn none (std::nullopt);
-            const ScopedPartCopies installed (none);
-            EXPECT_EQ (differingPixels (render (c, view), plain), 0) << "no copy: drawn as without a frame";
-        }
-        {
-            const StandIn copy (c.part);
-            const ScopedPartCopies installed (copy);
-            const auto copied = render (c, view);
-            EXPECT_TRUE (sameColour (copied.getPixelAt (marker.getX(), marker.getY()), markerColour));
-            EXPECT_GT (differingPixels (copied, plain), marker.getWidth() * marker.getHeight())
-                << "the part itself is not drawn";
-        }
-        EXPECT_EQ (differingPixels (render (c, view), plain), 0) << "the scope left its copies behind";
+        const StandIn none (std::nullopt);
+        EXPECT_EQ (differingPixels (render (c, view, none), plain), 0) << "no stand-in: drawn plainly";
+        const StandIn copy (c.part);
+        const auto copied = render (c, view, copy);
+        EXPECT_TRUE (sameColour (copied.getPixelAt (marker.getX(), marker.getY()), markerColour));
+        EXPECT_GT (differingPixels (copied, plain), marker.getWidth() * marker.getHeight())
+            << "the part itself is not drawn";
     }
 }
 
@@ -96,15 +88,8 @@ TEST (CopiedParts, TheAurasAreLeftOutUnderTheStillPartsCover)
     const Case& figure = cases[0];
     const auto panel = juce::Rectangle<int> (0, 0, 860, 620);
     const StandIn uncovered (figure.part), covering (figure.part, panel);
-    juce::Image withAuras, withoutAuras;
-    {
-        const ScopedPartCopies installed (uncovered);
-        withAuras = render (figure, view);
-    }
-    {
-        const ScopedPartCopies installed (covering);
-        withoutAuras = render (figure, view);
-    }
+    const auto withAuras = render (figure, view, uncovered);
+    const auto withoutAuras = render (figure, view, covering);
     EXPECT_GT (differingPixels (withAuras, withoutAuras), 1000);
     // The cover is left out for the auras alone: the ribbon, drops and fist drawn after them still show.
     EXPECT_GT (differingPixels (withoutAuras, renderDesign ([] (juce::Graphics&) {})), 1000);

@@ -356,7 +356,8 @@ ReplayResult replayRun (const Replay& replay, const Fault& fault = {})
             readDial (dynamic_cast<juce::AudioParameterFloat*> (processor.apvts.getParameter (ids::input))),
             readDial (dynamic_cast<juce::AudioParameterFloat*> (processor.apvts.getParameter (ids::output)))
         };
-        paintScaledPage (g, (float) editor.getWidth(), (float) editor.getHeight(), view, cache, dials);
+        paintScaledPage (g, (float) editor.getWidth(), (float) editor.getHeight(), view, cache, dials,
+                         installed.parts());
         return image;
     };
 
@@ -456,11 +457,8 @@ ReplayResult replayRun (const Replay& replay, const Fault& fault = {})
         const auto toComponent = pageTransform ((float) editor.getWidth(), (float) editor.getHeight());
         const auto reaches = [&asked, &toComponent] (juce::Rectangle<float> design)
         { return asked.intersectsRectangle (design.transformedBy (toComponent).getSmallestIntegerContainer()); };
-        const auto cover = [&]
-        {
-            const ScopedPartCopies installed (editor.getRetainedFrame().getPartCopies()); // as the frame measures it
-            return stagePictureCover (placed);
-        }();
+        const auto cover =
+            stagePictureCover (placed, editor.getRetainedFrame().getPartCopies()); // as the frame measures it
         if (! cover.empty() && reaches (layout::mascotPanel.withSize (20.0f, 20.0f))
             && ! asked.containsRectangle (cover.front()
                                               .toFloat()
@@ -474,13 +472,10 @@ ReplayResult replayRun (const Replay& replay, const Fault& fault = {})
         const auto& retained = editor.getRetainedFrame();
         result.copiedFigureFrames += retained.getStillFigureCache().find (placed) != nullptr ? 1 : 0;
         result.copiedBalloonFrames += retained.getBurstBalloonCache().find (placed) != nullptr ? 1 : 0;
-        result.speedLinePanelFrames +=
-            cachedPanelLayersOf (placed) == CachedPanelLayers::speedLines
-                    && retained.getPanelCache().find (placed.smoothedDrive,
-                                                speedLineSeed (placed.smoothedDrive, placed.frameCounter), toDevice)
-                           != nullptr
-                ? 1
-                : 0;
+        result.speedLinePanelFrames += cachedPanelLayersOf (placed) == CachedPanelLayers::speedLines
+                                               && retained.getPanelCache().find (cachedPanelReads (placed)) != nullptr
+                                           ? 1
+                                           : 0;
         // The frame a resize or a new display scale exposes is painted before a tick has prepared
         // anything for it; the straightforward page is compared from the next frame on.
         if (exposed)

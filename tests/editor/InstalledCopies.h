@@ -1,7 +1,7 @@
 #pragma once
 
-// The frame's copies of the layers' parts with only the given device pictures in them (every other
-// cache empty), installed while it lives: layers drawn or measured then see what a frame would show.
+// The frame's painter of the layers' parts with only the given device pictures in it (every other
+// store empty): layers drawn or measured with it see what a frame would show.
 
 #include <editor/frame/FramePartCopies.h>
 
@@ -10,13 +10,17 @@ namespace brasswick::testing
 class InstalledPictures
 {
 public:
-    explicit InstalledPictures (const DevicePictures& pictures) : copies (pictures, figure, balloon, lettering) {}
+    explicit InstalledPictures (const DevicePictures& pictures)
+        : copies (copiedParts(), pictures, figure, balloon, lettering)
+    {
+    }
+
+    const PartPainter& parts() const noexcept { return copies; }
 
 private:
     const StillFigureCache figure;
     const BurstBalloonCache balloon;
     const LetteringCache lettering;
     const FramePartCopies copies;
-    const ScopedPartCopies installed { copies };
 };
 } // namespace brasswick::testing

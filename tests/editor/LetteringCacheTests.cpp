@@ -59,15 +59,14 @@ juce::Image paint (const Lettering& lettering, const juce::AffineTransform& desi
     view.designToDevice = designToDevice;
     if (cache == nullptr)
     {
-        drawLettering (g, view, lettering);
+        drawLetteringPart (g, view, plainParts(), CopiedPart::balloonLettering, lettering);
         return image;
     }
     const DevicePictures noPictures;
     const StillFigureCache noFigure;
     const BurstBalloonCache noBalloon;
-    const FramePartCopies copies (noPictures, noFigure, noBalloon, *cache);
-    const ScopedPartCopies installed (copies);
-    drawLettering (g, view, lettering);
+    const FramePartCopies copies (copiedParts(), noPictures, noFigure, noBalloon, *cache);
+    drawLetteringPart (g, view, copies, CopiedPart::balloonLettering, lettering);
     return image;
 }
 

@@ -1,12 +1,13 @@
 #include "LayerTestSupport.h"
 
-#include <editor/frame/BurstBalloonCache.h>
-#include <editor/drawing/ComicPrimitives.h>
-#include <editor/frame/DevicePictures.h>
 #include "InstalledCopies.h"
+#include <editor/drawing/BurstShapes.h>
+#include <editor/drawing/ComicPrimitives.h>
 #include <editor/drawing/PageLayout.h>
-#include <editor/frame/PictureCache.h>
 #include <editor/drawing/SpeechBalloon.h>
+#include <editor/frame/BurstBalloonCache.h>
+#include <editor/frame/DevicePictures.h>
+#include <editor/frame/PictureCache.h>
 
 #include <gtest/gtest.h>
 
@@ -274,16 +275,17 @@ TEST (SpeechBalloon, PictureCoverIsPaintedOverEntirely)
         const auto size = deviceSizeOf (view, pictureBalloonBounds (view));
 
         copies.clear();
-        EXPECT_TRUE (balloonPictureCover (view).empty());
+        EXPECT_TRUE (balloonPictureCover (view, installed.parts()).empty());
         copies.prepare (picture, sharedPictureSet()->balloonPictures[c.drive >= 4.0f / 6.0f ? 1 : 0], size.getWidth(),
                         size.getHeight());
-        const auto cover = balloonPictureCover (view);
+        const auto cover = balloonPictureCover (view, installed.parts());
         ASSERT_FALSE (cover.empty());
 
         juce::Image alone (juce::Image::ARGB, 860, 620, true, juce::SoftwareImageType());
         {
             juce::Graphics g (alone);
-            drawPicture (g, view, picture, pictureBalloonBounds (view));
+            drawPicturePart (g, view, installed.parts(), CopiedPart::balloonPicture, picture,
+                             pictureBalloonBounds (view));
         }
         const juce::Image::BitmapData data (alone, juce::Image::BitmapData::readOnly);
         int area = 0;

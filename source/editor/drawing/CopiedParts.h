@@ -1,123 +1,125 @@
 #pragma once
 
 #include "editor/drawing/Lettering.h"
+#include "editor/drawing/PageLayers.h"
 #include "editor/drawing/PageView.h"
+#include "editor/drawing/Reads.h"
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace brasswick
 {
 // Parts of a layer whose pixels the frame may keep a device-pixel copy of. A layer names such a part
-// where it draws it and draws it plainly; whether a copy stands in is the frame's decision.
+// where it draws it and hands it to the painter it was given; whether a copy stands in is the
+// painter's decision.
 enum class CopiedPart
 {
     figureBehindRibbon, // the standing vector figure's still parts behind its ribbon
     figureFrontOfRibbon,
-    burstShapes // the vector balloon's burst, tail and star
+    burstShapes, // the vector balloon's burst, tail and star
+    stagePicture,
+    balloonPicture,
+    rumblePicture,
+    balloonLettering,
+    inputClipWarning, // the clip warnings' lettering
+    outputClipWarning
 };
 
-// What the frame keeps for the parts, installed by it for the length of one paint: copies of their
-// pixels, and what their drawing works out that holds from frame to frame.
-class PartCopies
+// The kind of store a frame may keep a part's copy in.
+enum class PartStore
+{
+    stillFigure,    // painted once per stage at its place on the device pixels
+    burstBalloon,   // painted once per held drive
+    devicePictures, // the picture resampled to the whole device pixels it covers
+    lettering       // painted once per size and fraction of a pixel
+};
+
+// What a part is drawn from besides the view: a picture and where it goes, or a block of lettering.
+struct PartInput
+{
+    const juce::Image* picture = nullptr;
+    juce::Rectangle<float> dest;
+    float opacity = 1.0f;
+    const Lettering* lettering = nullptr;
+};
+
+// A part as the frame sees it, declared beside its drawing: its layer, what its pixels depend on
+// (equal reads, equal pixels), what it may touch (design units), how it is drawn plainly, and where
+// a frame may keep its copy.
+struct PartDeclaration
+{
+    CopiedPart part;
+    PageLayer layer;
+    const char* name;
+    Reads (*reads) (const PageView&, const PartInput&);
+    juce::Rectangle<float> (*extent) (const PageView&, const PartInput&);
+    void (*draw) (juce::Graphics&, const PageView&, const PartInput&);
+    PartStore cachedBy;
+};
+
+// Every copyable part, one line each.
+using PartTable = std::vector<PartDeclaration>;
+const PartTable& copiedParts();
+
+// The line of one part in a table.
+const PartDeclaration& declarationOf (const PartTable& table, CopiedPart part);
+
+// What a lettering's pixels depend on, placed by designToDevice: its texts, font and styles, the
+// page's scale and the first line's fraction of a device pixel (in steps far below a pixel), not its
+// whole-pixel place.
+Reads letteringReads (const Lettering& lettering, const juce::AffineTransform& designToDevice);
+
+// What draws the layers' parts. This one draws every part plainly from its declaration; a frame
+// passes one that draws the copies it keeps.
+class PartPainter
 {
 public:
-    virtual ~PartCopies() = default;
+    virtual ~PartPainter() = default;
 
-    // Draws its copy of picture, resampled to the device pixels dest covers, onto whole device pixels
-    // and returns true, or returns false (then the picture is stretched into place).
-    virtual bool drawPictureCopy (juce::Graphics&, const PageView&, const juce::Image&, juce::Rectangle<float>,
-                                  float) const
-    {
-        return false;
-    }
-    // The whole device pixels that copy lands on, or nothing.
-    virtual std::optional<juce::Rectangle<int>> picturePlacement (const PageView&, const juce::Image&,
-                                                                  juce::Rectangle<float>) const
+    // Draws the part.
+    virtual void drawPart (juce::Graphics& g, const PageView& view, CopiedPart part, const PartInput& input = {}) const;
+
+    // The whole device pixels a copy of the part lands on, or nothing (drawn in place).
+    virtual std::optional<juce::Rectangle<int>> placement (const PageView&, CopiedPart, const PartInput&) const
     {
         return std::nullopt;
     }
-    // The device pixels that copy paints over entirely at full opacity, in a few large blocks.
-    virtual std::vector<juce::Rectangle<int>> pictureCover (const PageView&, const juce::Image&,
-                                                            juce::Rectangle<float>) const
-    {
-        return {};
-    }
+    // The device pixels the part's drawing paints over entirely at full opacity, in a few large blocks.
+    virtual std::vector<juce::Rectangle<int>> cover (const PageView&, CopiedPart, const PartInput&) const { return {}; }
+    // Leaves out of the clip the device pixels that the part's drawing will paint over entirely.
+    virtual void excludeCover (juce::Graphics&, const PageView&, CopiedPart) const {}
 
-    // Draws a copy of the lettering for this view and returns true, or returns false.
-    virtual bool drawLetteringCopy (juce::Graphics&, const PageView&, const Lettering&) const { return false; }
-    // make (view), as worked out for an earlier view that mayDiffer says this one cannot differ from.
-    virtual const Lettering* rememberedLettering (const PageView&, Lettering (*) (const PageView&),
-                                                  bool (*) (const PageView&, const PageView&)) const
-    {
-        return nullptr;
-    }
-    // fit (lines, font, available), worked out before.
-    virtual std::optional<juce::Font> fittedFont (const juce::StringArray&, const juce::Font&, float,
-                                                  juce::Font (*) (const juce::StringArray&, const juce::Font&,
-                                                                  float)) const
-    {
-        return std::nullopt;
-    }
-    // comicGlyphPaths (text, font, centre, style), worked out before.
-    virtual const std::vector<juce::Path>* laidOutLine (const juce::String&, const juce::Font&, juce::Point<float>,
-                                                        const ComicTextStyle&) const
-    {
-        return nullptr;
-    }
+    // make (view), or what was worked out for an earlier view that mayDiffer says this one cannot
+    // differ from.
+    virtual Lettering remembered (const PageView& view, Lettering (*make) (const PageView&, const PartPainter&),
+                                  bool (*mayDiffer) (const PageView&, const PageView&)) const;
+    // fit (lines, font, available), or what was worked out before.
+    virtual juce::Font fitted (const juce::StringArray& lines, const juce::Font& font, float available,
+                               juce::Font (*fit) (const juce::StringArray&, const juce::Font&, float)) const;
+    // One line as drawComicText draws it, from glyphs laid out before when there are.
+    virtual void drawLine (juce::Graphics& g, const juce::String& text, const juce::Font& font,
+                           juce::Point<float> centre, const ComicTextStyle& style) const;
 
-    // Draws the copy of the part for this view and returns true, or returns false (then it is drawn).
-    virtual bool drawCopy (juce::Graphics& g, const PageView& view, CopiedPart part) const = 0;
-
-    // Leaves out of the clip the device pixels that the part's copy paints over entirely.
-    virtual void excludeCover (juce::Graphics& g, const PageView& view, CopiedPart part) const = 0;
+protected:
+    // The plain drawing of a part, from a table's line.
+    static void drawPlainly (juce::Graphics& g, const PageView& view, const PartDeclaration& declaration,
+                             const PartInput& input);
 };
 
-// The copies drawn in place of the parts while it lives (nests; one paint at a time per thread).
-class ScopedPartCopies
-{
-public:
-    explicit ScopedPartCopies (const PartCopies& copies);
-    ~ScopedPartCopies();
-    ScopedPartCopies (const ScopedPartCopies&) = delete;
-    ScopedPartCopies& operator= (const ScopedPartCopies&) = delete;
+// Every part drawn plainly.
+const PartPainter& plainParts();
 
-private:
-    const PartCopies* previous;
-};
+// A picture drawn into dest as the part it is.
+void drawPicturePart (juce::Graphics& g, const PageView& view, const PartPainter& parts, CopiedPart part,
+                      const juce::Image& picture, juce::Rectangle<float> dest, float opacity = 1.0f);
 
-// The part, from the frame's copy if it has one, else by draw.
-void drawPart (juce::Graphics& g, const PageView& view, CopiedPart part, const std::function<void()>& draw);
+// A block of lettering drawn as the part it is.
+void drawLetteringPart (juce::Graphics& g, const PageView& view, const PartPainter& parts, CopiedPart part,
+                        const Lettering& lettering);
 
-// Draws a picture into dest: the frame's copy on whole device pixels (its centre moves by at most half
-// a pixel) when it has one of the right size, otherwise stretched into place.
-void drawPicture (juce::Graphics& g, const PageView& view, const juce::Image& picture, juce::Rectangle<float> dest,
-                  float opacity = 1.0f);
-
-// The whole device pixels drawPicture copies picture onto, or nothing when it stretches it into place.
-std::optional<juce::Rectangle<int>> devicePlacement (const PageView& view, const juce::Image& picture,
-                                                     juce::Rectangle<float> dest);
-
-// The device pixels that drawPicture (at full opacity) paints over entirely, in a few large blocks;
-// none when it stretches the picture or its copy's tiles are not sorted yet.
-std::vector<juce::Rectangle<int>> deviceCover (const PageView& view, const juce::Image& picture,
-                                               juce::Rectangle<float> dest);
-
-// The lettering, from the frame's copy if it has one, else glyph by glyph.
-void drawLettering (juce::Graphics& g, const PageView& view, const Lettering& lettering);
-
-// make (view), or what the frame remembers of it.
-Lettering rememberedLettering (const PageView& view, Lettering (*make) (const PageView&),
-                               bool (*mayDiffer) (const PageView&, const PageView&));
-
-// fit (lines, font, available), or what the frame remembers of it.
-juce::Font fittedFont (const juce::StringArray& lines, const juce::Font& font, float available,
-                       juce::Font (*fit) (const juce::StringArray&, const juce::Font&, float));
-
-// One line as drawComicText draws it, from glyphs the frame laid out before when it has them.
-void drawComicLine (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Point<float> centre,
-                    const ComicTextStyle& style);
-
-// What lies beneath the part, left out where the part's copy will paint over it entirely.
-void drawBeneath (juce::Graphics& g, const PageView& view, CopiedPart part, const std::function<void()>& draw);
+// What lies beneath the part, left out where the part's drawing will paint over it entirely.
+void drawBeneath (juce::Graphics& g, const PageView& view, const PartPainter& parts, CopiedPart part,
+                  const std::function<void()>& draw);
 } // namespace brasswick

@@ -108,13 +108,13 @@ juce::Rectangle<float> dialExtent (juce::Point<float> centre)
     return { centre.x - reach, centre.y - reach, 2.0f * reach, reach + plateBottom };
 }
 
-bool dialChanged (const std::optional<DialReading>& a, const std::optional<DialReading>& b, bool heldBefore,
-                  bool heldAfter)
+Reads dialReads (const std::optional<DialReading>& reading, bool held)
 {
-    if (heldBefore != heldAfter || a.has_value() != b.has_value())
-        return true;
-    const auto same = [] (float p, float q) { return juce::exactlyEqual (p, q) || (std::isnan (p) && std::isnan (q)); };
-    return a.has_value() && (! same (a->normalised, b->normalised) || ! same (a->decibels, b->decibels));
+    Reads reads;
+    reads.add (held).add (reading.has_value());
+    if (reading)
+        reads.add (reading->normalised).add (reading->decibels);
+    return reads;
 }
 
 void drawGainDial (juce::Graphics& g, const PageView& view, juce::Point<float> centre,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/drawing/PageView.h"
+#include "editor/drawing/Reads.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -36,9 +37,8 @@ inline constexpr float dialPlateHeight = 22.0f;
 // and strokes (design units).
 juce::Rectangle<float> dialExtent (juce::Point<float> centre);
 
-// Whether a dial's pixels differ between two frames: its reading, or whether it is held.
-bool dialChanged (const std::optional<DialReading>& before, const std::optional<DialReading>& after, bool heldBefore,
-                  bool heldAfter);
+// What a dial's pixels depend on: its reading, and whether it is held.
+Reads dialReads (const std::optional<DialReading>& reading, bool held);
 
 // The IN or OUT dial with its value plate; draws nothing without a reading.
 void drawGainDial (juce::Graphics& g, const PageView& view, juce::Point<float> centre,

@@ -3,6 +3,7 @@
 #include "editor/drawing/CopiedParts.h"
 
 #include "editor/drawing/ComicPrimitives.h"
+#include "editor/drawing/PageLayout.h"
 #include "editor/drawing/Palette.h"
 
 #include <cmath>
@@ -16,11 +17,6 @@ constexpr float warningFrameOffset = 4.0f;
 constexpr float clipLetteringRise = 16.0f;
 // Peaks from here up draw their marks within reach of the frame's top stroke.
 constexpr float topPeak = 0.99f;
-
-bool same (float a, float b) noexcept
-{
-    return juce::exactlyEqual (a, b) || (std::isnan (a) && std::isnan (b));
-}
 } // namespace
 
 float meterColumnWidth (juce::Rectangle<float> meter) noexcept
@@ -72,21 +68,25 @@ juce::Rectangle<float> meterExtent (juce::Rectangle<float> meter)
     return meter.expanded (2.0f * warningFrameOffset).getUnion (lettering);
 }
 
+Reads meterColumnReads (const PageView& view, size_t left)
+{
+    Reads reads;
+    for (auto i : { left, left + 1 })
+    {
+        const bool shown = peakMarkShown (view.meterPeaks[i]);
+        reads.add (litSegments (view.meterLevels[i])).add (shown);
+        if (shown)
+            reads.add (view.meterPeaks[i]);
+    }
+    return reads;
+}
+
 juce::RectangleList<float> meterChange (const PageView& a, const PageView& b, juce::Rectangle<float> meter, size_t left,
                                         size_t clip)
 {
     if (a.clipFlags[clip] != b.clipFlags[clip])
         return juce::RectangleList<float> (meterExtent (meter));
-    bool moved = false;
-    for (auto i : { left, left + 1 })
-    {
-        if (litSegments (a.meterLevels[i]) != litSegments (b.meterLevels[i]))
-            moved = true;
-        const bool shown = peakMarkShown (a.meterPeaks[i]);
-        if (shown != peakMarkShown (b.meterPeaks[i]) || (shown && ! same (a.meterPeaks[i], b.meterPeaks[i])))
-            moved = true;
-    }
-    if (! moved)
+    if (meterColumnReads (a, left) == meterColumnReads (b, left))
         return {};
     // A peak at the top draws its mark into the rows of the frame's top stroke, above the columns.
     for (auto i : { left, left + 1 })
@@ -126,7 +126,7 @@ bool frameInClip (juce::Graphics& g, juce::Rectangle<float> meter)
 } // namespace
 
 void drawLevelMeter (juce::Graphics& g, const PageView& view, juce::Rectangle<float> meter, float leftLevel,
-                     float rightLevel, float leftPeak, float rightPeak, bool clipFlag)
+                     float rightLevel, float leftPeak, float rightPeak, bool clipFlag, const PartPainter& parts)
 {
     const float leftX = meter.getX() + meterInset;
     drawMeterColumn (g, meter, leftX, leftLevel, leftPeak);
@@ -147,7 +147,8 @@ void drawLevelMeter (juce::Graphics& g, const PageView& view, juce::Rectangle<fl
     warningFrame.addRectangle (meter.expanded (warningFrameOffset));
     strokeOutline (g, warningFrame, 3.0f, palette::red);
 
-    drawLettering (g, view, clipWarningLettering (view, meter));
+    const auto part = meter == layout::inputMeterBounds ? CopiedPart::inputClipWarning : CopiedPart::outputClipWarning;
+    drawLetteringPart (g, view, parts, part, clipWarningLettering (view, meter));
 }
 
 Lettering clipWarningLettering (const PageView& view, juce::Rectangle<float> meter)

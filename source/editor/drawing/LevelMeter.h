@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/drawing/CopiedParts.h"
 #include "editor/drawing/Lettering.h"
 #include "editor/drawing/PageView.h"
 
@@ -12,7 +13,8 @@ void drawMeterColumn (juce::Graphics& g, juce::Rectangle<float> meter, float col
 
 // A stereo meter: two columns, a hand-drawn frame, and the red clip warning while clipFlag is set.
 void drawLevelMeter (juce::Graphics& g, const PageView& view, juce::Rectangle<float> meter, float leftLevel,
-                     float rightLevel, float leftPeak, float rightPeak, bool clipFlag);
+                     float rightLevel, float leftPeak, float rightPeak, bool clipFlag,
+                     const PartPainter& parts = plainParts());
 
 // Everything a meter may touch: its frame, the warning frame and the clip lettering above it
 // (design units).
@@ -21,6 +23,10 @@ juce::Rectangle<float> meterExtent (juce::Rectangle<float> meter);
 // Where the columns and their peak marks (peaks below 0.99) draw, all that moves while the levels do,
 // inside the frame.
 juce::RectangleList<float> meterColumnsExtent (juce::Rectangle<float> meter);
+
+// What a meter's columns read: how many segments each level lights, and each peak mark while shown.
+// first is the index of its left level and peak.
+Reads meterColumnReads (const PageView& view, size_t first);
 
 // The part of a meter whose pixels differ between two frames (design units): nothing, its columns,
 // or the whole meter with its clip warning. first is the index of its left level and peak, clip that

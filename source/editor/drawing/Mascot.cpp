@@ -412,12 +412,12 @@ void drawStillLayer (juce::Graphics& g, const PageView& view, const Figure& f, S
         drawCheekMarks (g, f);
 }
 
-void drawFigure (juce::Graphics& g, const PageView& view, int stage)
+void drawFigure (juce::Graphics& g, const PageView& view, const PartPainter& parts, int stage)
 {
     const auto centre = mascotCentre (view);
     const Figure f { centre.x, centre.y, stage, static_cast<float> (view.animationTime) };
     // The translucent auras need not be blended where the still parts' copy covers them.
-    drawBeneath (g, view, CopiedPart::figureBehindRibbon,
+    drawBeneath (g, view, parts, CopiedPart::figureBehindRibbon,
                  [&]
                  {
                      switch (stage)
@@ -432,11 +432,9 @@ void drawFigure (juce::Graphics& g, const PageView& view, int stage)
                      }
                  });
 
-    drawPart (g, view, CopiedPart::figureBehindRibbon,
-              [&] { drawStillLayer (g, view, f, StillFigureLayer::behindRibbon); });
+    parts.drawPart (g, view, CopiedPart::figureBehindRibbon);
     drawRibbon (g, f);
-    drawPart (g, view, CopiedPart::figureFrontOfRibbon,
-              [&] { drawStillLayer (g, view, f, StillFigureLayer::frontOfRibbon); });
+    parts.drawPart (g, view, CopiedPart::figureFrontOfRibbon);
 
     if (stage == 0)
         drawSleep (g, f, view);
@@ -455,6 +453,16 @@ void drawStillFigureLayer (juce::Graphics& g, const PageView& view, StillFigureL
     const auto centre = mascotCentre (view);
     const Figure f { centre.x, centre.y, layout::stageFor (driveOf (view)), static_cast<float> (view.animationTime) };
     drawStillLayer (g, view, f, layer);
+}
+
+Reads stillFigureLayerReads (const PageView& view, StillFigureLayer layer)
+{
+    const auto centre = mascotCentre (view);
+    Reads reads;
+    reads.add (layout::stageFor (driveOf (view))).add (centre.x).add (centre.y);
+    if (layer == StillFigureLayer::frontOfRibbon)
+        reads.add (mascotBlinks (view));
+    return reads;
 }
 
 bool figureStandsStill (const PageView& view)
@@ -478,7 +486,7 @@ bool mascotBlinks (const PageView& view)
     return view.blinkTimeLeft > 0.0f && layout::stageFor (driveOf (view)) <= 1;
 }
 
-std::vector<juce::Rectangle<int>> stagePictureCover (const PageView& view)
+std::vector<juce::Rectangle<int>> stagePictureCover (const PageView& view, const PartPainter& parts)
 {
     const int stage = layout::stageFor (driveOf (view));
     if (view.pictures == nullptr || ! view.pictures->stagePictures[static_cast<size_t> (stage)].isValid())
@@ -487,13 +495,14 @@ std::vector<juce::Rectangle<int>> stagePictureCover (const PageView& view)
     const auto inside = layout::mascotPanel.transformedBy (view.designToDevice).getLargestIntegerWithin();
     std::vector<juce::Rectangle<int>> cover;
     for (const auto& r :
-         deviceCover (view, view.pictures->stagePictures[static_cast<size_t> (stage)], pictureBounds (stage)))
+         parts.cover (view, CopiedPart::stagePicture,
+                      { &view.pictures->stagePictures[static_cast<size_t> (stage)], pictureBounds (stage) }))
         if (const auto clipped = r.getIntersection (inside); ! clipped.isEmpty())
             cover.push_back (clipped);
     return cover;
 }
 
-void drawMascot (juce::Graphics& g, const PageView& view)
+void drawMascot (juce::Graphics& g, const PageView& view, const PartPainter& parts)
 {
     const int stage = layout::stageFor (driveOf (view));
 
@@ -502,11 +511,12 @@ void drawMascot (juce::Graphics& g, const PageView& view)
 
     if (view.pictures != nullptr && view.pictures->stagePictures[static_cast<size_t> (stage)].isValid())
     {
-        drawPicture (g, view, view.pictures->stagePictures[static_cast<size_t> (stage)], pictureBounds (stage));
+        drawPicturePart (g, view, parts, CopiedPart::stagePicture,
+                         view.pictures->stagePictures[static_cast<size_t> (stage)], pictureBounds (stage));
         return;
     }
 
-    drawFigure (g, view, stage);
+    drawFigure (g, view, parts, stage);
 }
 
 } // namespace brasswick

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/drawing/CopiedParts.h"
 #include "editor/drawing/PageView.h"
 
 #include <vector>
@@ -9,11 +10,11 @@ namespace brasswick
 
 // The mascot: the stage picture, or the vector figure when the picture is missing. Nothing is drawn
 // outside the mascot panel.
-void drawMascot (juce::Graphics& g, const PageView& view);
+void drawMascot (juce::Graphics& g, const PageView& view, const PartPainter& parts = plainParts());
 
 // The device pixels the stage picture's copy paints over entirely this frame, inside the mascot
 // panel, in a few large blocks; none for the vector figure or a picture whose copy is not prepared.
-std::vector<juce::Rectangle<int>> stagePictureCover (const PageView& view);
+std::vector<juce::Rectangle<int>> stagePictureCover (const PageView& view, const PartPainter& parts);
 
 // What the dozing vector figure mutters at stage 0.
 inline const char* const sleepLettering = "zzz";
@@ -30,6 +31,8 @@ enum class StillFigureLayer
     frontOfRibbon
 };
 void drawStillFigureLayer (juce::Graphics& g, const PageView& view, StillFigureLayer layer);
+// What that drawing reads: the stage, where the figure stands and, in front, whether it blinks.
+Reads stillFigureLayerReads (const PageView& view, StillFigureLayer layer);
 
 // Whether this frame shows the vector figure standing still (no stage picture, drive from 70 %).
 bool figureStandsStill (const PageView& view);

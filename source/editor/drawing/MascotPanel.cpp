@@ -17,35 +17,40 @@ float driveOf (const PageView& view) noexcept
     return std::isfinite (x) ? juce::jlimit (0.0f, 1.0f, x) : 0.0f;
 }
 
-bool same (float a, float b) noexcept
-{
-    return juce::exactlyEqual (a, b) || (std::isnan (a) && std::isnan (b));
-}
-
 bool hasStagePicture (const PageView& view, int stage) noexcept
 {
     return view.pictures != nullptr && view.pictures->stagePictures[(size_t) stage].isValid();
 }
 
-bool speedLinesMoved (const PageView& a, const PageView& b, float x)
-{
-    return speedLineCount (x) > 0 && speedLineSeed (x, a.frameCounter) != speedLineSeed (x, b.frameCounter);
-}
-
-// Whether the mascot or the lettered rumble differs in the panel, at one drive.
-bool figureOrRumbleMoved (const PageView& a, const PageView& b, int stage, float x, bool timeMoved)
-{
-    // The figure breathes, flutters and throws drops with the time, shakes its fist with the frames.
-    if (! hasStagePicture (a, stage)
-        && (timeMoved || a.frameCounter != b.frameCounter || mascotBlinks (a) != mascotBlinks (b)))
-        return true;
-    // The lettered rumble ripples with the time.
-    const bool rumblePicture = a.pictures != nullptr && a.pictures->rumblePicture.isValid();
-    return stage >= 4 && ! rumblePicture && timeMoved && rumbleLetteringFor (x).doCount > 0;
-}
 } // namespace
 
-void drawMascotPanelLayers (juce::Graphics& g, const PageView& view, bool speedLines)
+Reads speedLinesReads (const PageView& view)
+{
+    const float x = driveOf (view);
+    Reads reads;
+    reads.add (view.smoothedDrive);
+    if (speedLineCount (x) > 0)
+        reads.add (speedLineSeed (x, view.frameCounter));
+    return reads;
+}
+
+Reads panelFigureReads (const PageView& view)
+{
+    const float x = driveOf (view);
+    const int stage = layout::stageFor (x);
+    Reads reads;
+    reads.add (view.smoothedDrive);
+    // The figure breathes, flutters and throws drops with the time, shakes its fist with the frames.
+    if (! hasStagePicture (view, stage))
+        reads.add (view.animationTime).add (view.frameCounter).add (mascotBlinks (view));
+    // The lettered rumble ripples with the time.
+    const bool rumblePicture = view.pictures != nullptr && view.pictures->rumblePicture.isValid();
+    if (stage >= 4 && ! rumblePicture && rumbleLetteringFor (x).doCount > 0)
+        reads.add (view.animationTime);
+    return reads;
+}
+
+void drawMascotPanelLayers (juce::Graphics& g, const PageView& view, const PartPainter& parts, bool speedLines)
 {
     juce::Graphics::ScopedSaveState state (g);
     g.reduceClipRegion (layout::mascotPanel.toNearestInt());
@@ -54,14 +59,14 @@ void drawMascotPanelLayers (juce::Graphics& g, const PageView& view, bool speedL
         drawSpeedLines (g, view);
     if (stage == 4)
     {
-        drawRumble (g, view); // behind the mascot
-        drawMascot (g, view);
+        drawRumble (g, view, parts); // behind the mascot
+        drawMascot (g, view, parts);
     }
     else
     {
-        drawMascot (g, view);
+        drawMascot (g, view, parts);
         if (stage == 5)
-            drawRumble (g, view);
+            drawRumble (g, view, parts);
     }
 }
 
@@ -73,12 +78,9 @@ juce::Rectangle<float> mascotPanelExtent()
 juce::RectangleList<float> mascotPanelChange (const PageView& a, const PageView& b,
                                               const std::vector<juce::Rectangle<int>>& stagePictureCover)
 {
-    const bool timeMoved = ! juce::exactlyEqual (a.animationTime, b.animationTime);
-    const float x = driveOf (b);
-    const int stage = layout::stageFor (x);
-    if (! same (a.smoothedDrive, b.smoothedDrive) || figureOrRumbleMoved (a, b, stage, x, timeMoved))
+    if (panelFigureReads (a) != panelFigureReads (b))
         return juce::RectangleList<float> (mascotPanelExtent());
-    if (! speedLinesMoved (a, b, x))
+    if (speedLinesReads (a) == speedLinesReads (b))
         return {};
     // The lines behind the stage picture never show where its copy paints over everything: the
     // picture stands still, so those pixels stay as they are.

@@ -14,32 +14,19 @@ namespace
 {
 using Area = juce::RectangleList<float>;
 
-Area areaIf (bool changed, juce::Rectangle<float> r)
-{
-    return changed ? Area (r) : Area();
-}
-
 bool held (const FrameContent& frame, int control)
 {
     return frame.view.activeControl == control;
 }
 
-Area balloonChange (const FrameContent& a, const FrameContent& b)
-{
-    if (! balloonChanged (a.view, b.view) && a.balloonLetteringCopied == b.balloonLetteringCopied
-        && a.balloonShapesCopied == b.balloonShapesCopied)
-        return {};
-    // Where it was and where it is: exactly, when the frame knows where the picture and its copied
-    // lettering land.
-    Area area (a.balloonDrawn ? *a.balloonDrawn : balloonExtent (a.view));
-    area.add (b.balloonDrawn ? *b.balloonDrawn : balloonExtent (b.view));
-    return area;
-}
-
-// What each layer reaches, and what of it a change moves, from the functions declared beside its drawing.
+// What each layer reaches and reads, from the functions declared beside its drawing.
 juce::Rectangle<float> panelReach (const FrameContent&)
 {
     return mascotPanelExtent();
+}
+Reads panelReads (const FrameContent& f)
+{
+    return panelFigureReads (f.view).add (speedLinesReads (f.view));
 }
 Area panelChange (const FrameContent& a, const FrameContent& b)
 {
@@ -49,31 +36,33 @@ juce::Rectangle<float> rumbleReach (const FrameContent&)
 {
     return rumbleExtent();
 }
-Area rumbleChange (const FrameContent& a, const FrameContent& b)
+Reads rumbleLayerReads (const FrameContent& f)
 {
-    return areaIf (rumblePictureMoved (a.view, b.view, a.rumblePlacement, b.rumblePlacement), rumbleExtent());
+    return rumbleReads (f.view, f.rumblePlacement);
 }
 juce::Rectangle<float> inputDialReach (const FrameContent&)
 {
     return dialExtent (layout::inputDialCentre);
 }
-Area inputDialChange (const FrameContent& a, const FrameContent& b)
+Reads inputDialReads (const FrameContent& f)
 {
-    return areaIf (dialChanged (a.dials.input, b.dials.input, held (a, 3), held (b, 3)),
-                   dialExtent (layout::inputDialCentre));
+    return dialReads (f.dials.input, held (f, 3));
 }
 juce::Rectangle<float> outputDialReach (const FrameContent&)
 {
     return dialExtent (layout::outputDialCentre);
 }
-Area outputDialChange (const FrameContent& a, const FrameContent& b)
+Reads outputDialReads (const FrameContent& f)
 {
-    return areaIf (dialChanged (a.dials.output, b.dials.output, held (a, 4), held (b, 4)),
-                   dialExtent (layout::outputDialCentre));
+    return dialReads (f.dials.output, held (f, 4));
 }
 juce::Rectangle<float> inputMeterReach (const FrameContent&)
 {
     return meterExtent (layout::inputMeterBounds);
+}
+Reads inputMeterReads (const FrameContent& f)
+{
+    return meterColumnReads (f.view, 0).add (f.view.clipFlags[0]);
 }
 Area inputMeterChange (const FrameContent& a, const FrameContent& b)
 {
@@ -83,6 +72,10 @@ juce::Rectangle<float> outputMeterReach (const FrameContent&)
 {
     return meterExtent (layout::outputMeterBounds);
 }
+Reads outputMeterReads (const FrameContent& f)
+{
+    return meterColumnReads (f.view, 2).add (f.view.clipFlags[1]);
+}
 Area outputMeterChange (const FrameContent& a, const FrameContent& b)
 {
     return meterChange (a.view, b.view, layout::outputMeterBounds, 2, 1);
@@ -91,40 +84,50 @@ juce::Rectangle<float> balloonReach (const FrameContent& f)
 {
     return balloonExtent (f.view);
 }
+// A copy's edges round a level apart from the same drawn glyph by glyph or shape by shape: a switch
+// between them is a change.
+Reads balloonLayerReads (const FrameContent& f)
+{
+    return balloonReads (f.view).add (f.balloonLetteringCopied).add (f.balloonShapesCopied);
+}
+// Where it was and where it is: exactly, when the frame knows where the picture and its copied
+// lettering land.
+Area balloonChange (const FrameContent& a, const FrameContent& b)
+{
+    Area area (a.balloonDrawn ? *a.balloonDrawn : balloonExtent (a.view));
+    area.add (b.balloonDrawn ? *b.balloonDrawn : balloonExtent (b.view));
+    return area;
+}
 juce::Rectangle<float> switchReach (const FrameContent&)
 {
     return languageSwitchExtent();
+}
+// The switch changes with the language alone: a whole-page change.
+Reads switchReads (const FrameContent&)
+{
+    return {};
 }
 juce::Rectangle<float> focusMarkReach (const FrameContent& f)
 {
     return focusMarkExtent (f.view.keyboardFocus);
 }
 // Where the mark leaves, the layers beneath show again.
-Area focusMarkChange (const FrameContent& a, const FrameContent& b)
+Reads focusMarkReads (const FrameContent& f)
 {
-    if (a.view.keyboardFocus == b.view.keyboardFocus)
-        return {};
-    Area area (focusMarkExtent (a.view.keyboardFocus));
-    area.add (focusMarkExtent (b.view.keyboardFocus));
-    return area;
-}
-Area noChange (const FrameContent&, const FrameContent&)
-{
-    return {};
+    return Reads().add (static_cast<int> (f.view.keyboardFocus));
 }
 
 // clang-format off
 const std::vector<LayerDeclaration> declarations {
-    { PageLayer::mascotPanel,    "MascotPanel",    panelReach,       panelChange },
-    { PageLayer::rumble,         "Rumble",         rumbleReach,      rumbleChange },
-    { PageLayer::inputDial,      "InputDial",      inputDialReach,   inputDialChange },
-    { PageLayer::outputDial,     "OutputDial",     outputDialReach,  outputDialChange },
-    { PageLayer::inputMeter,     "InputMeter",     inputMeterReach,  inputMeterChange },
-    { PageLayer::outputMeter,    "OutputMeter",    outputMeterReach, outputMeterChange },
-    { PageLayer::balloon,        "Balloon",        balloonReach,     balloonChange },
-    // The switch changes with the language alone: a whole-page change.
-    { PageLayer::languageSwitch, "LanguageSwitch", switchReach,      noChange },
-    { PageLayer::focusMark,      "FocusMark",      focusMarkReach,   focusMarkChange },
+    { PageLayer::mascotPanel,    "MascotPanel",    panelReach,       panelReads,        panelChange },
+    { PageLayer::rumble,         "Rumble",         rumbleReach,      rumbleLayerReads },
+    { PageLayer::inputDial,      "InputDial",      inputDialReach,   inputDialReads },
+    { PageLayer::outputDial,     "OutputDial",     outputDialReach,  outputDialReads },
+    { PageLayer::inputMeter,     "InputMeter",     inputMeterReach,  inputMeterReads,   inputMeterChange },
+    { PageLayer::outputMeter,    "OutputMeter",    outputMeterReach, outputMeterReads,  outputMeterChange },
+    { PageLayer::balloon,        "Balloon",        balloonReach,     balloonLayerReads, balloonChange },
+    { PageLayer::languageSwitch, "LanguageSwitch", switchReach,      switchReads },
+    { PageLayer::focusMark,      "FocusMark",      focusMarkReach,   focusMarkReads },
 };
 // clang-format on
 
@@ -133,6 +136,29 @@ const std::vector<LayerDeclaration> declarations {
 const std::vector<LayerDeclaration>& pageLayers()
 {
     return declarations;
+}
+
+Reads pageReads (const FrameContent& frame)
+{
+    const auto& v = frame.view;
+    return Reads()
+        .add (v.showEnglish)
+        .add (static_cast<const void*> (v.pictures))
+        .add (static_cast<const void*> (v.fonts))
+        .add (v.designToDevice)
+        .add (frame.pageScale);
+}
+
+juce::RectangleList<float> changedArea (const LayerDeclaration& layer, const FrameContent& before,
+                                        const FrameContent& after)
+{
+    if (layer.reads (before) == layer.reads (after))
+        return {};
+    if (layer.changedWithin != nullptr)
+        return layer.changedWithin (before, after);
+    juce::RectangleList<float> area (layer.extent (before));
+    area.add (layer.extent (after));
+    return area;
 }
 
 const LayerDeclaration& declarationOf (PageLayer layer)

@@ -2,6 +2,7 @@
 
 #include "editor/drawing/GainDial.h"
 #include "editor/drawing/PageView.h"
+#include "editor/drawing/Reads.h"
 
 #include <optional>
 #include <vector>
@@ -50,15 +51,27 @@ enum class PageLayer
 };
 
 // A layer as the frame sees it, declared beside its drawing: everything it may touch this frame
-// (a frame painted through a clip skips it outside), and the parts of that whose pixels differ
-// between two frames, from the inputs it reads.
+// (a frame painted through a clip skips it outside), what its pixels depend on beyond what repaints
+// the whole page (pageReads), and, where a change of those repaints less than its extent before and
+// after, what it repaints.
 struct LayerDeclaration
 {
     PageLayer layer;
     const char* name;
     juce::Rectangle<float> (*extent) (const FrameContent&);
-    juce::RectangleList<float> (*changed) (const FrameContent& before, const FrameContent& after);
+    Reads (*reads) (const FrameContent&);
+    // Null: the extent before and after.
+    juce::RectangleList<float> (*changedWithin) (const FrameContent& before, const FrameContent& after) = nullptr;
 };
+
+// What every layer's pixels depend on at once: the language, the pictures, the fonts, the page's
+// place on the device pixels and the page background's scale. Frames whose page reads differ are new
+// pages.
+Reads pageReads (const FrameContent& frame);
+
+// The parts of the layer whose pixels differ between two frames: nothing when its reads are equal.
+juce::RectangleList<float> changedArea (const LayerDeclaration& layer, const FrameContent& before,
+                                        const FrameContent& after);
 
 // Every layer, one line each, in paint order.
 const std::vector<LayerDeclaration>& pageLayers();

@@ -33,7 +33,7 @@ RumbleLettering rumbleLetteringFor (float x) noexcept
 
 namespace
 {
-void drawLettering (juce::Graphics& g, const PageView& view, float x)
+void drawLettering (juce::Graphics& g, const PageView& view, const PartPainter& parts, float x)
 {
     const auto lettering = rumbleLetteringFor (x);
     const float t = static_cast<float> (view.animationTime);
@@ -48,8 +48,8 @@ void drawLettering (juce::Graphics& g, const PageView& view, float x)
     for (int i = 0; i < lettering.goCount; ++i)
     {
         column.seed = 400 + i;
-        drawComicLine (g, goText, goFont,
-                       { 520.0f + (i % 2 == 0 ? -6.0f : 6.0f), 150.0f + 52.0f * static_cast<float> (i) }, column);
+        parts.drawLine (g, goText, goFont,
+                        { 520.0f + (i % 2 == 0 ? -6.0f : 6.0f), 150.0f + 52.0f * static_cast<float> (i) }, column);
     }
 
     ComicTextStyle row;
@@ -65,7 +65,7 @@ void drawLettering (juce::Graphics& g, const PageView& view, float x)
         // The row ripples from left to right.
         const float ripple =
             2.0f * std::sin (t * juce::MathConstants<float>::twoPi * 8.0f - 0.6f * static_cast<float> (i));
-        drawComicLine (g, doText, doFont, { 60.0f + 70.0f * static_cast<float> (i), 585.0f + ripple }, row);
+        parts.drawLine (g, doText, doFont, { 60.0f + 70.0f * static_cast<float> (i), 585.0f + ripple }, row);
     }
 }
 } // namespace
@@ -85,24 +85,28 @@ juce::Rectangle<float> rumbleExtent()
     return layout::rumbleBounds.expanded (2.0f * rumbleShake, 1.0f);
 }
 
-std::optional<juce::Rectangle<int>> rumblePicturePlacement (const PageView& view)
+std::optional<juce::Rectangle<int>> rumblePicturePlacement (const PageView& view, const PartPainter& parts)
 {
     if (view.pictures == nullptr || ! view.pictures->rumblePicture.isValid())
         return std::nullopt;
-    return devicePlacement (view, view.pictures->rumblePicture, rumblePictureBounds (view));
+    return parts.placement (view, CopiedPart::rumblePicture,
+                            { &view.pictures->rumblePicture, rumblePictureBounds (view) });
 }
 
-bool rumblePictureMoved (const PageView& a, const PageView& b, const std::optional<juce::Rectangle<int>>& before,
-                         const std::optional<juce::Rectangle<int>>& after)
+Reads rumbleReads (const PageView& view, const std::optional<juce::Rectangle<int>>& placement)
 {
-    const float x = std::isfinite (b.smoothedDrive) ? juce::jlimit (0.0f, 1.0f, b.smoothedDrive) : 0.0f;
-    if (layout::stageFor (x) != 5 || juce::exactlyEqual (a.animationTime, b.animationTime) || b.pictures == nullptr
-        || ! b.pictures->rumblePicture.isValid())
-        return false;
-    return a.designToDevice != b.designToDevice || ! before || ! after || *before != *after;
+    const float x = std::isfinite (view.smoothedDrive) ? juce::jlimit (0.0f, 1.0f, view.smoothedDrive) : 0.0f;
+    Reads reads;
+    if (layout::stageFor (x) != 5 || view.pictures == nullptr || ! view.pictures->rumblePicture.isValid())
+        return reads;
+    reads.add (true).add (view.designToDevice).add (placement);
+    // Stretched into place, it moves with every shake.
+    if (! placement)
+        reads.add (view.animationTime);
+    return reads;
 }
 
-void drawRumble (juce::Graphics& g, const PageView& view)
+void drawRumble (juce::Graphics& g, const PageView& view, const PartPainter& parts)
 {
     const float x = std::isfinite (view.smoothedDrive) ? juce::jlimit (0.0f, 1.0f, view.smoothedDrive) : 0.0f;
     const int stage = layout::stageFor (x);
@@ -114,11 +118,12 @@ void drawRumble (juce::Graphics& g, const PageView& view)
 
     if (view.pictures != nullptr && view.pictures->rumblePicture.isValid())
     {
-        drawPicture (g, view, view.pictures->rumblePicture, rumblePictureBounds (view), rumbleOpacity (x));
+        drawPicturePart (g, view, parts, CopiedPart::rumblePicture, view.pictures->rumblePicture,
+                         rumblePictureBounds (view), rumbleOpacity (x));
         return;
     }
 
-    drawLettering (g, view, x);
+    drawLettering (g, view, parts, x);
 }
 
 } // namespace brasswick

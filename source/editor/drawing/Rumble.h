@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/drawing/CopiedParts.h"
 #include "editor/drawing/PageView.h"
 
 #include <optional>
@@ -9,7 +10,7 @@ namespace brasswick
 
 // The rumble lettering: fades in at stage 4, shakes at stage 5. Draws nothing below stage 4 and
 // nothing outside the mascot panel.
-void drawRumble (juce::Graphics& g, const PageView& view);
+void drawRumble (juce::Graphics& g, const PageView& view, const PartPainter& parts = plainParts());
 
 // Where the rumble picture is drawn (design units): shaking at stage 5 by up to rumbleShake units
 // each way.
@@ -21,13 +22,13 @@ juce::Rectangle<float> rumbleExtent();
 
 // Where the rumble picture's copy lands on whole device pixels this frame; nothing when it is
 // stretched into place or not shown.
-std::optional<juce::Rectangle<int>> rumblePicturePlacement (const PageView& view);
+std::optional<juce::Rectangle<int>> rumblePicturePlacement (const PageView& view, const PartPainter& parts);
 
-// Whether the shaking rumble picture in front of the mascot lands on other device pixels (given where
-// its copy landed in each frame): it is copied onto whole pixels, so most frames it does not.
-bool rumblePictureMoved (const PageView& before, const PageView& after,
-                         const std::optional<juce::Rectangle<int>>& placedBefore,
-                         const std::optional<juce::Rectangle<int>>& placedAfter);
+// What the shaking rumble picture in front of the mascot (stage 5) reads as a layer of its own: the
+// whole device pixels its copy lands on (given), or the time while it is stretched into place. The
+// copy is placed on whole pixels, so most frames it does not move. Below stage 5 it reads nothing:
+// the mascot panel repaints it.
+Reads rumbleReads (const PageView& view, const std::optional<juce::Rectangle<int>>& placement);
 
 // The rumble picture's opacity at drive x: about 0.17 where stage 4 begins, 0.8 from x = 0.763 on.
 float rumbleOpacity (float x) noexcept;

@@ -69,8 +69,8 @@ ComicTextStyle captionStyle (const Caption& caption, int line)
     return style;
 }
 
-Lettering pictureBalloonLettering (const PageView& view, juce::Rectangle<float> r, float x, int stage,
-                                   const Caption& caption)
+Lettering pictureBalloonLettering (const PageView& view, const PartPainter& parts, juce::Rectangle<float> r, float x,
+                                   int stage, const Caption& caption)
 {
     const double t = view.animationTime;
     const int n = caption.lines.size();
@@ -91,7 +91,7 @@ Lettering pictureBalloonLettering (const PageView& view, juce::Rectangle<float> 
 
     Lettering lettering;
     const auto font = displayFontOf (view, height);
-    lettering.font = fittedFont (caption.lines, font, available, fitCaptionFont);
+    lettering.font = parts.fitted (caption.lines, font, available, fitCaptionFont);
     lettering.font = lettering.font.withHeight (lettering.font.getHeight() * beat);
 
     const float pitch = lettering.font.getHeight() * 1.02f;
@@ -103,18 +103,19 @@ Lettering pictureBalloonLettering (const PageView& view, juce::Rectangle<float> 
 }
 
 // The balloon's lettering, worked out once while it cannot change when the frame remembers it.
-Lettering letteringOf (const PageView& view)
+Lettering letteringOf (const PageView& view, const PartPainter& parts)
 {
-    return rememberedLettering (view, balloonLettering, balloonLetteringMayDiffer);
+    return parts.remembered (view, balloonLettering, balloonLetteringMayDiffer);
 }
 
-void drawPictureBalloon (juce::Graphics& g, const PageView& view, const juce::Image& picture, float x)
+void drawPictureBalloon (juce::Graphics& g, const PageView& view, const PartPainter& parts, const juce::Image& picture,
+                         float x)
 {
     const auto r = pictureBalloonBounds (view);
-    drawPicture (g, view, picture, r);
+    drawPicturePart (g, view, parts, CopiedPart::balloonPicture, picture, r);
 
     const auto caption = captionFor (x, view.showEnglish, view.animationTime);
-    drawLettering (g, view, letteringOf (view));
+    drawLetteringPart (g, view, parts, CopiedPart::balloonLettering, letteringOf (view, parts));
 
     const bool dragging = view.activeControl == 1 || view.activeControl == 2;
     g.setColour ((dragging || caption.fullPower ? palette::red : palette::ink).withAlpha (0.78f));
@@ -175,11 +176,11 @@ Lettering burstLettering (const PageView& view, float x)
     return lettering;
 }
 
-void drawBurstBalloon (juce::Graphics& g, const PageView& view, float x)
+void drawBurstBalloon (juce::Graphics& g, const PageView& view, const PartPainter& parts)
 {
-    drawPart (g, view, CopiedPart::burstShapes, [&] { drawBurstShapes (g, x); });
+    parts.drawPart (g, view, CopiedPart::burstShapes);
 
-    drawLettering (g, view, letteringOf (view));
+    drawLetteringPart (g, view, parts, CopiedPart::balloonLettering, letteringOf (view, parts));
 }
 
 } // namespace
@@ -225,20 +226,18 @@ std::optional<juce::Rectangle<float>> balloonDrawnExtent (const PageView& view,
         .expanded (2.0f);
 }
 
-bool balloonChanged (const PageView& a, const PageView& b)
+Reads balloonReads (const PageView& view)
 {
-    const auto held = [] (const PageView& v) { return v.activeControl == 1; };
-    const auto dragging = [] (const PageView& v) { return v.activeControl == 1 || v.activeControl == 2; };
-    if (! juce::exactlyEqual (a.smoothedDrive, b.smoothedDrive)
-        && ! (std::isnan (a.smoothedDrive) && std::isnan (b.smoothedDrive)))
-        return true;
-    if (held (a) != held (b) || dragging (a) != dragging (b))
-        return true;
+    Reads reads;
+    reads.add (view.smoothedDrive)
+        .add (view.activeControl == 1)
+        .add (view.activeControl == 1 || view.activeControl == 2);
     // The picture pulses at stage 5, the burst throbs from 0.9, and the full-power exclamations take turns.
-    const float x = driveOf (b);
+    const float x = driveOf (view);
     const int stage = layout::stageFor (x);
-    const bool animates = balloonPictureFor (b, stage) != nullptr ? stage == 5 : x >= 0.9f;
-    return animates && ! juce::exactlyEqual (a.animationTime, b.animationTime);
+    if (balloonPictureFor (view, stage) != nullptr ? stage == 5 : x >= 0.9f)
+        reads.add (view.animationTime);
+    return reads;
 }
 
 juce::Font fitCaptionFont (const juce::StringArray& lines, const juce::Font& font, float available)
@@ -276,12 +275,12 @@ const juce::Image* balloonPictureFor (const PageView& view, int stage) noexcept
     return picture.isValid() ? &picture : nullptr;
 }
 
-Lettering balloonLettering (const PageView& view)
+Lettering balloonLettering (const PageView& view, const PartPainter& parts)
 {
     const float x = driveOf (view);
     const int stage = layout::stageFor (x);
     if (balloonPictureFor (view, stage) != nullptr)
-        return pictureBalloonLettering (view, pictureBalloonBounds (view), x, stage,
+        return pictureBalloonLettering (view, parts, pictureBalloonBounds (view), x, stage,
                                         captionFor (x, view.showEnglish, view.animationTime));
     return burstLettering (view, x);
 }
@@ -295,21 +294,21 @@ bool balloonLetteringMayDiffer (const PageView& a, const PageView& b)
     return layout::stageFor (driveOf (b)) == 5 && ! juce::exactlyEqual (a.animationTime, b.animationTime);
 }
 
-std::vector<juce::Rectangle<int>> balloonPictureCover (const PageView& view)
+std::vector<juce::Rectangle<int>> balloonPictureCover (const PageView& view, const PartPainter& parts)
 {
     const auto* picture = balloonPictureFor (view, layout::stageFor (driveOf (view)));
     if (picture == nullptr)
         return {};
-    return deviceCover (view, *picture, pictureBalloonBounds (view));
+    return parts.cover (view, CopiedPart::balloonPicture, { picture, pictureBalloonBounds (view) });
 }
 
-void drawSpeechBalloon (juce::Graphics& g, const PageView& view)
+void drawSpeechBalloon (juce::Graphics& g, const PageView& view, const PartPainter& parts)
 {
     const float x = driveOf (view);
     if (const auto* picture = balloonPictureFor (view, layout::stageFor (x)))
-        drawPictureBalloon (g, view, *picture, x);
+        drawPictureBalloon (g, view, parts, *picture, x);
     else
-        drawBurstBalloon (g, view, x);
+        drawBurstBalloon (g, view, parts);
 }
 
 } // namespace brasswick

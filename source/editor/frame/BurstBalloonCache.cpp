@@ -1,6 +1,5 @@
 #include "editor/frame/BurstBalloonCache.h"
 
-#include "editor/drawing/BurstShapes.h"
 #include "editor/drawing/PageLayout.h"
 #include "editor/drawing/SpeechBalloon.h"
 
@@ -8,32 +7,37 @@
 
 namespace brasswick
 {
-const BurstBalloonCache::Copy* BurstBalloonCache::find (const PageView& view) const
+const BurstBalloonCache::Copy* BurstBalloonCache::find (const Reads& reads) const
 {
-    if (! copy || ! juce::exactlyEqual (view.smoothedDrive, drive) || view.designToDevice != designToDevice)
-        return nullptr;
-    return &*copy;
+    return copy && reads == key ? &*copy : nullptr;
 }
 
-bool BurstBalloonCache::prepare (const PageView& view)
+const BurstBalloonCache::Copy* BurstBalloonCache::find (const PageView& view) const
+{
+    return find (declarationOf (copiedParts(), CopiedPart::burstShapes).reads (view, {}));
+}
+
+bool BurstBalloonCache::prepare (const PageView& view, const PartDeclaration& shapes)
 {
     const float x = view.smoothedDrive;
     if (! std::isfinite (x) || x < 0.0f || x > 1.0f || balloonPictureFor (view, layout::stageFor (x)) != nullptr
-        || view.designToDevice.isSingularity() || find (view) != nullptr)
+        || view.designToDevice.isSingularity())
+        return false;
+    auto reads = shapes.reads (view, {});
+    if (find (reads) != nullptr)
         return false;
 
     const auto area =
-        burstShapesExtent (x).transformedBy (view.designToDevice).getSmallestIntegerContainer().expanded (1);
+        shapes.extent (view, {}).transformedBy (view.designToDevice).getSmallestIntegerContainer().expanded (1);
     juce::Image image (juce::Image::ARGB, juce::jmax (1, area.getWidth()), juce::jmax (1, area.getHeight()), true,
                        juce::SoftwareImageType());
     {
         juce::Graphics g (image);
         g.addTransform (
             view.designToDevice.translated (static_cast<float> (-area.getX()), static_cast<float> (-area.getY())));
-        drawBurstShapes (g, x);
+        shapes.draw (g, view, {});
     }
-    drive = x;
-    designToDevice = view.designToDevice;
+    key = std::move (reads);
     copy = Copy { planCopy (image), area.getPosition() };
     return true;
 }

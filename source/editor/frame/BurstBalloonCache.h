@@ -1,8 +1,8 @@
 #pragma once
 
-#include "editor/frame/CopyPlan.h"
-#include "editor/drawing/BurstShapes.h"
+#include "editor/drawing/CopiedParts.h"
 #include "editor/drawing/PageView.h"
+#include "editor/frame/CopyPlan.h"
 
 #include <optional>
 
@@ -10,7 +10,8 @@ namespace brasswick
 {
 // The vector balloon's shapes (the burst, its tail and, above 90 %, the black star behind) painted
 // once into a device-pixel image while the drive holds, so a frame copies them over the moving figure
-// instead of filling and stroking their outlines again. The lettering has a cache of its own.
+// instead of filling and stroking their outlines again, kept for the reads the part declares. The
+// lettering has a cache of its own.
 // Prepared by the editor's timer; only read while painting.
 class BurstBalloonCache
 {
@@ -21,19 +22,20 @@ public:
         juce::Point<int> position; // device pixel of the image's top left
     };
 
-    // The copy for this frame's drive and page placement, or null.
+    // The copy painted for these reads of the part, or null.
+    const Copy* find (const Reads& reads) const;
+    // The copy for this view as the parts table declares it, or null.
     const Copy* find (const PageView& view) const;
 
-    // Paints the copy when the vector balloon shows and the cache has none for this frame; true
-    // when it did (the frame before drew the shapes themselves, and the copy's edges may round a
-    // level apart).
-    bool prepare (const PageView& view);
+    // Paints the part from its line of the table when the vector balloon shows and the cache has
+    // none for the part's reads; true when it did.
+    bool prepare (const PageView& view,
+                  const PartDeclaration& shapes = declarationOf (copiedParts(), CopiedPart::burstShapes));
 
     void clear() { copy.reset(); }
 
 private:
-    float drive = 0.0f;
-    juce::AffineTransform designToDevice;
+    Reads key;
     std::optional<Copy> copy;
 };
 

@@ -14,18 +14,15 @@ namespace brasswick
 {
 namespace
 {
+// A page placed on other device pixels (a resize, a change of display scale) moves every layer.
 bool wholePageChanged (const FrameContent& before, const FrameContent& after)
 {
-    // A page placed on other device pixels (a resize, a change of display scale) moves every layer.
-    const auto& a = before.view;
-    const auto& b = after.view;
-    return a.showEnglish != b.showEnglish || a.pictures != b.pictures || a.fonts != b.fonts
-           || a.designToDevice != b.designToDevice || ! juce::exactlyEqual (before.pageScale, after.pageScale);
+    return pageReads (before) != pageReads (after);
 }
 } // namespace
 
-FrameContent placedContent (PageView view, const DialReadings& dials, bool withStagePictureCover,
-                            const LetteringCache* lettering)
+FrameContent placedContent (PageView view, const DialReadings& dials, const PartPainter& parts,
+                            bool withStagePictureCover, const LetteringCache* lettering)
 {
     FrameContent frame;
     frame.dials = dials;
@@ -33,10 +30,9 @@ FrameContent placedContent (PageView view, const DialReadings& dials, bool withS
     {
         // The picture balloon knows where it lands once its lettering is copied; the burst is asked.
         const auto letteringCopy =
-            lettering != nullptr
-                ? lettering->deviceArea (lettering->remembered (view, balloonLettering, balloonLetteringMayDiffer),
-                                         view.designToDevice)
-                : std::nullopt;
+            lettering != nullptr ? lettering->deviceArea (
+                parts.remembered (view, balloonLettering, balloonLetteringMayDiffer), view.designToDevice)
+                                 : std::nullopt;
         frame.balloonDrawn = balloonDrawnExtent (view, letteringCopy);
         const float x = std::isfinite (view.smoothedDrive) ? juce::jlimit (0.0f, 1.0f, view.smoothedDrive) : 0.0f;
         const int stage = layout::stageFor (x);
@@ -45,9 +41,9 @@ FrameContent placedContent (PageView view, const DialReadings& dials, bool withS
                                        || (burst && letteringCopy.has_value());
         // Only the speed lines read the cover, only the rumble in front of the mascot the placement.
         if (withStagePictureCover && speedLineCount (x) > 0)
-            frame.stagePictureCover = stagePictureCover (view);
+            frame.stagePictureCover = stagePictureCover (view, parts);
         if (stage == 5)
-            frame.rumblePlacement = rumblePicturePlacement (view);
+            frame.rumblePlacement = rumblePicturePlacement (view, parts);
     }
     frame.view = view;
     return frame;
@@ -59,7 +55,7 @@ std::vector<ChangedPart> changedPageParts (const FrameContent& before, const Fra
         return { { PageLayer::wholePage, { 0.0f, 0.0f, layout::pageWidth, layout::pageHeight } } };
     std::vector<ChangedPart> parts;
     for (const auto& layer : pageLayers())
-        for (const auto& r : layer.changed (before, after))
+        for (const auto& r : changedArea (layer, before, after))
             parts.push_back ({ layer.layer, r });
     return parts;
 }

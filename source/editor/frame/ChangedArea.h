@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/drawing/CopiedParts.h"
 #include "editor/drawing/PageLayers.h"
 #include "editor/frame/LetteringCache.h"
 
@@ -7,12 +8,12 @@
 
 namespace brasswick
 {
-// What a frame of this view (placed by its designToDevice) shows, with where the lettering's copies
-// land taken from the lettering cache (none: nothing copied) as plain facts: the content keeps no
-// pointer into a cache. The stage picture's cover is left out when the caller knows it will not be
-// read (the speed lines held).
-FrameContent placedContent (PageView view, const DialReadings& dials, bool withStagePictureCover = true,
-                            const LetteringCache* lettering = nullptr);
+// What a frame of this view (placed by its designToDevice) shows when its parts are drawn by parts,
+// with where the lettering's copies land taken from the lettering cache (none: nothing copied) as
+// plain facts: the content keeps no pointer into a cache. The stage picture's cover is left out when
+// the caller knows it will not be read (the speed lines held).
+FrameContent placedContent (PageView view, const DialReadings& dials, const PartPainter& parts = plainParts(),
+                            bool withStagePictureCover = true, const LetteringCache* lettering = nullptr);
 
 struct ChangedPart
 {

@@ -12,18 +12,18 @@ size_t slotOf (juce::Point<float> centre)
     return centre == layout::outputDialCentre ? 1 : 0;
 }
 
-bool sameReading (const DialReading& a, const DialReading& b)
+// What the dial reads, on its place on the device pixels.
+Reads keyOf (const std::optional<DialReading>& reading, bool active, const juce::AffineTransform& designToDevice)
 {
-    return juce::exactlyEqual (a.normalised, b.normalised) && juce::exactlyEqual (a.decibels, b.decibels);
+    return dialReads (reading, active).add (designToDevice);
 }
 } // namespace
 
-const DialCache::Painted* DialCache::find (juce::Point<float> centre, const DialReading& reading, bool active,
-                                           const juce::AffineTransform& designToDevice) const
+const DialCache::Painted* DialCache::find (juce::Point<float> centre, const std::optional<DialReading>& reading,
+                                           bool active, const juce::AffineTransform& designToDevice) const
 {
     const auto& dial = dials[slotOf (centre)];
-    if (! dial || dial->centre != centre || dial->active != active || dial->designToDevice != designToDevice
-        || ! sameReading (dial->reading, reading))
+    if (! dial || dial->key != keyOf (reading, active, designToDevice))
         return nullptr;
     return &dial->painted;
 }
@@ -45,7 +45,7 @@ void DialCache::prepare (const PageView& view, juce::Point<float> centre, const 
         g.addTransform (d.translated (static_cast<float> (-area.getX()), static_cast<float> (-area.getY())));
         drawGainDial (g, view, centre, reading, active);
     }
-    dials[slotOf (centre)] = Dial { centre, reading, active, d, { std::move (image), area.getPosition() } };
+    dials[slotOf (centre)] = Dial { keyOf (reading, active, d), { std::move (image), area.getPosition() } };
 }
 
 bool drawCachedDial (juce::Graphics& g, const DialCache& cache, const PageView& view, juce::Point<float> centre,
@@ -53,7 +53,7 @@ bool drawCachedDial (juce::Graphics& g, const DialCache& cache, const PageView& 
 {
     if (! reading)
         return false;
-    const auto* painted = cache.find (centre, *reading, active, view.designToDevice);
+    const auto* painted = cache.find (centre, reading, active, view.designToDevice);
     if (painted == nullptr)
         return false;
     juce::Graphics::ScopedSaveState state (g);

@@ -10,8 +10,9 @@ namespace brasswick
 {
 // Each dial with its plate painted once over a copy of the framed page, in whole device pixels, so a
 // frame copies it instead of drawing the face, ticks, pointer and plate again. Nothing else is drawn
-// where a dial lies, so the copy holds exactly the frame's pixels. Prepared by the editor's timer
-// whenever a reading, the held dial or the page's placement changes; only read while painting.
+// where a dial lies, so the copy holds exactly the frame's pixels. Each is kept for what the dial
+// reads (dialReads) on the page's placement. Prepared by the editor's timer whenever those change;
+// only read while painting.
 class DialCache
 {
 public:
@@ -22,7 +23,7 @@ public:
         juce::Image image;
         juce::Point<int> position;
     };
-    const Painted* find (juce::Point<float> centre, const DialReading& reading, bool active,
+    const Painted* find (juce::Point<float> centre, const std::optional<DialReading>& reading, bool active,
                          const juce::AffineTransform& designToDevice) const;
 
     // Paints the dial over its part of framed (the page at the window's device size) unless the
@@ -35,10 +36,7 @@ public:
 private:
     struct Dial
     {
-        juce::Point<float> centre;
-        DialReading reading;
-        bool active = false;
-        juce::AffineTransform designToDevice;
+        Reads key;
         Painted painted;
     };
     std::array<std::optional<Dial>, 2> dials; // IN, OUT: one reading each

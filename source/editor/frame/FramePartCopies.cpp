@@ -2,35 +2,68 @@
 
 namespace brasswick
 {
-bool FramePartCopies::drawCopy (juce::Graphics& g, const PageView& view, CopiedPart part) const
+void FramePartCopies::drawPart (juce::Graphics& g, const PageView& view, CopiedPart part, const PartInput& input) const
 {
-    switch (part)
+    const auto& declared = declarationOf (*table, part);
+    switch (declared.cachedBy)
     {
-        case CopiedPart::figureBehindRibbon:
-        case CopiedPart::figureFrontOfRibbon:
-            if (const auto* copies = stillFigure.find (view))
+        case PartStore::stillFigure:
+            if (const auto* copy = stillFigure.find (part, declared.reads (view, input)))
             {
-                drawStillFigureCopy (
-                    g, view, part == CopiedPart::figureBehindRibbon ? copies->behindRibbon : copies->frontOfRibbon);
-                return true;
+                drawStillFigureCopy (g, view, *copy);
+                return;
             }
-            return false;
-        case CopiedPart::burstShapes:
-            if (const auto* copy = burstBalloon.find (view))
+            break;
+        case PartStore::burstBalloon:
+            if (const auto* copy = burstBalloon.find (declared.reads (view, input)))
             {
                 drawBurstBalloonCopy (g, view, *copy);
-                return true;
+                return;
             }
-            return false;
+            break;
+        case PartStore::devicePictures:
+            if (input.picture != nullptr && devicePictures.draw (g, view, *input.picture, input.dest, input.opacity))
+                return;
+            break;
+        case PartStore::lettering:
+            if (input.lettering != nullptr
+                && drawLetteringCopy (g, lettering, declared.reads (view, input), view.designToDevice,
+                                      *input.lettering))
+                return;
+            break;
     }
-    return false;
+    drawPlainly (g, view, declared, input);
+}
+
+std::optional<juce::Rectangle<int>> FramePartCopies::placement (const PageView& view, CopiedPart part,
+                                                                const PartInput& input) const
+{
+    if (declarationOf (*table, part).cachedBy == PartStore::devicePictures && input.picture != nullptr)
+        return devicePictures.placement (view, *input.picture, input.dest);
+    return std::nullopt;
+}
+
+std::vector<juce::Rectangle<int>> FramePartCopies::cover (const PageView& view, CopiedPart part,
+                                                          const PartInput& input) const
+{
+    if (declarationOf (*table, part).cachedBy == PartStore::devicePictures && input.picture != nullptr)
+        return devicePictures.cover (view, *input.picture, input.dest);
+    return {};
 }
 
 void FramePartCopies::excludeCover (juce::Graphics& g, const PageView& view, CopiedPart part) const
 {
     // Only the figure's parts behind the ribbon are measured for what they cover.
-    if (part == CopiedPart::figureBehindRibbon)
-        if (const auto* copies = stillFigure.find (view))
-            excludeDevicePixels (g, view.designToDevice, copies->covered);
+    if (part != CopiedPart::figureBehindRibbon)
+        return;
+    const auto& declared = declarationOf (*table, part);
+    if (stillFigure.find (part, declared.reads (view, {})) != nullptr)
+        excludeDevicePixels (g, view.designToDevice, stillFigure.covered());
+}
+
+Lettering FramePartCopies::remembered (const PageView& view, Lettering (*make) (const PageView&, const PartPainter&),
+                                       bool (*mayDiffer) (const PageView&, const PageView&)) const
+{
+    return lettering.remembered (view, make, mayDiffer, *this);
 }
 } // namespace brasswick

@@ -8,60 +8,44 @@
 
 namespace brasswick
 {
-// The frame's copies of the layers' parts: the pictures on whole device pixels, the standing figure's
-// still parts, the vector balloon's
-// shapes and the lettering, each used when its cache holds one for the view being painted, and the
-// lettering's layout worked out once.
-class FramePartCopies final : public PartCopies
+// What the frame hands the layers to draw their parts: for each part, the store its table's line
+// names, which draws its copy when it holds one for the part's declared reads; otherwise the part is
+// drawn plainly from the same line. The lettering's layout is worked out once.
+class FramePartCopies final : public PartPainter
 {
 public:
-    FramePartCopies (const DevicePictures& pictures, const StillFigureCache& figure, const BurstBalloonCache& balloon,
-                     const LetteringCache& letters)
-        : devicePictures (pictures), stillFigure (figure), burstBalloon (balloon), lettering (letters)
+    FramePartCopies (const PartTable& parts, const DevicePictures& pictures, const StillFigureCache& figure,
+                     const BurstBalloonCache& balloon, const LetteringCache& letters)
+        : table (&parts), devicePictures (pictures), stillFigure (figure), burstBalloon (balloon), lettering (letters)
     {
     }
 
-    bool drawPictureCopy (juce::Graphics& g, const PageView& view, const juce::Image& picture,
-                          juce::Rectangle<float> dest, float opacity) const override
-    {
-        return devicePictures.draw (g, view, picture, dest, opacity);
-    }
-    std::optional<juce::Rectangle<int>> picturePlacement (const PageView& view, const juce::Image& picture,
-                                                          juce::Rectangle<float> dest) const override
-    {
-        return devicePictures.placement (view, picture, dest);
-    }
-    std::vector<juce::Rectangle<int>> pictureCover (const PageView& view, const juce::Image& picture,
-                                                    juce::Rectangle<float> dest) const override
-    {
-        return devicePictures.cover (view, picture, dest);
-    }
-
-    bool drawCopy (juce::Graphics& g, const PageView& view, CopiedPart part) const override;
+    void drawPart (juce::Graphics& g, const PageView& view, CopiedPart part, const PartInput& input) const override;
+    std::optional<juce::Rectangle<int>> placement (const PageView& view, CopiedPart part,
+                                                   const PartInput& input) const override;
+    std::vector<juce::Rectangle<int>> cover (const PageView& view, CopiedPart part,
+                                             const PartInput& input) const override;
     void excludeCover (juce::Graphics& g, const PageView& view, CopiedPart part) const override;
 
-    bool drawLetteringCopy (juce::Graphics& g, const PageView& view, const Lettering& drawn) const override
-    {
-        return brasswick::drawLetteringCopy (g, lettering, view.designToDevice, drawn);
-    }
-    const Lettering* rememberedLettering (const PageView& view, Lettering (*make) (const PageView&),
-                                          bool (*mayDiffer) (const PageView&, const PageView&)) const override
-    {
-        return &lettering.remembered (view, make, mayDiffer);
-    }
-    std::optional<juce::Font> fittedFont (const juce::StringArray& lines, const juce::Font& font, float available,
-                                          juce::Font (*fit) (const juce::StringArray&, const juce::Font&,
-                                                             float)) const override
+    Lettering remembered (const PageView& view, Lettering (*make) (const PageView&, const PartPainter&),
+                          bool (*mayDiffer) (const PageView&, const PageView&)) const override;
+    juce::Font fitted (const juce::StringArray& lines, const juce::Font& font, float available,
+                       juce::Font (*fit) (const juce::StringArray&, const juce::Font&, float)) const override
     {
         return lettering.fitted (lines, font, available, fit);
     }
-    const std::vector<juce::Path>* laidOutLine (const juce::String& text, const juce::Font& font,
-                                                juce::Point<float> centre, const ComicTextStyle& style) const override
+    void drawLine (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Point<float> centre,
+                   const ComicTextStyle& style) const override
     {
-        return &lettering.laidOut (text, font, centre, style);
+        paintComicGlyphs (g, lettering.laidOut (text, font, centre, style), style);
     }
 
+    // The table the parts are looked up in.
+    const PartTable& parts() const noexcept { return *table; }
+    void useParts (const PartTable& parts) noexcept { table = &parts; }
+
 private:
+    const PartTable* table;
     const DevicePictures& devicePictures;
     const StillFigureCache& stillFigure;
     const BurstBalloonCache& burstBalloon;

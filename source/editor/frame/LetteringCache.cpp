@@ -9,12 +9,6 @@ namespace brasswick
 {
 namespace
 {
-std::int64_t step (float value, float stepsPerUnit)
-{
-    return std::isfinite (value) ? static_cast<std::int64_t> (std::llround (static_cast<double> (value) * stepsPerUnit))
-                                 : std::numeric_limits<std::int64_t>::min();
-}
-
 size_t bytesOf (const juce::Image& image)
 {
     return image.isValid() ? static_cast<size_t> (image.getWidth()) * static_cast<size_t> (image.getHeight())
@@ -45,36 +39,6 @@ bool drawable (const Lettering& lettering, const juce::AffineTransform& designTo
 }
 } // namespace
 
-LetteringCache::Key LetteringCache::keyOf (const Lettering& lettering, const juce::AffineTransform& d)
-{
-    Key key;
-    key.texts.add (lettering.font.getTypefaceName());
-    key.texts.add (lettering.font.getTypefaceStyle());
-    auto& n = key.numbers;
-    for (float m : { d.mat00, d.mat01, d.mat10, d.mat11 })
-        n.push_back (step (m, 1.0e5f));
-    // Where inside its pixel the lettering lies: the copy is painted there, not moved.
-    if (! lettering.lines.empty())
-    {
-        const auto anchor = anchorOf (lettering, d);
-        n.push_back (step (anchor.x - std::floor (anchor.x), 1000.0f));
-        n.push_back (step (anchor.y - std::floor (anchor.y), 1000.0f));
-    }
-    n.push_back (step (lettering.font.getHeight(), 1000.0f));
-    n.push_back (step (lettering.font.getHorizontalScale(), 1.0e4f));
-    const auto first = lettering.lines.empty() ? juce::Point<float>() : lettering.lines.front().centre;
-    for (const auto& line : lettering.lines)
-    {
-        const auto& s = line.style;
-        key.texts.add (line.text);
-        n.insert (n.end(), { step (line.centre.x - first.x, 1000.0f), step (line.centre.y - first.y, 1000.0f),
-                             step (s.rotationJitterDegrees, 1000.0f), step (s.scaleJitter, 1.0e4f),
-                             step (s.liftJitter, 1000.0f), s.seed, s.fill.getARGB(), s.outline.getARGB(),
-                             step (s.outlineWidth, 1000.0f), s.halo.getARGB(), step (s.haloWidth, 1000.0f) });
-    }
-    return key;
-}
-
 size_t LetteringCache::bytes() const noexcept
 {
     size_t total = 0;
@@ -83,7 +47,7 @@ size_t LetteringCache::bytes() const noexcept
     return total;
 }
 
-const LetteringCache::Entry* LetteringCache::lookup (const Key& key) const
+const LetteringCache::Entry* LetteringCache::lookup (const Reads& key) const
 {
     for (const auto& entry : entries)
         if (entry.key == key)
@@ -96,7 +60,12 @@ const LetteringCache::Painted* LetteringCache::find (const Lettering& lettering,
 {
     if (! drawable (lettering, designToDevice))
         return nullptr;
-    const auto* entry = lookup (keyOf (lettering, designToDevice));
+    return find (letteringReads (lettering, designToDevice));
+}
+
+const LetteringCache::Painted* LetteringCache::find (const Reads& reads) const
+{
+    const auto* entry = lookup (reads);
     return entry != nullptr ? &entry->painted : nullptr;
 }
 
@@ -104,7 +73,7 @@ bool LetteringCache::prepare (const Lettering& lettering, const juce::AffineTran
 {
     if (! drawable (lettering, designToDevice))
         return false;
-    auto key = keyOf (lettering, designToDevice);
+    auto key = letteringReads (lettering, designToDevice);
     if (auto* entry = const_cast<Entry*> (lookup (key)))
     {
         entry->lastUse = ++uses;
@@ -143,12 +112,14 @@ bool LetteringCache::prepare (const Lettering& lettering, const juce::AffineTran
     return true;
 }
 
-const Lettering& LetteringCache::remembered (const PageView& view, Lettering (*make) (const PageView&),
-                                             bool (*mayDiffer) (const PageView&, const PageView&)) const
+const Lettering& LetteringCache::remembered (const PageView& view,
+                                             Lettering (*make) (const PageView&, const PartPainter&),
+                                             bool (*mayDiffer) (const PageView&, const PageView&),
+                                             const PartPainter& parts) const
 {
     if (! rememberedView || mayDiffer (*rememberedView, view))
     {
-        rememberedLettering = make (view);
+        rememberedLettering = make (view, parts);
         rememberedView = view;
     }
     return rememberedLettering;
@@ -195,10 +166,12 @@ std::optional<juce::Rectangle<int>> LetteringCache::deviceArea (const Lettering&
     return std::nullopt;
 }
 
-bool drawLetteringCopy (juce::Graphics& g, const LetteringCache& cache, const juce::AffineTransform& designToDevice,
-                        const Lettering& lettering)
+bool drawLetteringCopy (juce::Graphics& g, const LetteringCache& cache, const Reads& reads,
+                        const juce::AffineTransform& designToDevice, const Lettering& lettering)
 {
-    const auto* painted = cache.find (lettering, designToDevice);
+    if (! drawable (lettering, designToDevice))
+        return false;
+    const auto* painted = cache.find (reads);
     if (painted == nullptr)
         return false;
     const auto at = wholePixels (anchorOf (lettering, designToDevice)) - painted->anchor;

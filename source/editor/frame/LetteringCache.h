@@ -1,8 +1,9 @@
 #pragma once
 
-#include "editor/frame/CopyPlan.h"
+#include "editor/drawing/CopiedParts.h"
 #include "editor/drawing/Lettering.h"
 #include "editor/drawing/PageView.h"
+#include "editor/frame/CopyPlan.h"
 
 #include <cstdint>
 #include <optional>
@@ -13,7 +14,8 @@ namespace brasswick
 // Lettering painted once into device-pixel images, so a frame copies it instead of stroking and
 // filling every glyph again. The beat and the pulse repeat a few sizes and places (the timer steps the
 // time by whole frames), so each is painted once, at its own fraction of a pixel. Prepared by the editor's timer, only
-// read while painting; the most recently used are kept within a memory budget.
+// read while painting; the most recently used are kept within a memory budget. Each is kept for
+// the reads the lettering part declares (letteringReads).
 class LetteringCache
 {
 public:
@@ -26,6 +28,8 @@ public:
     // The lettering painted for pages placed with this scale and rotation, at the same fraction of a
     // pixel, or null.
     const Painted* find (const Lettering& lettering, const juce::AffineTransform& designToDevice) const;
+    // The same, for the reads of the lettering already worked out.
+    const Painted* find (const Reads& reads) const;
 
     // The device pixels the cached copy covers when drawn for this lettering, or nothing when the
     // cache has none.
@@ -38,8 +42,10 @@ public:
 
     // The lettering make gives for this view, kept for as long as mayDiffer says that a later view's
     // cannot differ: a caption's layout (its fitted font) is worked out once, not in every tick and paint.
-    const Lettering& remembered (const PageView& view, Lettering (*make) (const PageView&),
-                                 bool (*mayDiffer) (const PageView&, const PageView&)) const;
+    // make lays it out with parts' fitted fonts.
+    const Lettering& remembered (const PageView& view, Lettering (*make) (const PageView&, const PartPainter&),
+                                 bool (*mayDiffer) (const PageView&, const PageView&),
+                                 const PartPainter& parts = plainParts()) const;
 
     // fit (lines, font, available), worked out once for each caption, font and width: laying the
     // lines out to measure them costs as much as copying the lettering.
@@ -62,23 +68,14 @@ public:
     static constexpr size_t maxBytes = size_t { 32 } << 20;
 
 private:
-    // The lettering without its whole-pixel place: texts, font, styles, the lines' offsets from the
-    // first, the page's scale and the first line's fraction of a pixel, in fixed steps far below a pixel.
-    struct Key
-    {
-        juce::StringArray texts;
-        std::vector<std::int64_t> numbers;
-        bool operator== (const Key& other) const { return numbers == other.numbers && texts == other.texts; }
-    };
     struct Entry
     {
-        Key key;
+        Reads key;
         Painted painted;
         std::uint64_t lastUse = 0;
     };
 
-    static Key keyOf (const Lettering& lettering, const juce::AffineTransform& designToDevice);
-    const Entry* lookup (const Key& key) const;
+    const Entry* lookup (const Reads& key) const;
 
     std::vector<Entry> entries;
     std::uint64_t uses = 0, painted = 0;
@@ -107,6 +104,6 @@ private:
 };
 
 // The cached copy of the lettering drawn onto its device pixels; false when the cache has none.
-bool drawLetteringCopy (juce::Graphics& g, const LetteringCache& cache, const juce::AffineTransform& designToDevice,
-                        const Lettering& lettering);
+bool drawLetteringCopy (juce::Graphics& g, const LetteringCache& cache, const Reads& reads,
+                        const juce::AffineTransform& designToDevice, const Lettering& lettering);
 } // namespace brasswick

@@ -42,14 +42,14 @@ const juce::Image* cachedPanelOf (const PageView& view, const PanelCache* cache)
 {
     if (cache == nullptr || cachedPanelLayersOf (view) == CachedPanelLayers::none)
         return nullptr;
-    return cache->find (view.smoothedDrive, speedLineSeed (view.smoothedDrive, view.frameCounter),
-                                  view.designToDevice);
+    return cache->find (cachedPanelReads (view));
 }
 
 // The cached panel copied onto whole device pixels (unless the frame's background was that image
 // already), then what moves over it: the rumble in front of the mascot at stage 5, or everything above
 // the speed lines under the vector figure; false when the cache has no panel for this frame.
-bool drawCachedPanel (juce::Graphics& g, const PageView& view, const PanelCache* cache, bool panelUnderneath)
+bool drawCachedPanel (juce::Graphics& g, const PageView& view, const PartPainter& parts, const PanelCache* cache,
+                      bool panelUnderneath)
 {
     const auto* panel = cachedPanelOf (view, cache);
     if (panel == nullptr)
@@ -65,9 +65,9 @@ bool drawCachedPanel (juce::Graphics& g, const PageView& view, const PanelCache*
         g.drawImageAt (*panel, 0, 0);
     }
     if (cachedPanelLayersOf (view) == CachedPanelLayers::speedLines)
-        drawMascotPanelLayers (g, view, false);
+        drawMascotPanelLayers (g, view, parts, false);
     else if (layout::stageFor (view.smoothedDrive) == 5)
-        drawRumble (g, view);
+        drawRumble (g, view, parts);
     return true;
 }
 
@@ -87,6 +87,13 @@ struct Underneath
     OverFramedPage over; // what was painted over it
 };
 
+// One frame's content and what draws its layers' parts.
+struct Painting
+{
+    const FrameContent& frame;
+    const PartPainter& parts;
+};
+
 void paintDial (juce::Graphics& g, const FrameContent& frame, PageLayer layer, juce::Point<float> centre,
                 const std::optional<DialReading>& reading, bool active, Underneath underneath)
 {
@@ -99,12 +106,14 @@ void paintDial (juce::Graphics& g, const FrameContent& frame, PageLayer layer, j
 }
 
 // The layers beneath the balloon.
-void paintLayersBelowBalloon (juce::Graphics& g, const FrameContent& frame, Underneath underneath = {})
+void paintLayersBelowBalloon (juce::Graphics& g, const Painting& painting, Underneath underneath = {})
 {
+    const auto& frame = painting.frame;
+    const auto& parts = painting.parts;
     const auto& view = frame.view;
     if (inClip (g, PageLayer::mascotPanel, frame)
-        && ! drawCachedPanel (g, view, underneath.over.panel, underneath.panel))
-        drawMascotPanelLayers (g, view);
+        && ! drawCachedPanel (g, view, parts, underneath.over.panel, underneath.panel))
+        drawMascotPanelLayers (g, view, parts);
 
     paintDial (g, frame, PageLayer::inputDial, layout::inputDialCentre, frame.dials.input, view.activeControl == 3,
                underneath);
@@ -113,16 +122,17 @@ void paintLayersBelowBalloon (juce::Graphics& g, const FrameContent& frame, Unde
 
     if (inClip (g, PageLayer::inputMeter, frame))
         drawLevelMeter (g, view, layout::inputMeterBounds, view.meterLevels[0], view.meterLevels[1], view.meterPeaks[0],
-                        view.meterPeaks[1], view.clipFlags[0]);
+                        view.meterPeaks[1], view.clipFlags[0], parts);
     if (inClip (g, PageLayer::outputMeter, frame))
         drawLevelMeter (g, view, layout::outputMeterBounds, view.meterLevels[2], view.meterLevels[3],
-                        view.meterPeaks[2], view.meterPeaks[3], view.clipFlags[1]);
+                        view.meterPeaks[2], view.meterPeaks[3], view.clipFlags[1], parts);
 }
 
-void paintBalloonAndAbove (juce::Graphics& g, const FrameContent& frame)
+void paintBalloonAndAbove (juce::Graphics& g, const Painting& painting)
 {
+    const auto& frame = painting.frame;
     if (inClip (g, PageLayer::balloon, frame))
-        drawSpeechBalloon (g, frame.view);
+        drawSpeechBalloon (g, frame.view, painting.parts);
     if (inClip (g, PageLayer::languageSwitch, frame))
         drawLanguageSwitch (g, frame.view);
     if (inClip (g, PageLayer::focusMark, frame))
@@ -171,16 +181,18 @@ void drawScaledBackground (juce::Graphics& g, float width, float height, const P
 
 } // namespace
 
-void paintPage (juce::Graphics& g, const PageView& view, const PageCacheImage& pageCache, const DialReadings& dials)
+void paintPage (juce::Graphics& g, const PageView& view, const PageCacheImage& pageCache, const DialReadings& dials,
+                const PartPainter& parts)
 {
     const FrameContent frame { view, dials, std::nullopt };
     drawPageCache (g, pageCache);
-    paintLayersBelowBalloon (g, frame);
-    paintBalloonAndAbove (g, frame);
+    paintLayersBelowBalloon (g, { frame, parts });
+    paintBalloonAndAbove (g, { frame, parts });
 }
 
 void paintScaledPage (juce::Graphics& g, float width, float height, const PageView& view,
-                      const PageCacheImage& pageCache, const DialReadings& dials, const OverFramedPage& over)
+                      const PageCacheImage& pageCache, const DialReadings& dials, const PartPainter& parts,
+                      const OverFramedPage& over)
 {
     // The context's own scale before the page's is the display's: pictures land on its pixels.
     const float displayScale = g.getInternalContext().getPhysicalPixelScaleFactor();
@@ -191,7 +203,7 @@ void paintScaledPage (juce::Graphics& g, float width, float height, const PageVi
     {
         // Where the balloon picture's copy will paint over everything, nothing beneath is painted.
         juce::Graphics::ScopedSaveState belowBalloon (g);
-        excludeDevicePixels (g, juce::AffineTransform::scale (displayScale), balloonPictureCover (frameView));
+        excludeDevicePixels (g, juce::AffineTransform::scale (displayScale), balloonPictureCover (frameView, parts));
 
         // The cached panel is the framed page with the panel painted in: one copy instead of two.
         // Both belong to the framed page of this size; without it the page is scaled and nothing
@@ -206,11 +218,11 @@ void paintScaledPage (juce::Graphics& g, float width, float height, const PageVi
 
         juce::Graphics::ScopedSaveState state (g);
         g.addTransform (pageTransform (width, height));
-        paintLayersBelowBalloon (g, frame, underneath);
+        paintLayersBelowBalloon (g, { frame, parts }, underneath);
     }
     juce::Graphics::ScopedSaveState state (g);
     g.addTransform (pageTransform (width, height));
-    paintBalloonAndAbove (g, frame);
+    paintBalloonAndAbove (g, { frame, parts });
 }
 
 juce::Image buildFramedPage (const PageCacheImage& pageCache, float width, float height, float displayScale)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/drawing/CopiedParts.h"
 #include "editor/drawing/PageView.h"
 #include "editor/frame/ChangedArea.h"
 
@@ -24,8 +25,9 @@ struct PageCacheImage
 // The whole frame in design space, layer by layer: page cache, the mascot panel's layers (clipped to
 // the panel, rumble behind the mascot at stage 4 and in front at stage 5), dials, meters, balloon,
 // language switch, the focus mark while the keyboard is in the page. Dials without a reading are left
-// out. Layers outside the clip are skipped.
-void paintPage (juce::Graphics& g, const PageView& view, const PageCacheImage& pageCache, const DialReadings& dials);
+// out. Layers outside the clip are skipped. parts draws the layers' parts.
+void paintPage (juce::Graphics& g, const PageView& view, const PageCacheImage& pageCache, const DialReadings& dials,
+                const PartPainter& parts = plainParts());
 
 // What the frame painted over its framed page: the still mascot panel (null: painted layer by layer)
 // and the dials (null: drawn every frame).
@@ -37,7 +39,8 @@ struct OverFramedPage
 
 // paintPage scaled and letterboxed into a component of the given size, margins in paper.
 void paintScaledPage (juce::Graphics& g, float width, float height, const PageView& view,
-                      const PageCacheImage& pageCache, const DialReadings& dials, const OverFramedPage& over = {});
+                      const PageCacheImage& pageCache, const DialReadings& dials,
+                      const PartPainter& parts = plainParts(), const OverFramedPage& over = {});
 
 // The paper and the page cache at the device size of a component of the given size on a display
 // of the given pixel scale: what paintScaledPage draws first, as one image (PageCacheImage::framed).

@@ -1,6 +1,7 @@
 #include "editor/frame/PanelCache.h"
 
 #include "editor/drawing/Mascot.h"
+#include "editor/drawing/MascotPanel.h"
 #include "editor/drawing/PageLayout.h"
 #include "editor/drawing/Rumble.h"
 #include "editor/drawing/SpeedLines.h"
@@ -9,22 +10,18 @@
 
 namespace brasswick
 {
-const juce::Image* PanelCache::find (float drive, int seed, const juce::AffineTransform& designToDevice) const noexcept
+const juce::Image* PanelCache::find (const Reads& reads) const noexcept
 {
     for (const auto& panel : panels)
-        if (juce::exactlyEqual (panel.drive, drive) && panel.seed == seed && panel.designToDevice == designToDevice)
+        if (panel.key == reads)
             return &panel.image;
     return nullptr;
 }
 
-void PanelCache::store (float drive, int seed, const juce::AffineTransform& designToDevice, juce::Image image)
+void PanelCache::store (Reads reads, juce::Image image)
 {
-    // Another drive's or another page placement's panels are of no more use.
-    if (! panels.empty()
-        && (! juce::exactlyEqual (panels.front().drive, drive) || panels.front().designToDevice != designToDevice))
-        panels.clear();
-    if (find (drive, seed, designToDevice) == nullptr)
-        panels.push_back ({ drive, seed, designToDevice, std::move (image) });
+    if (find (reads) == nullptr)
+        panels.push_back ({ std::move (reads), std::move (image) });
     if (panels.size() > 2)
         panels.erase (panels.begin());
 }
@@ -48,7 +45,15 @@ CachedPanelLayers cachedPanelLayersOf (const PageView& view)
     return CachedPanelLayers::none;
 }
 
-void drawStillPanelLayers (juce::Graphics& g, const PageView& view)
+Reads cachedPanelReads (const PageView& view)
+{
+    auto reads = speedLinesReads (view);
+    if (cachedPanelLayersOf (view) == CachedPanelLayers::stillPanel)
+        reads.add (panelFigureReads (view));
+    return reads.add (view.designToDevice);
+}
+
+void drawStillPanelLayers (juce::Graphics& g, const PageView& view, const PartPainter& parts)
 {
     const auto layers = cachedPanelLayersOf (view);
     if (layers == CachedPanelLayers::none)
@@ -59,7 +64,7 @@ void drawStillPanelLayers (juce::Graphics& g, const PageView& view)
     if (layers == CachedPanelLayers::speedLines)
         return;
     if (layout::stageFor (view.smoothedDrive) == 4)
-        drawRumble (g, view); // behind the mascot
-    drawMascot (g, view);
+        drawRumble (g, view, parts); // behind the mascot
+    drawMascot (g, view, parts);
 }
 } // namespace brasswick

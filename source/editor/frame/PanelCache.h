@@ -1,6 +1,8 @@
 #pragma once
 
+#include "editor/drawing/CopiedParts.h"
 #include "editor/drawing/PageView.h"
+#include "editor/drawing/Reads.h"
 
 #include <vector>
 
@@ -14,21 +16,18 @@ namespace brasswick
 class PanelCache
 {
 public:
-    // The panel painted for this drive and speed-line layout on a page placed by designToDevice, or
-    // null.
-    const juce::Image* find (float drive, int seed, const juce::AffineTransform& designToDevice) const noexcept;
-    void store (float drive, int seed, const juce::AffineTransform& designToDevice, juce::Image image);
+    // The panel painted for these reads (cachedPanelReads), or null.
+    const juce::Image* find (const Reads& reads) const noexcept;
+    void store (Reads reads, juce::Image image);
     void clear() { panels.clear(); }
 
 private:
     struct Panel
     {
-        float drive;
-        int seed;
-        juce::AffineTransform designToDevice;
+        Reads key;
         juce::Image image;
     };
-    std::vector<Panel> panels; // the two layouts of one drive at most
+    std::vector<Panel> panels; // the two layouts of one drive, the most recent last
 };
 
 // Whether the panel of this view holds still while the drive does: the stage picture (not the
@@ -45,7 +44,11 @@ enum class CachedPanelLayers
 };
 CachedPanelLayers cachedPanelLayersOf (const PageView& view);
 
+// What the cached layers read, as the panel's layers declare it, on the page's place on the device
+// pixels: the speed lines' reads, and the other layers' while the panel holds still.
+Reads cachedPanelReads (const PageView& view);
+
 // The panel's layers that the cache holds: the speed lines and, when the panel holds still, the
 // rumble behind the mascot at stage 4 and the mascot. The rumble in front at stage 5 is left out.
-void drawStillPanelLayers (juce::Graphics& g, const PageView& view);
+void drawStillPanelLayers (juce::Graphics& g, const PageView& view, const PartPainter& parts);
 } // namespace brasswick

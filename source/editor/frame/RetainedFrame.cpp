@@ -40,6 +40,15 @@ void RetainedFrame::forgetPlacedCaches()
     burstBalloon.clear();
 }
 
+void RetainedFrame::declareParts (PartTable table)
+{
+    parts = std::move (table);
+    partCopies.useParts (parts);
+    forgetPlacedCaches();
+    devicePictures.clear();
+    lastFrame.reset();
+}
+
 void RetainedFrame::windowResized (bool english)
 {
     if (! pageCache.image.isValid())
@@ -95,25 +104,24 @@ void RetainedFrame::prepareCaches (const PageView& state, const DialReadings& di
 
     // A drive that held still for a tick gets its panel painted once (each speed-line layout); under
     // the moving vector figure, its speed lines.
-    const int seed = speedLineSeed (x, state.frameCounter);
     if (pageCache.framed.isValid() && cachedPanelLayersOf (view) != CachedPanelLayers::none && driveHeld
-        && panelCache.find (x, seed, view.designToDevice) == nullptr)
+        && panelCache.find (cachedPanelReads (view)) == nullptr)
     {
         auto panel = pageCache.framed.createCopy();
         {
             juce::Graphics g (panel);
             g.addTransform (juce::AffineTransform::scale (displayScale));
             g.addTransform (pageTransform (w, h));
-            drawStillPanelLayers (g, view);
+            drawStillPanelLayers (g, view, partCopies);
         }
-        panelCache.store (x, seed, view.designToDevice, std::move (panel));
+        panelCache.store (cachedPanelReads (view), std::move (panel));
     }
 
     // The standing vector figure's still parts, once per stage; the vector balloon's shapes, once per
     // held drive.
-    stillFigure.prepare (view);
+    stillFigure.prepare (view, parts);
     if (driveHeld)
-        burstBalloon.prepare (view);
+        burstBalloon.prepare (view, declarationOf (parts, CopiedPart::burstShapes));
 
     // Each dial over its part of the framed page, when its reading or the held dial changed.
     if (pageCache.framed.isValid())
@@ -149,7 +157,7 @@ void RetainedFrame::prepareCaches (const PageView& state, const DialReadings& di
     // The lettering of a drive that held still for a tick: the beat and pulse repeat a few sizes.
     if (driveHeld && (! letteringPrepared || balloonLetteringMayDiffer (*letteringPrepared, view)))
     {
-        letteringCache.prepare (letteringCache.remembered (view, balloonLettering, balloonLetteringMayDiffer),
+        letteringCache.prepare (partCopies.remembered (view, balloonLettering, balloonLetteringMayDiffer),
                                 view.designToDevice);
         letteringPrepared = view;
     }
@@ -170,9 +178,10 @@ FrameContent RetainedFrame::contentOf (const PageView& state, const DialReadings
     const bool linesFlip = lastFrame && juce::exactlyEqual (lastFrame->view.smoothedDrive, state.smoothedDrive)
                            && speedLineSeed (state.smoothedDrive, lastFrame->view.frameCounter)
                                   != speedLineSeed (state.smoothedDrive, state.frameCounter);
-    auto frame = placedContent (view, dials, linesFlip, &letteringCache);
-    frame.balloonShapesCopied = burstBalloon.find (view) != nullptr
-                                && balloonPictureFor (view, layout::stageFor (view.smoothedDrive)) == nullptr;
+    auto frame = placedContent (view, dials, partCopies, linesFlip, &letteringCache);
+    frame.balloonShapesCopied =
+        burstBalloon.find (declarationOf (parts, CopiedPart::burstShapes).reads (view, {})) != nullptr
+        && balloonPictureFor (view, layout::stageFor (view.smoothedDrive)) == nullptr;
     frame.pageScale = pageCache.pixelsPerUnit;
     return frame;
 }
@@ -184,8 +193,6 @@ const juce::RectangleList<int>& RetainedFrame::tick (const PageView& state, cons
     if (w < 1.0f || h < 1.0f)
         return requested;
 
-    // The caches are painted, and the layers' extents worked out, as the frame paints them.
-    const ScopedPartCopies copies (partCopies);
     prepareForScale (state.showEnglish);
     prepareCaches (state, dials, w, h);
 
@@ -203,7 +210,6 @@ void RetainedFrame::paint (juce::Graphics& g, const PageView& state, const DialR
     placement.displayScale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const float pixelsPerUnit = placement.displayScale * fitPage (w, h).scale;
     framePictureScale = std::round (pixelsPerUnit * 1000.0f) / 1000.0f;
-    const ScopedPartCopies copies (partCopies);
-    paintScaledPage (g, w, h, viewOf (state), pageCache, dials, { &panelCache, &dialCache });
+    paintScaledPage (g, w, h, viewOf (state), pageCache, dials, partCopies, { &panelCache, &dialCache });
 }
 } // namespace brasswick

@@ -21,7 +21,9 @@ namespace brasswick
 // The page as the window keeps it between frames: every cache of the page (the page background, the
 // framed page, the pictures at the window's pixel scale and their device copies, the cached panel,
 // dials, lettering and vector shapes), the frame shown last, and the area that differs from it. The
-// editor hands it plain state; the layers draw as if nothing were cached.
+// editor hands it plain state; the layers draw as if nothing were cached, their parts through the
+// frame's painter, which draws a copy where the store the parts table names holds one for the part's
+// declared reads.
 //
 // Nothing heavy happens outside the timer's tick: a new size only forgets what was placed for the old
 // one (the editor decides when a size has settled), and the caches follow it on the next tick.
@@ -68,8 +70,12 @@ public:
     const PanelCache& getPanelCache() const noexcept { return panelCache; }
     const StillFigureCache& getStillFigureCache() const noexcept { return stillFigure; }
     const BurstBalloonCache& getBurstBalloonCache() const noexcept { return burstBalloon; }
-    // The copies drawn in place of the layers' parts while paint() runs.
-    const PartCopies& getPartCopies() const noexcept { return partCopies; }
+    // What draws the layers' parts in tick() and paint().
+    const PartPainter& getPartCopies() const noexcept { return partCopies; }
+
+    // The parts table the frame keys its copies on and draws the parts from (the layers' own unless
+    // told otherwise); what the frame keeps is forgotten.
+    void declareParts (PartTable table);
 
 private:
     // Where the page lands on the device pixels, as the last paint() saw the display.
@@ -101,7 +107,8 @@ private:
     DialCache dialCache;
     StillFigureCache stillFigure;
     BurstBalloonCache burstBalloon;
-    FramePartCopies partCopies { devicePictures, stillFigure, burstBalloon, letteringCache }; // what paint() draws in place of their parts
+    PartTable parts = copiedParts();
+    FramePartCopies partCopies { parts, devicePictures, stillFigure, burstBalloon, letteringCache };
     std::optional<PageView> letteringPrepared; // the view whose lettering the cache got last
 
     float framePictureScale = 1.0f; // wanted by the last paint()

@@ -29,7 +29,7 @@ juce::Rectangle<int> paintedBounds (const juce::Image& image)
     return { left, top, right - left + 1, bottom - top + 1 };
 }
 
-StillFigureCache::Copy paintLayer (const PageView& view, StillFigureLayer layer)
+StillFigureCache::Copy paintPart (const PageView& view, const PartDeclaration& part)
 {
     // Clipped to the panel as drawMascot clips the figure.
     const auto panel = layout::mascotPanel.toNearestInt();
@@ -41,7 +41,7 @@ StillFigureCache::Copy paintLayer (const PageView& view, StillFigureLayer layer)
         g.addTransform (
             view.designToDevice.translated (static_cast<float> (-area.getX()), static_cast<float> (-area.getY())));
         g.reduceClipRegion (panel);
-        drawStillFigureLayer (g, view, layer);
+        part.draw (g, view, {});
     }
     // Only the painted part.
     const auto painted = paintedBounds (image);
@@ -49,26 +49,38 @@ StillFigureCache::Copy paintLayer (const PageView& view, StillFigureLayer layer)
 }
 } // namespace
 
+const StillFigureCache::Copy* StillFigureCache::find (CopiedPart part, const Reads& reads) const
+{
+    const bool behind = part == CopiedPart::figureBehindRibbon;
+    if (! copies || (! behind && part != CopiedPart::figureFrontOfRibbon) || keys[behind ? 0 : 1] != reads)
+        return nullptr;
+    return behind ? &copies->behindRibbon : &copies->frontOfRibbon;
+}
+
 const StillFigureCache::Copies* StillFigureCache::find (const PageView& view) const
 {
-    if (! copies || ! figureStandsStill (view) || layout::stageFor (view.smoothedDrive) != stage
-        || view.designToDevice != designToDevice)
-        return nullptr;
+    const auto& parts = copiedParts();
+    for (auto part : { CopiedPart::figureBehindRibbon, CopiedPart::figureFrontOfRibbon })
+        if (find (part, declarationOf (parts, part).reads (view, {})) == nullptr)
+            return nullptr;
     return &*copies;
 }
 
-void StillFigureCache::prepare (const PageView& view)
+void StillFigureCache::prepare (const PageView& view, const PartTable& parts)
 {
-    if (! figureStandsStill (view) || view.designToDevice.isSingularity() || find (view) != nullptr)
+    if (! figureStandsStill (view) || view.designToDevice.isSingularity())
         return;
-    stage = layout::stageFor (view.smoothedDrive);
-    designToDevice = view.designToDevice;
-    copies = Copies { paintLayer (view, StillFigureLayer::behindRibbon),
-                      paintLayer (view, StillFigureLayer::frontOfRibbon),
-                      {} };
+    const auto& behind = declarationOf (parts, CopiedPart::figureBehindRibbon);
+    const auto& front = declarationOf (parts, CopiedPart::figureFrontOfRibbon);
+    const std::array<Reads, 2> wanted { behind.reads (view, {}), front.reads (view, {}) };
+    if (copies && wanted == keys)
+        return;
+    copies = Copies { paintPart (view, behind), paintPart (view, front) };
+    keys = wanted;
     // A few large blocks: each excluded rectangle costs the aura's fill a pass over its rows.
+    cover.clear();
     for (const auto& r : largestOpaqueRectangles (copies->behindRibbon.image, 3, 6))
-        copies->covered.push_back (r + copies->behindRibbon.position);
+        cover.push_back (r + copies->behindRibbon.position);
 }
 
 void drawStillFigureCopy (juce::Graphics& g, const PageView& view, const StillFigureCache::Copy& copy)
