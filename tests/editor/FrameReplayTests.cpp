@@ -282,6 +282,7 @@ struct Fault
 {
     std::optional<PageLayer> dropped; // left out of the changed area
     bool oneDevicePixelShort = false; // every changed rectangle
+    std::optional<PartTable> parts;   // declared to the frame in place of the layers' own
 };
 
 struct ReplayResult
@@ -310,6 +311,8 @@ ReplayResult replayRun (const Replay& replay, const Fault& fault = {})
     BrasswickAudioProcessorEditor editor (processor,
                                           replay.pictures ? sharedPictureSet() : std::make_shared<const PictureSet>());
     editor.stopTimer(); // ticked by hand
+    if (fault.parts)
+        editor.getRetainedFrame().declareParts (*fault.parts);
     Window window { replay.displayScale, true };
 
     const auto deviceSize = [&]
@@ -532,8 +535,40 @@ INSTANTIATE_TEST_SUITE_P (ScalesAndForms, FrameReplay,
                                      + (replay.param.pictures ? "Pictures" : "Vector");
                           });
 
+// The parts table with one line's reads replaced.
+PartTable partsReading (CopiedPart part, Reads (*reads) (const PageView&, const PartInput&))
+{
+    auto table = copiedParts();
+    for (auto& line : table)
+        if (line.part == part)
+            line.reads = reads;
+    return table;
+}
+
+// The standing figure's still parts as declared, but for the stage.
+Reads figureReadsWithoutTheStage (const PageView& view, bool front)
+{
+    const auto centre = mascotCentre (view);
+    Reads reads;
+    reads.add (centre.x).add (centre.y);
+    if (front)
+        reads.add (mascotBlinks (view));
+    return reads.add (view.designToDevice);
+}
+
+PartTable figureReadsWithoutTheStage()
+{
+    auto table = partsReading (CopiedPart::figureBehindRibbon, [] (const PageView& v, const PartInput&)
+                               { return figureReadsWithoutTheStage (v, false); });
+    for (auto& line : table)
+        if (line.part == CopiedPart::figureFrontOfRibbon)
+            line.reads = [] (const PageView& v, const PartInput&) { return figureReadsWithoutTheStage (v, true); };
+    return table;
+}
+
 // The replay finds what a wrong changed area leaves behind: each declared layer left out of it (with
-// the pictures, and the vector forms), and every part of it one device pixel short.
+// the pictures, and the vector forms), and every part of it one device pixel short. It finds what a
+// copy keyed on a declaration short of one input shows: the straightforward page differs.
 struct NegativeControl
 {
     std::string name;
@@ -559,6 +594,9 @@ std::vector<NegativeControl> negativeControls()
     }
     controls.push_back ({ "OneDevicePixelShortPictures", { std::nullopt, true }, true });
     controls.push_back ({ "OneDevicePixelShortVector", { std::nullopt, true }, false });
+    // A part's declaration that leaves out one input: the frame then keys its copy on too little.
+    controls.push_back ({ "FigureReadsWithoutTheStageVector", { std::nullopt, false, figureReadsWithoutTheStage() },
+                          false });
     return controls;
 }
 
@@ -572,7 +610,10 @@ TEST_P (FrameReplayNegativeControl, FindsStalePixels)
     const auto run = replayRun ({ 1.0f, 1.5f, control.pictures }, control.fault);
     if (control.fault.dropped)
         ASSERT_TRUE (run.layersSeen.count (*control.fault.dropped) > 0) << "the run never changes that layer";
-    EXPECT_GT (run.partialFramesWrong, 0);
+    if (control.fault.parts)
+        EXPECT_GT (run.straightFramesWrong, 0);
+    else
+        EXPECT_GT (run.partialFramesWrong, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P (BrokenAreas, FrameReplayNegativeControl, ::testing::ValuesIn (negativeControls()),
