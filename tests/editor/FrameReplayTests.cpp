@@ -283,6 +283,7 @@ struct Fault
     std::optional<PageLayer> dropped; // left out of the changed area
     bool oneDevicePixelShort = false; // every changed rectangle
     std::optional<PartTable> parts;   // declared to the frame in place of the layers' own
+    std::optional<std::vector<LayerDeclaration>> layers; // the same
 };
 
 struct ReplayResult
@@ -313,6 +314,8 @@ ReplayResult replayRun (const Replay& replay, const Fault& fault = {})
     editor.stopTimer(); // ticked by hand
     if (fault.parts)
         editor.getRetainedFrame().declareParts (*fault.parts);
+    if (fault.layers)
+        editor.getRetainedFrame().declareLayers (*fault.layers);
     Window window { replay.displayScale, true };
 
     const auto deviceSize = [&]
@@ -566,6 +569,21 @@ PartTable figureReadsWithoutTheStage()
     return table;
 }
 
+// The layers as declared, but for the balloon's time: its pulse at stage 5.
+std::vector<LayerDeclaration> balloonReadsWithoutTheTime()
+{
+    auto layers = pageLayers();
+    for (auto& layer : layers)
+        if (layer.layer == PageLayer::balloon)
+            layer.reads = [] (const FrameContent& frame)
+            {
+                auto still = frame;
+                still.view.animationTime = 0.0;
+                return declarationOf (PageLayer::balloon).reads (still);
+            };
+    return layers;
+}
+
 // The replay finds what a wrong changed area leaves behind: each declared layer left out of it (with
 // the pictures, and the vector forms), and every part of it one device pixel short. It finds what a
 // copy keyed on a declaration short of one input shows: the straightforward page differs.
@@ -597,6 +615,9 @@ std::vector<NegativeControl> negativeControls()
     // A part's declaration that leaves out one input: the frame then keys its copy on too little.
     controls.push_back ({ "FigureReadsWithoutTheStageVector", { std::nullopt, false, figureReadsWithoutTheStage() },
                           false });
+    controls.push_back (
+        { "BalloonReadsWithoutTheTimePictures", { std::nullopt, false, std::nullopt, balloonReadsWithoutTheTime() },
+          true });
     return controls;
 }
 

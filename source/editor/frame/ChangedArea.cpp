@@ -49,12 +49,13 @@ FrameContent placedContent (PageView view, const DialReadings& dials, const Part
     return frame;
 }
 
-std::vector<ChangedPart> changedPageParts (const FrameContent& before, const FrameContent& after)
+std::vector<ChangedPart> changedPageParts (const FrameContent& before, const FrameContent& after,
+                                          const std::vector<LayerDeclaration>& layers)
 {
     if (wholePageChanged (before, after))
         return { { PageLayer::wholePage, { 0.0f, 0.0f, layout::pageWidth, layout::pageHeight } } };
     std::vector<ChangedPart> parts;
-    for (const auto& layer : pageLayers())
+    for (const auto& layer : layers)
         for (const auto& r : changedArea (layer, before, after))
             parts.push_back ({ layer.layer, r });
     return parts;

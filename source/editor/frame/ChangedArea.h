@@ -24,7 +24,8 @@ struct ChangedPart
 // The parts of the page whose pixels can differ between two frames: for every layer whose drawing
 // changed, what its declaration names, with the layer. Empty when nothing visible moved; the whole
 // page when the language, the pictures, the fonts or the page's place on the device pixels changed.
-std::vector<ChangedPart> changedPageParts (const FrameContent& before, const FrameContent& after);
+std::vector<ChangedPart> changedPageParts (const FrameContent& before, const FrameContent& after,
+                                          const std::vector<LayerDeclaration>& layers = pageLayers());
 
 // The same parts as one area.
 juce::RectangleList<float> changedPageArea (const FrameContent& before, const FrameContent& after);

@@ -49,6 +49,12 @@ void RetainedFrame::declareParts (PartTable table)
     lastFrame.reset();
 }
 
+void RetainedFrame::declareLayers (std::vector<LayerDeclaration> table)
+{
+    layers = std::move (table);
+    lastFrame.reset();
+}
+
 void RetainedFrame::windowResized (bool english)
 {
     if (! pageCache.image.isValid())
@@ -197,8 +203,8 @@ const juce::RectangleList<int>& RetainedFrame::tick (const PageView& state, cons
     prepareCaches (state, dials, w, h);
 
     auto frame = contentOf (state, dials, w, h);
-    changedParts =
-        lastFrame ? changedPageParts (*lastFrame, frame) : std::vector<ChangedPart> { { PageLayer::wholePage, {} } };
+    changedParts = lastFrame ? changedPageParts (*lastFrame, frame, layers)
+                             : std::vector<ChangedPart> { { PageLayer::wholePage, {} } };
     requested = repaintAreaOf (changedParts, w, h);
     lastFrame = std::move (frame);
     return requested;

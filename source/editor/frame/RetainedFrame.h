@@ -76,6 +76,8 @@ public:
     // The parts table the frame keys its copies on and draws the parts from (the layers' own unless
     // told otherwise); what the frame keeps is forgotten.
     void declareParts (PartTable table);
+    // The same for the layers the changed area is worked out from.
+    void declareLayers (std::vector<LayerDeclaration> table);
 
 private:
     // Where the page lands on the device pixels, as the last paint() saw the display.
@@ -108,6 +110,7 @@ private:
     StillFigureCache stillFigure;
     BurstBalloonCache burstBalloon;
     PartTable parts = copiedParts();
+    std::vector<LayerDeclaration> layers = pageLayers();
     FramePartCopies partCopies { parts, devicePictures, stillFigure, burstBalloon, letteringCache };
     std::optional<PageView> letteringPrepared; // the view whose lettering the cache got last
 
