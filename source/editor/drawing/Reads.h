@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace brasswick
@@ -16,28 +17,8 @@ namespace brasswick
 class Reads
 {
 public:
-    Reads& add (float v)
-    {
-        if (std::isnan (v))
-            v = std::numeric_limits<float>::quiet_NaN();
-        else if (juce::exactlyEqual (v, 0.0f))
-            v = 0.0f;
-        std::uint32_t bits = 0;
-        std::memcpy (&bits, &v, sizeof bits);
-        numbers.push_back (bits);
-        return *this;
-    }
-    Reads& add (double v)
-    {
-        if (std::isnan (v))
-            v = std::numeric_limits<double>::quiet_NaN();
-        else if (juce::exactlyEqual (v, 0.0))
-            v = 0.0;
-        std::int64_t bits = 0;
-        std::memcpy (&bits, &v, sizeof bits);
-        numbers.push_back (bits);
-        return *this;
-    }
+    Reads& add (float v) { return addExactly (v); }
+    Reads& add (double v) { return addExactly (v); }
     Reads& add (std::int64_t v)
     {
         numbers.push_back (v);
@@ -85,6 +66,19 @@ public:
     bool operator!= (const Reads& other) const { return ! operator== (other); }
 
 private:
+    template <typename Float>
+    Reads& addExactly (Float v)
+    {
+        if (std::isnan (v))
+            v = std::numeric_limits<Float>::quiet_NaN();
+        else if (juce::exactlyEqual (v, Float (0)))
+            v = Float (0);
+        std::conditional_t<sizeof (Float) == 4, std::uint32_t, std::int64_t> bits = 0;
+        std::memcpy (&bits, &v, sizeof bits);
+        numbers.push_back (static_cast<std::int64_t> (bits));
+        return *this;
+    }
+
     std::vector<std::int64_t> numbers;
     juce::StringArray texts;
 };
