@@ -154,6 +154,12 @@ juce::RectangleList<float> changedArea (const LayerDeclaration& layer, const Fra
 {
     if (layer.reads (before) == layer.reads (after))
         return {};
+    return areaOfChange (layer, before, after);
+}
+
+juce::RectangleList<float> areaOfChange (const LayerDeclaration& layer, const FrameContent& before,
+                                         const FrameContent& after)
+{
     if (layer.changedWithin != nullptr)
         return layer.changedWithin (before, after);
     juce::RectangleList<float> area (layer.extent (before));

@@ -72,6 +72,9 @@ Reads pageReads (const FrameContent& frame);
 // The parts of the layer whose pixels differ between two frames: nothing when its reads are equal.
 juce::RectangleList<float> changedArea (const LayerDeclaration& layer, const FrameContent& before,
                                         const FrameContent& after);
+// The same for two frames whose reads of the layer are known to differ.
+juce::RectangleList<float> areaOfChange (const LayerDeclaration& layer, const FrameContent& before,
+                                         const FrameContent& after);
 
 // Every layer, one line each, in paint order.
 const std::vector<LayerDeclaration>& pageLayers();

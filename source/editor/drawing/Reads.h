@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -21,7 +23,15 @@ public:
     Reads& add (double v) { return addExactly (v); }
     Reads& add (std::int64_t v)
     {
-        numbers.push_back (v);
+        if (count < inlineCapacity)
+            inlineNumbers[count] = v;
+        else
+        {
+            if (moreNumbers.empty())
+                moreNumbers.reserve (4 * inlineCapacity); // a few lines of lettering at once
+            moreNumbers.push_back (v);
+        }
+        ++count;
         return *this;
     }
     Reads& add (int v) { return add (static_cast<std::int64_t> (v)); }
@@ -49,20 +59,35 @@ public:
         add (r.has_value());
         return r ? add (*r) : *this;
     }
+    // A text by its bytes, eight to a number.
     Reads& add (const juce::String& text)
     {
-        texts.add (text);
+        const auto* bytes = text.toRawUTF8();
+        const auto length = std::strlen (bytes);
+        add (static_cast<std::int64_t> (length));
+        for (size_t i = 0; i < length; i += 8)
+        {
+            std::int64_t chunk = 0;
+            std::memcpy (&chunk, bytes + i, std::min<size_t> (8, length - i));
+            add (chunk);
+        }
         return *this;
     }
 
     Reads& add (const Reads& other)
     {
-        numbers.insert (numbers.end(), other.numbers.begin(), other.numbers.end());
-        texts.addArray (other.texts);
+        for (size_t i = 0; i < other.count; ++i)
+            add (i < inlineCapacity ? other.inlineNumbers[i] : other.moreNumbers[i - inlineCapacity]);
         return *this;
     }
 
-    bool operator== (const Reads& other) const { return numbers == other.numbers && texts == other.texts; }
+    bool operator== (const Reads& other) const
+    {
+        return count == other.count
+               && std::equal (inlineNumbers.begin(), inlineNumbers.begin() + std::min (count, inlineCapacity),
+                              other.inlineNumbers.begin())
+               && moreNumbers == other.moreNumbers;
+    }
     bool operator!= (const Reads& other) const { return ! operator== (other); }
 
 private:
@@ -75,11 +100,13 @@ private:
             v = Float (0);
         std::conditional_t<sizeof (Float) == 4, std::uint32_t, std::int64_t> bits = 0;
         std::memcpy (&bits, &v, sizeof bits);
-        numbers.push_back (static_cast<std::int64_t> (bits));
-        return *this;
+        return add (static_cast<std::int64_t> (bits));
     }
 
-    std::vector<std::int64_t> numbers;
-    juce::StringArray texts;
+    // A layer's reads fit inline, so working them out allocates nothing; lettering spills over.
+    static constexpr size_t inlineCapacity = 16;
+    std::array<std::int64_t, inlineCapacity> inlineNumbers {};
+    size_t count = 0;
+    std::vector<std::int64_t> moreNumbers;
 };
 } // namespace brasswick

@@ -14,10 +14,9 @@ namespace brasswick
 {
 namespace
 {
-// A page placed on other device pixels (a resize, a change of display scale) moves every layer.
-bool wholePageChanged (const FrameContent& before, const FrameContent& after)
+std::vector<ChangedPart> wholePage()
 {
-    return pageReads (before) != pageReads (after);
+    return { { PageLayer::wholePage, { 0.0f, 0.0f, layout::pageWidth, layout::pageHeight } } };
 }
 } // namespace
 
@@ -31,7 +30,7 @@ FrameContent placedContent (PageView view, const DialReadings& dials, const Part
         // The picture balloon knows where it lands once its lettering is copied; the burst is asked.
         const auto letteringCopy =
             lettering != nullptr ? lettering->deviceArea (
-                parts.remembered (view, balloonLettering, balloonLetteringMayDiffer), view.designToDevice)
+                lettering->remembered (view, balloonLettering, balloonLetteringMayDiffer, parts), view.designToDevice)
                                  : std::nullopt;
         frame.balloonDrawn = balloonDrawnExtent (view, letteringCopy);
         const float x = std::isfinite (view.smoothedDrive) ? juce::jlimit (0.0f, 1.0f, view.smoothedDrive) : 0.0f;
@@ -52,12 +51,33 @@ FrameContent placedContent (PageView view, const DialReadings& dials, const Part
 std::vector<ChangedPart> changedPageParts (const FrameContent& before, const FrameContent& after,
                                           const std::vector<LayerDeclaration>& layers)
 {
-    if (wholePageChanged (before, after))
-        return { { PageLayer::wholePage, { 0.0f, 0.0f, layout::pageWidth, layout::pageHeight } } };
+    FrameReads a, b;
+    readFrame (before, layers, a);
+    readFrame (after, layers, b);
+    return changedPageParts (before, a, after, b, layers);
+}
+
+void readFrame (const FrameContent& frame, const std::vector<LayerDeclaration>& layers, FrameReads& into)
+{
+    into.page = pageReads (frame);
+    into.layers.resize (layers.size());
+    for (size_t i = 0; i < layers.size(); ++i)
+        into.layers[i] = layers[i].reads (frame);
+}
+
+std::vector<ChangedPart> changedPageParts (const FrameContent& before, const FrameReads& readBefore,
+                                          const FrameContent& after, const FrameReads& readAfter,
+                                          const std::vector<LayerDeclaration>& layers)
+{
+    // A page placed on other device pixels (a resize, a change of display scale) moves every layer.
+    if (readBefore.page != readAfter.page || readBefore.layers.size() != layers.size()
+        || readAfter.layers.size() != layers.size())
+        return wholePage();
     std::vector<ChangedPart> parts;
-    for (const auto& layer : layers)
-        for (const auto& r : changedArea (layer, before, after))
-            parts.push_back ({ layer.layer, r });
+    for (size_t i = 0; i < layers.size(); ++i)
+        if (readBefore.layers[i] != readAfter.layers[i])
+            for (const auto& r : areaOfChange (layers[i], before, after))
+                parts.push_back ({ layers[i].layer, r });
     return parts;
 }
 

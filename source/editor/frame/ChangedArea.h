@@ -27,6 +27,19 @@ struct ChangedPart
 std::vector<ChangedPart> changedPageParts (const FrameContent& before, const FrameContent& after,
                                           const std::vector<LayerDeclaration>& layers = pageLayers());
 
+// What a frame's page and each of its layers read, worked out once per frame.
+struct FrameReads
+{
+    Reads page;
+    std::vector<Reads> layers; // in the order of the layer table
+};
+void readFrame (const FrameContent& frame, const std::vector<LayerDeclaration>& layers, FrameReads& into);
+
+// changedPageParts of two frames whose reads are worked out already.
+std::vector<ChangedPart> changedPageParts (const FrameContent& before, const FrameReads& readBefore,
+                                          const FrameContent& after, const FrameReads& readAfter,
+                                          const std::vector<LayerDeclaration>& layers);
+
 // The same parts as one area.
 juce::RectangleList<float> changedPageArea (const FrameContent& before, const FrameContent& after);
 

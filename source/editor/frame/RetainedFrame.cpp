@@ -163,8 +163,9 @@ void RetainedFrame::prepareCaches (const PageView& state, const DialReadings& di
     // The lettering of a drive that held still for a tick: the beat and pulse repeat a few sizes.
     if (driveHeld && (! letteringPrepared || balloonLetteringMayDiffer (*letteringPrepared, view)))
     {
-        letteringCache.prepare (partCopies.remembered (view, balloonLettering, balloonLetteringMayDiffer),
-                                view.designToDevice);
+        letteringCache.prepare (
+            letteringCache.remembered (view, balloonLettering, balloonLetteringMayDiffer, partCopies),
+            view.designToDevice);
         letteringPrepared = view;
     }
 
@@ -186,8 +187,8 @@ FrameContent RetainedFrame::contentOf (const PageView& state, const DialReadings
                                   != speedLineSeed (state.smoothedDrive, state.frameCounter);
     auto frame = placedContent (view, dials, partCopies, linesFlip, &letteringCache);
     frame.balloonShapesCopied =
-        burstBalloon.find (declarationOf (parts, CopiedPart::burstShapes).reads (view, {})) != nullptr
-        && balloonPictureFor (view, layout::stageFor (view.smoothedDrive)) == nullptr;
+        balloonPictureFor (view, layout::stageFor (view.smoothedDrive)) == nullptr
+        && burstBalloon.find (declarationOf (parts, CopiedPart::burstShapes).reads (view, {})) != nullptr;
     frame.pageScale = pageCache.pixelsPerUnit;
     return frame;
 }
@@ -203,8 +204,10 @@ const juce::RectangleList<int>& RetainedFrame::tick (const PageView& state, cons
     prepareCaches (state, dials, w, h);
 
     auto frame = contentOf (state, dials, w, h);
-    changedParts = lastFrame ? changedPageParts (*lastFrame, frame, layers)
+    readFrame (frame, layers, nextReads);
+    changedParts = lastFrame ? changedPageParts (*lastFrame, lastReads, frame, nextReads, layers)
                              : std::vector<ChangedPart> { { PageLayer::wholePage, {} } };
+    std::swap (lastReads, nextReads);
     requested = repaintAreaOf (changedParts, w, h);
     lastFrame = std::move (frame);
     return requested;

@@ -117,6 +117,7 @@ private:
     float framePictureScale = 1.0f; // wanted by the last paint()
 
     std::optional<FrameContent> lastFrame; // none: the next frame is a new page
+    FrameReads lastReads, nextReads;       // what lastFrame's layers read; room for the next frame's
     juce::RectangleList<int> requested;
     std::vector<ChangedPart> changedParts;
 };
