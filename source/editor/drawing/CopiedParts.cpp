@@ -6,7 +6,6 @@
 #include "editor/drawing/PageLayout.h"
 
 #include <cmath>
-#include <limits>
 
 namespace brasswick
 {
@@ -38,6 +37,28 @@ void drawFrontOfRibbon (juce::Graphics& g, const PageView& view, const PartInput
 {
     drawStillFigureLayer (g, view, StillFigureLayer::frontOfRibbon);
 }
+// Only the standing figure's parts hold still long enough to be one piece.
+Piece figurePiece (const PageView& view, StillFigureLayer layer)
+{
+    if (! figureStandsStill (view))
+        return {};
+    // Clipped to the panel as drawMascot clips the figure.
+    const auto panel = layout::mascotPanel.toNearestInt();
+    return paintPiece (view.designToDevice, pieceAreaOf (panel.toFloat(), view.designToDevice),
+                       [&] (juce::Graphics& g)
+                       {
+                           g.reduceClipRegion (panel);
+                           drawStillFigureLayer (g, view, layer);
+                       });
+}
+Piece behindRibbonPiece (const PageView& view, const PartInput&)
+{
+    return figurePiece (view, StillFigureLayer::behindRibbon);
+}
+Piece frontOfRibbonPiece (const PageView& view, const PartInput&)
+{
+    return figurePiece (view, StillFigureLayer::frontOfRibbon);
+}
 
 // The burst's shapes follow the drive alone.
 Reads burstReads (const PageView& view, const PartInput&)
@@ -51,6 +72,12 @@ juce::Rectangle<float> burstExtent (const PageView& view, const PartInput&)
 void drawBurst (juce::Graphics& g, const PageView& view, const PartInput&)
 {
     drawBurstShapes (g, driveOf (view));
+}
+Piece burstPiece (const PageView& view, const PartInput&)
+{
+    const float x = driveOf (view);
+    return paintPiece (view.designToDevice, pieceAreaOf (burstShapesExtent (x), view.designToDevice),
+                       [x] (juce::Graphics& g) { drawBurstShapes (g, x); });
 }
 
 // A picture's copy is the picture resampled to the whole device pixels dest covers; where inside
@@ -88,26 +115,25 @@ void drawLetteringGlyphs (juce::Graphics& g, const PageView&, const PartInput& i
     if (input.lettering != nullptr)
         drawLettering (g, *input.lettering);
 }
+Piece letteringPartPiece (const PageView& view, const PartInput& input)
+{
+    return input.lettering != nullptr ? letteringPiece (*input.lettering, view.designToDevice) : Piece();
+}
 
 // clang-format off
 const PartTable parts {
-    { CopiedPart::figureBehindRibbon,  PageLayer::mascotPanel, "FigureBehindRibbon",  behindRibbonReads,  figureExtent,        drawBehindRibbon,     PartStore::stillFigure },
-    { CopiedPart::figureFrontOfRibbon, PageLayer::mascotPanel, "FigureFrontOfRibbon", frontOfRibbonReads, figureExtent,        drawFrontOfRibbon,    PartStore::stillFigure },
-    { CopiedPart::burstShapes,         PageLayer::balloon,     "BurstShapes",         burstReads,         burstExtent,         drawBurst,            PartStore::burstBalloon },
+    { CopiedPart::figureBehindRibbon,  PageLayer::mascotPanel, "FigureBehindRibbon",  behindRibbonReads,  figureExtent,        drawBehindRibbon,     PartStore::stillFigure,    behindRibbonPiece },
+    { CopiedPart::figureFrontOfRibbon, PageLayer::mascotPanel, "FigureFrontOfRibbon", frontOfRibbonReads, figureExtent,        drawFrontOfRibbon,    PartStore::stillFigure,    frontOfRibbonPiece },
+    { CopiedPart::burstShapes,         PageLayer::balloon,     "BurstShapes",         burstReads,         burstExtent,         drawBurst,            PartStore::burstBalloon,   burstPiece },
     { CopiedPart::stagePicture,        PageLayer::mascotPanel, "StagePicture",        pictureReads,       pictureExtent,       drawPictureStretched, PartStore::devicePictures },
     { CopiedPart::balloonPicture,      PageLayer::balloon,     "BalloonPicture",      pictureReads,       pictureExtent,       drawPictureStretched, PartStore::devicePictures },
     { CopiedPart::rumblePicture,       PageLayer::rumble,      "RumblePicture",       pictureReads,       pictureExtent,       drawPictureStretched, PartStore::devicePictures },
-    { CopiedPart::balloonLettering,    PageLayer::balloon,     "BalloonLettering",    letteringPartReads, letteringPartExtent, drawLetteringGlyphs,  PartStore::lettering },
-    { CopiedPart::inputClipWarning,    PageLayer::inputMeter,  "InputClipWarning",    letteringPartReads, letteringPartExtent, drawLetteringGlyphs,  PartStore::lettering },
-    { CopiedPart::outputClipWarning,   PageLayer::outputMeter, "OutputClipWarning",   letteringPartReads, letteringPartExtent, drawLetteringGlyphs,  PartStore::lettering },
+    { CopiedPart::balloonLettering,    PageLayer::balloon,     "BalloonLettering",    letteringPartReads, letteringPartExtent, drawLetteringGlyphs,  PartStore::lettering,      letteringPartPiece },
+    { CopiedPart::inputClipWarning,    PageLayer::inputMeter,  "InputClipWarning",    letteringPartReads, letteringPartExtent, drawLetteringGlyphs,  PartStore::lettering,      letteringPartPiece },
+    { CopiedPart::outputClipWarning,   PageLayer::outputMeter, "OutputClipWarning",   letteringPartReads, letteringPartExtent, drawLetteringGlyphs,  PartStore::lettering,      letteringPartPiece },
 };
 // clang-format on
 
-std::int64_t step (float value, float stepsPerUnit)
-{
-    return std::isfinite (value) ? static_cast<std::int64_t> (std::llround (static_cast<double> (value) * stepsPerUnit))
-                                 : std::numeric_limits<std::int64_t>::min();
-}
 } // namespace
 
 const PartTable& copiedParts()
@@ -126,30 +152,18 @@ const PartDeclaration& declarationOf (const PartTable& table, CopiedPart part)
 
 Reads letteringReads (const Lettering& lettering, const juce::AffineTransform& d)
 {
+    // Bit for bit: glyphs a hair apart, or at another whole pixel, are other path coordinates, and
+    // the renderer may round their edges a level apart.
     Reads reads;
-    reads.add (lettering.font.getTypefaceName()).add (lettering.font.getTypefaceStyle());
-    for (float m : { d.mat00, d.mat01, d.mat10, d.mat11 })
-        reads.add (step (m, 1.0e5f));
-    // Where inside its pixel the lettering lies: a copy is painted there, not moved.
-    if (! lettering.lines.empty())
-    {
-        const auto anchor = lettering.lines.front().centre.transformedBy (d);
-        reads.add (step (anchor.x - std::floor (anchor.x), 1000.0f));
-        reads.add (step (anchor.y - std::floor (anchor.y), 1000.0f));
-    }
-    reads.add (step (lettering.font.getHeight(), 1000.0f));
-    reads.add (step (lettering.font.getHorizontalScale(), 1.0e4f));
-    const auto first = lettering.lines.empty() ? juce::Point<float>() : lettering.lines.front().centre;
+    reads.add (lettering.font.getTypefaceName()).add (lettering.font.getTypefaceStyle()).add (d);
+    reads.add (lettering.font.getHeight()).add (lettering.font.getHorizontalScale());
     for (const auto& line : lettering.lines)
     {
         const auto& s = line.style;
-        reads.add (line.text);
-        for (auto n :
-             { step (line.centre.x - first.x, 1000.0f), step (line.centre.y - first.y, 1000.0f),
-               step (s.rotationJitterDegrees, 1000.0f), step (s.scaleJitter, 1.0e4f), step (s.liftJitter, 1000.0f),
-               std::int64_t { s.seed }, std::int64_t { s.fill.getARGB() }, std::int64_t { s.outline.getARGB() },
-               step (s.outlineWidth, 1000.0f), std::int64_t { s.halo.getARGB() }, step (s.haloWidth, 1000.0f) })
-            reads.add (n);
+        reads.add (line.text).add (line.centre.x).add (line.centre.y);
+        reads.add (s.rotationJitterDegrees).add (s.scaleJitter).add (s.liftJitter).add (s.seed);
+        reads.add (s.fill.getARGB()).add (s.outline.getARGB()).add (s.outlineWidth);
+        reads.add (s.halo.getARGB()).add (s.haloWidth);
     }
     return reads;
 }
@@ -157,6 +171,12 @@ Reads letteringReads (const Lettering& lettering, const juce::AffineTransform& d
 void PartPainter::drawPlainly (juce::Graphics& g, const PageView& view, const PartDeclaration& declaration,
                                const PartInput& input)
 {
+    if (declaration.piece != nullptr)
+        if (const auto piece = declaration.piece (view, input); piece.image.isValid())
+        {
+            drawPiece (g, view.designToDevice, piece);
+            return;
+        }
     declaration.draw (g, view, input);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/drawing/Lettering.h"
+#include "editor/drawing/OnePiece.h"
 #include "editor/drawing/PageLayers.h"
 #include "editor/drawing/PageView.h"
 #include "editor/drawing/Reads.h"
@@ -47,7 +48,8 @@ struct PartInput
 
 // A part as the frame sees it, declared beside its drawing: its layer, what its pixels depend on
 // (equal reads, equal pixels), what it may touch (design units), how it is drawn plainly, and where
-// a frame may keep its copy.
+// a frame may keep its copy. A part drawn in one piece (see OnePiece.h) is blended as that piece,
+// which is what a copy keeps; shape by shape only while it has none.
 struct PartDeclaration
 {
     CopiedPart part;
@@ -57,6 +59,9 @@ struct PartDeclaration
     juce::Rectangle<float> (*extent) (const PageView&, const PartInput&);
     void (*draw) (juce::Graphics&, const PageView&, const PartInput&);
     PartStore cachedBy;
+    // Null: never in one piece (the pictures, copied onto whole pixels instead). An invalid piece:
+    // none this frame (the figure's parts while it does not stand still).
+    Piece (*piece) (const PageView&, const PartInput&) = nullptr;
 };
 
 // Every copyable part, one line each.
@@ -66,9 +71,8 @@ const PartTable& copiedParts();
 // The line of one part in a table.
 const PartDeclaration& declarationOf (const PartTable& table, CopiedPart part);
 
-// What a lettering's pixels depend on, placed by designToDevice: its texts, font and styles, the
-// page's scale and the first line's fraction of a device pixel (in steps far below a pixel), not its
-// whole-pixel place.
+// What a lettering's pixels depend on, placed by designToDevice, exactly: its texts, font, styles,
+// the lines' places and the page's placement.
 Reads letteringReads (const Lettering& lettering, const juce::AffineTransform& designToDevice);
 
 // What draws the layers' parts. This one draws every part plainly from its declaration; a frame
@@ -103,7 +107,7 @@ public:
                            juce::Point<float> centre, const ComicTextStyle& style) const;
 
 protected:
-    // The plain drawing of a part, from a table's line.
+    // The plain drawing of a part, from a table's line: its piece, or its shapes while it has none.
     static void drawPlainly (juce::Graphics& g, const PageView& view, const PartDeclaration& declaration,
                              const PartInput& input);
 };

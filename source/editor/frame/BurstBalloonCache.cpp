@@ -27,18 +27,12 @@ bool BurstBalloonCache::prepare (const PageView& view, const PartDeclaration& sh
     if (find (reads) != nullptr)
         return false;
 
-    const auto area =
-        shapes.extent (view, {}).transformedBy (view.designToDevice).getSmallestIntegerContainer().expanded (1);
-    juce::Image image (juce::Image::ARGB, juce::jmax (1, area.getWidth()), juce::jmax (1, area.getHeight()), true,
-                       juce::SoftwareImageType());
-    {
-        juce::Graphics g (image);
-        g.addTransform (
-            view.designToDevice.translated (static_cast<float> (-area.getX()), static_cast<float> (-area.getY())));
-        shapes.draw (g, view, {});
-    }
+    // The shapes' piece as their line paints it.
+    auto piece = shapes.piece != nullptr ? shapes.piece (view, {}) : Piece();
+    if (! piece.image.isValid())
+        return false;
     key = std::move (reads);
-    copy = Copy { planCopy (image), area.getPosition() };
+    copy = Copy { planCopy (piece.image), piece.position };
     return true;
 }
 

@@ -9,9 +9,9 @@
 namespace brasswick
 {
 // The vector balloon's shapes (the burst, its tail and, above 90 %, the black star behind) painted
-// once into a device-pixel image while the drive holds, so a frame copies them over the moving figure
-// instead of filling and stroking their outlines again, kept for the reads the part declares. The
-// lettering has a cache of its own.
+// once into a device-pixel image while the drive holds (their piece, as their line of the parts table
+// paints it), so a frame copies them over the moving figure instead of filling and stroking their
+// outlines again, kept for the reads the part declares. The lettering has a cache of its own.
 // Prepared by the editor's timer; only read while painting.
 class BurstBalloonCache
 {

@@ -8,11 +8,11 @@
 
 namespace brasswick
 {
-// Each dial with its plate painted once over a copy of the framed page, in whole device pixels, so a
-// frame copies it instead of drawing the face, ticks, pointer and plate again. Nothing else is drawn
-// where a dial lies, so the copy holds exactly the frame's pixels. Each is kept for what the dial
-// reads (dialReads) on the page's placement. Prepared by the editor's timer whenever those change;
-// only read while painting.
+// Each dial with its plate (its piece, as drawGainDial paints it) blended once over a copy of the
+// framed page, in whole device pixels, so a frame copies it instead of drawing the face, ticks,
+// pointer and plate again. Nothing else is drawn where a dial lies, so the copy holds exactly the
+// frame's pixels. Each is kept for what the dial reads (dialReads) on the page's placement. Prepared
+// by the editor's timer whenever those change; only read while painting.
 class DialCache
 {
 public:

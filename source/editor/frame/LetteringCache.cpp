@@ -80,21 +80,13 @@ bool LetteringCache::prepare (const Lettering& lettering, const juce::AffineTran
         return false;
     }
 
-    // Painted at its own fraction of a pixel: the copy lands exactly where the glyphs would.
+    // Painted as the lettering part is plainly, in one piece at its own fraction of a pixel: the
+    // copy is those pixels.
     const auto anchor = anchorOf (lettering, designToDevice);
-    const auto area =
-        letteringExtent (lettering).transformedBy (designToDevice).getSmallestIntegerContainer().expanded (1);
-    if (area.isEmpty())
+    auto piece = letteringPiece (lettering, designToDevice);
+    if (! piece.image.isValid())
         return false;
-
-    juce::Image image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true, juce::SoftwareImageType());
-    {
-        juce::Graphics g (image);
-        g.addTransform (
-            designToDevice.translated (static_cast<float> (-area.getX()), static_cast<float> (-area.getY())));
-        drawLettering (g, lettering);
-    }
-    Painted copy { planCopy (image), wholePixels (anchor) - area.getPosition() };
+    Painted copy { planCopy (piece.image), wholePixels (anchor) - piece.position };
     ++painted;
 
     // The least recently used go first; one lettering too big for the budget is still kept alone.

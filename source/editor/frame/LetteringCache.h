@@ -11,11 +11,11 @@
 
 namespace brasswick
 {
-// Lettering painted once into device-pixel images, so a frame copies it instead of stroking and
-// filling every glyph again. The beat and the pulse repeat a few sizes and places (the timer steps the
-// time by whole frames), so each is painted once, at its own fraction of a pixel. Prepared by the editor's timer, only
-// read while painting; the most recently used are kept within a memory budget. Each is kept for
-// the reads the lettering part declares (letteringReads).
+// Lettering painted once into device-pixel images (its piece, as the lettering part paints it), so a
+// frame copies it instead of stroking and filling every glyph again. The beat and the pulse repeat a
+// few sizes and places exactly (the timer steps the time by whole frames), so each is painted once.
+// Prepared by the editor's timer, only read while painting; the most recently used are kept within a
+// memory budget. Each is kept for the reads the lettering part declares (letteringReads).
 class LetteringCache
 {
 public:
@@ -25,8 +25,7 @@ public:
         juce::Point<int> anchor; // the pixel of image in which the first line's centre lies
     };
 
-    // The lettering painted for pages placed with this scale and rotation, at the same fraction of a
-    // pixel, or null.
+    // The copy of exactly this lettering on a page placed exactly so, or null.
     const Painted* find (const Lettering& lettering, const juce::AffineTransform& designToDevice) const;
     // The same, for the reads of the lettering already worked out.
     const Painted* find (const Reads& reads) const;

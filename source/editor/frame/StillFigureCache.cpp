@@ -29,23 +29,14 @@ juce::Rectangle<int> paintedBounds (const juce::Image& image)
     return { left, top, right - left + 1, bottom - top + 1 };
 }
 
-StillFigureCache::Copy paintPart (const PageView& view, const PartDeclaration& part)
+// The part's piece as its line paints it, cut to its painted pixels.
+StillFigureCache::Copy copyOf (const PageView& view, const PartDeclaration& part)
 {
-    // Clipped to the panel as drawMascot clips the figure.
-    const auto panel = layout::mascotPanel.toNearestInt();
-    const auto area = panel.toFloat().transformedBy (view.designToDevice).getSmallestIntegerContainer();
-    juce::Image image (juce::Image::ARGB, juce::jmax (1, area.getWidth()), juce::jmax (1, area.getHeight()), true,
-                       juce::SoftwareImageType());
-    {
-        juce::Graphics g (image);
-        g.addTransform (
-            view.designToDevice.translated (static_cast<float> (-area.getX()), static_cast<float> (-area.getY())));
-        g.reduceClipRegion (panel);
-        part.draw (g, view, {});
-    }
-    // Only the painted part.
-    const auto painted = paintedBounds (image);
-    return { planCopy (image.getClippedImage (painted).createCopy()), area.getPosition() + painted.getPosition() };
+    const auto piece = part.piece != nullptr ? part.piece (view, {}) : Piece();
+    if (! piece.image.isValid())
+        return {};
+    const auto painted = paintedBounds (piece.image);
+    return { planCopy (piece.image.getClippedImage (painted).createCopy()), piece.position + painted.getPosition() };
 }
 } // namespace
 
@@ -75,7 +66,7 @@ void StillFigureCache::prepare (const PageView& view, const PartTable& parts)
     const std::array<Reads, 2> wanted { behind.reads (view, {}), front.reads (view, {}) };
     if (copies && wanted == keys)
         return;
-    copies = Copies { paintPart (view, behind), paintPart (view, front) };
+    copies = Copies { copyOf (view, behind), copyOf (view, front) };
     keys = wanted;
     // A few large blocks: each excluded rectangle costs the aura's fill a pass over its rows.
     cover.clear();
