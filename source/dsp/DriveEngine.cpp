@@ -84,9 +84,9 @@ EngineParameters DriveEngine::sanitizeParameters (const EngineParameters& p) noe
 void DriveEngine::setMaximumSimdWidth (SimdWidth width) noexcept
 {
     maxSimdWidth = width;
-    // The oversampler and the low-pass have no sixteen-wide kernels: eight is their widest.
+    // The oversampler has no sixteen-wide kernel: eight is its widest.
     const SimdWidth atMostEight = static_cast<int> (width) > 8 ? SimdWidth::eight : width;
-    guardLowPass.setMaximumSimdWidth (atMostEight);
+    guardLowPass.setMaximumSimdWidth (width);
     limiter.setMaximumSimdWidth (width);
     if (oversampler != nullptr)
         oversampler->setMaximumSimdWidth (atMostEight);
