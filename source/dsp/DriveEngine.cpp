@@ -320,7 +320,7 @@ void DriveEngine::prepareHostRateSamples (juce::AudioBuffer<float>& buffer, int 
         }
         auto voicing = cachedVoicing;
         voicing.activeAmount = activeSmoother.getTargetValue();
-        std::fill (voicingBuffer.begin(), voicingBuffer.begin() + length, voicing);
+        voicingBuffer[0] = voicing; // the one record every sample of the chunk reads
 
         const float inGain = inputGainSmoother.getTargetValue();
         int dryPos = dryDelayPos, alignPos = alignDelayPos;
@@ -424,7 +424,7 @@ void DriveEngine::finishHostRateSamples (juce::AudioBuffer<float>& buffer, int s
         for (int i = 0; i < length; ++i)
         {
             const float outGain = outputGainSmoother.getNextValue();
-            const auto& voicing = voicingBuffer[(size_t) i];
+            const auto& voicing = voicingBuffer[voicingHeld ? 0 : (size_t) i];
             for (int ch = 0; ch < numChannels; ++ch)
             {
                 const float w = sanitizeSample (samples[ch][i]);
