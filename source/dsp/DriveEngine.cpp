@@ -326,9 +326,11 @@ void DriveEngine::prepareHostRateSamples (juce::AudioBuffer<float>& buffer, int 
         int dryPos = dryDelayPos, alignPos = alignDelayPos;
         for (int ch = 0; ch < numChannels; ++ch)
         {
-            *inputPeak[ch] = hostrate::gainInput (samples[ch], dryOut[ch], alignedOut[ch], length, inGain, *inputPeak[ch]);
-            dryPos = hostrate::throughDelayLine (dryOut[ch], length, dryLine[ch], totalLatency, dryDelayPos);
-            alignPos = hostrate::throughDelayLine (alignedOut[ch], length, alignLine[ch], processedPathLatency, alignDelayPos);
+            *inputPeak[ch] = hostrate::gainInput (samples[ch], dryOut[ch], alignedOut[ch], length, inGain, *inputPeak[ch],
+                                                  maxSimdWidth);
+            dryPos = hostrate::throughDelayLine (dryOut[ch], length, dryLine[ch], totalLatency, dryDelayPos, maxSimdWidth);
+            alignPos = hostrate::throughDelayLine (alignedOut[ch], length, alignLine[ch], processedPathLatency, alignDelayPos,
+                                                  maxSimdWidth);
         }
         dryDelayPos = dryPos;
         alignDelayPos = alignPos;
@@ -417,7 +419,7 @@ void DriveEngine::finishHostRateSamples (juce::AudioBuffer<float>& buffer, int s
         const float outGain = outputGainSmoother.getTargetValue();
         for (int ch = 0; ch < numChannels; ++ch)
             hostrate::makeupAndEngage (samples[ch], aligned[ch], length, outGain, voicingBuffer[0].makeupGain,
-                                       voicingBuffer[0].activeAmount);
+                                       voicingBuffer[0].activeAmount, maxSimdWidth);
     }
     else
     {
@@ -442,7 +444,7 @@ void DriveEngine::finishHostRateSamples (juce::AudioBuffer<float>& buffer, int s
     {
         const float mix = bypassCrossfade.getTargetValue();
         for (int ch = 0; ch < numChannels; ++ch)
-            *outputPeak[ch] = hostrate::bypassMix (samples[ch], dry[ch], length, mix, *outputPeak[ch]);
+            *outputPeak[ch] = hostrate::bypassMix (samples[ch], dry[ch], length, mix, *outputPeak[ch], maxSimdWidth);
         return;
     }
     for (int i = 0; i < length; ++i)

@@ -5,54 +5,60 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/HostRateKernel.h"
 #include "dsp/SimdLanes.h"
 
 namespace brasswick::hostrate
 {
 namespace
 {
-#if BRASSWICK_HAVE_SSE2
-using L = FourLanes;
-#else
-using L = ScalarLanes;
-#endif
-using V = L::Vec;
-constexpr int width = L::width;
-
-// sanitizeSample per lane: non-finite gives 0, the rest is clamped to +-1024.
-V sanitize (V x) noexcept
+bool sixteen (SimdWidth maxWidth) noexcept
 {
-    const V clamped = L::max (L::min (x, L::splat (1024.0f)), L::splat (-1024.0f));
-    return L::keep (L::lessEqual (L::abs (x), L::splat (3.40282347e+38f)), clamped);
+#if BRASSWICK_AVX512_KERNELS
+    return usableSimdWidth (maxWidth) == SimdWidth::sixteen;
+#else
+    (void) maxWidth;
+    return false;
+#endif
 }
 
-// The lanes' largest value folded into a scalar; every lane is finite, so any order gives it.
-float largest (V v, float peak) noexcept
+bool four (SimdWidth maxWidth) noexcept
 {
-    alignas (16) float lanes[width];
-    L::store (lanes, v);
-    for (float x : lanes)
-        peak = std::max (peak, x);
-    return peak;
+#if BRASSWICK_HAVE_SSE2
+    return static_cast<int> (usableSimdWidth (maxWidth)) >= 4;
+#else
+    (void) maxWidth;
+    return false;
+#endif
+}
+
+// Sixteen lanes where allowed, then four, for the whole vectors; the caller does the rest.
+template <typename Sixteen, typename Four>
+int wholeVectors (SimdWidth maxWidth, Sixteen&& sixteenWide, Four&& fourWide) noexcept
+{
+    int done = sixteen (maxWidth) ? sixteenWide() : 0;
+    if (four (maxWidth))
+        done += fourWide (done);
+    return done;
 }
 } // namespace
 
-float gainInput (float* samples, float* dry, float* aligned, int length, float gain, float peak) noexcept
+float gainInput (float* samples, float* dry, float* aligned, int length, float gain, float peak,
+                 SimdWidth maxWidth) noexcept
 {
-    const V g = L::splat (gain);
-    V top = L::zero();
-    const int whole = length / width * width;
-    for (int i = 0; i < whole; i += width)
-    {
-        const V x = sanitize (L::load (samples + i));
-        const V y = sanitize (L::mul (g, x));
-        L::store (dry + i, x);
-        L::store (aligned + i, y);
-        L::store (samples + i, y);
-        top = L::max (top, L::abs (y));
-    }
-    peak = largest (top, peak);
-    for (int i = whole; i < length; ++i)
+    const int done = wholeVectors (
+        maxWidth, [&] { return gainInputSixteenWide (samples, dry, aligned, length, gain, peak); },
+        [&] (int from)
+        {
+#if BRASSWICK_HAVE_SSE2
+            return HostRateKernel<FourLanes>::gainInput (samples + from, dry + from, aligned + from, length - from,
+                                                         gain, peak);
+#else
+            (void) from;
+            return 0;
+#endif
+        });
+    for (int i = done; i < length; ++i)
     {
         const float x = sanitizeSample (samples[i]);
         const float y = sanitizeSample (gain * x);
@@ -64,7 +70,7 @@ float gainInput (float* samples, float* dry, float* aligned, int length, float g
     return peak;
 }
 
-int throughDelayLine (float* block, int length, float* line, int latency, int pos) noexcept
+int throughDelayLine (float* block, int length, float* line, int latency, int pos, SimdWidth maxWidth) noexcept
 {
     if (latency <= 0)
         return pos;
@@ -74,14 +80,18 @@ int throughDelayLine (float* block, int length, float* line, int latency, int po
         const int count = std::min (length - done, latency - pos);
         float* b = block + done;
         float* s = line + pos;
-        int k = 0;
-        for (; k + width <= count; k += width)
-        {
-            const V out = L::load (s + k);
-            L::store (s + k, L::load (b + k));
-            L::store (b + k, out);
-        }
-        for (; k < count; ++k)
+        const int swapped = wholeVectors (
+            maxWidth, [&] { return swapSixteenWide (b, s, count); },
+            [&] (int from)
+            {
+#if BRASSWICK_HAVE_SSE2
+                return HostRateKernel<FourLanes>::swap (b + from, s + from, count - from);
+#else
+                (void) from;
+                return 0;
+#endif
+            });
+        for (int k = swapped; k < count; ++k)
             std::swap (b[k], s[k]);
         done += count;
         pos = pos + count == latency ? 0 : pos + count;
@@ -89,19 +99,22 @@ int throughDelayLine (float* block, int length, float* line, int latency, int po
     return pos;
 }
 
-void makeupAndEngage (float* samples, const float* aligned, int length, float outGain, float makeup,
-                      float active) noexcept
+void makeupAndEngage (float* samples, const float* aligned, int length, float outGain, float makeup, float active,
+                      SimdWidth maxWidth) noexcept
 {
-    const V out = L::splat (outGain), up = L::splat (makeup), amount = L::splat (active);
-    const int whole = length / width * width;
-    for (int i = 0; i < whole; i += width)
-    {
-        const V w = sanitize (L::load (samples + i));
-        const V al = sanitize (L::mul (out, L::load (aligned + i)));
-        const V wet = sanitize (L::mul (L::mul (w, up), out));
-        L::store (samples + i, sanitize (L::add (al, L::mul (amount, L::sub (wet, al)))));
-    }
-    for (int i = whole; i < length; ++i)
+    const int done = wholeVectors (
+        maxWidth, [&] { return makeupAndEngageSixteenWide (samples, aligned, length, outGain, makeup, active); },
+        [&] (int from)
+        {
+#if BRASSWICK_HAVE_SSE2
+            return HostRateKernel<FourLanes>::makeupAndEngage (samples + from, aligned + from, length - from, outGain,
+                                                               makeup, active);
+#else
+            (void) from;
+            return 0;
+#endif
+        });
+    for (int i = done; i < length; ++i)
     {
         const float w = sanitizeSample (samples[i]);
         const float al = sanitizeSample (outGain * aligned[i]);
@@ -110,20 +123,20 @@ void makeupAndEngage (float* samples, const float* aligned, int length, float ou
     }
 }
 
-float bypassMix (float* samples, const float* dry, int length, float mix, float peak) noexcept
+float bypassMix (float* samples, const float* dry, int length, float mix, float peak, SimdWidth maxWidth) noexcept
 {
-    const V m = L::splat (mix);
-    V top = L::zero();
-    const int whole = length / width * width;
-    for (int i = 0; i < whole; i += width)
-    {
-        const V d = L::load (dry + i);
-        const V out = sanitize (L::add (d, L::mul (m, L::sub (sanitize (L::load (samples + i)), d))));
-        L::store (samples + i, out);
-        top = L::max (top, L::abs (out));
-    }
-    peak = largest (top, peak);
-    for (int i = whole; i < length; ++i)
+    const int done = wholeVectors (
+        maxWidth, [&] { return bypassMixSixteenWide (samples, dry, length, mix, peak); },
+        [&] (int from)
+        {
+#if BRASSWICK_HAVE_SSE2
+            return HostRateKernel<FourLanes>::bypassMix (samples + from, dry + from, length - from, mix, peak);
+#else
+            (void) from;
+            return 0;
+#endif
+        });
+    for (int i = done; i < length; ++i)
     {
         const float d = dry[i];
         const float out = sanitizeSample (d + mix * (sanitizeSample (samples[i]) - d));
