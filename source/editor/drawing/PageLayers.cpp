@@ -84,11 +84,9 @@ juce::Rectangle<float> balloonReach (const FrameContent& f)
 {
     return balloonExtent (f.view);
 }
-// A copy's edges round a level apart from the same drawn glyph by glyph or shape by shape: a switch
-// between them is a change.
 Reads balloonLayerReads (const FrameContent& f)
 {
-    return balloonReads (f.view).add (f.balloonLetteringCopied).add (f.balloonShapesCopied);
+    return balloonReads (f.view);
 }
 // Where it was and where it is: exactly, when the frame knows where the picture and its copied
 // lettering land.

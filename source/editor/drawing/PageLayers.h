@@ -23,10 +23,6 @@ struct FrameContent
     // Where the balloon picture and its copied lettering land, when the frame knows it exactly
     // (design units); otherwise the balloon's whole reach counts.
     std::optional<juce::Rectangle<float>> balloonDrawn;
-    // Whether the balloon's lettering and its vector shapes come from copies: a copy's edges round a
-    // level apart from the same drawn glyph by glyph, so a switch repaints the balloon.
-    bool balloonLetteringCopied = false;
-    bool balloonShapesCopied = false;
     // The page background's pixels per design unit: a background of another scale is a new page.
     float pageScale = 1.0f;
     // The device pixels the stage picture's copy paints over entirely, and where the rumble picture's

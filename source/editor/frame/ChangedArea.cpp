@@ -35,9 +35,6 @@ FrameContent placedContent (PageView view, const DialReadings& dials, const Part
         frame.balloonDrawn = balloonDrawnExtent (view, letteringCopy);
         const float x = std::isfinite (view.smoothedDrive) ? juce::jlimit (0.0f, 1.0f, view.smoothedDrive) : 0.0f;
         const int stage = layout::stageFor (x);
-        const bool burst = balloonPictureFor (view, stage) == nullptr;
-        frame.balloonLetteringCopied = frame.balloonDrawn.has_value()
-                                       || (burst && letteringCopy.has_value());
         // Only the speed lines read the cover, only the rumble in front of the mascot the placement.
         if (withStagePictureCover && speedLineCount (x) > 0)
             frame.stagePictureCover = stagePictureCover (view, parts);

@@ -187,9 +187,6 @@ FrameContent RetainedFrame::contentOf (const PageView& state, const DialReadings
                            && speedLineSeed (state.smoothedDrive, lastFrame->view.frameCounter)
                                   != speedLineSeed (state.smoothedDrive, state.frameCounter);
     auto frame = placedContent (view, dials, partCopies, linesFlip, &letteringCache);
-    frame.balloonShapesCopied =
-        balloonPictureFor (view, layout::stageFor (view.smoothedDrive)) == nullptr
-        && burstBalloon.find (declarationOf (parts, CopiedPart::burstShapes).reads (view, {})) != nullptr;
     frame.pageScale = pageCache.pixelsPerUnit;
     return frame;
 }
