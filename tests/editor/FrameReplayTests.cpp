@@ -21,6 +21,7 @@
 #include <editor/drawing/SpeedLines.h>
 #include <editor/frame/DevicePictures.h>
 #include "InstalledCopies.h"
+#include "ShortDeclarations.h"
 #include <editor/frame/PanelCache.h>
 #include <editor/frame/PictureCache.h>
 #include <plugin/ParameterIds.h>
@@ -535,52 +536,6 @@ INSTANTIATE_TEST_SUITE_P (ScalesAndForms, FrameReplay,
                                      + (replay.param.pictures ? "Pictures" : "Vector");
                           });
 
-// The parts table with one line's reads replaced.
-PartTable partsReading (CopiedPart part, Reads (*reads) (const PageView&, const PartInput&))
-{
-    auto table = copiedParts();
-    for (auto& line : table)
-        if (line.part == part)
-            line.reads = reads;
-    return table;
-}
-
-// The standing figure's still parts as declared, but for the stage.
-Reads figureReadsWithoutTheStage (const PageView& view, bool front)
-{
-    const auto centre = mascotCentre (view);
-    Reads reads;
-    reads.add (centre.x).add (centre.y);
-    if (front)
-        reads.add (mascotBlinks (view));
-    return reads.add (view.designToDevice);
-}
-
-PartTable figureReadsWithoutTheStage()
-{
-    auto table = partsReading (CopiedPart::figureBehindRibbon, [] (const PageView& v, const PartInput&)
-                               { return figureReadsWithoutTheStage (v, false); });
-    for (auto& line : table)
-        if (line.part == CopiedPart::figureFrontOfRibbon)
-            line.reads = [] (const PageView& v, const PartInput&) { return figureReadsWithoutTheStage (v, true); };
-    return table;
-}
-
-// The layers as declared, but for the balloon's time: its pulse at stage 5.
-std::vector<LayerDeclaration> balloonReadsWithoutTheTime()
-{
-    auto layers = pageLayers();
-    for (auto& layer : layers)
-        if (layer.layer == PageLayer::balloon)
-            layer.reads = [] (const FrameContent& frame)
-            {
-                auto still = frame;
-                still.view.animationTime = 0.0;
-                return declarationOf (PageLayer::balloon).reads (still);
-            };
-    return layers;
-}
-
 // The replay finds what a wrong changed area leaves behind: each declared layer left out of it (with
 // the pictures, and the vector forms), and every part of it one device pixel short; a copy that
 // differs from its part by one device pixel; and a copy keyed on a declaration short of one input.
@@ -615,10 +570,10 @@ std::vector<NegativeControl> negativeControls()
                           true });
     controls.push_back ({ "FigureCopyWithALineVector", { std::nullopt, false, DefacedCopy::figureWithALine }, false });
     // A part's declaration that leaves out one input: the frame then keys its copy on too little.
-    controls.push_back ({ "FigureReadsWithoutTheStageVector", { std::nullopt, false, std::nullopt, figureReadsWithoutTheStage() },
+    controls.push_back ({ "FigureReadsWithoutTheStageVector", { std::nullopt, false, std::nullopt, brasswick::testing::figureReadsWithoutTheStage() },
                           false });
     controls.push_back (
-        { "BalloonReadsWithoutTheTimePictures", { std::nullopt, false, std::nullopt, std::nullopt, balloonReadsWithoutTheTime() },
+        { "BalloonReadsWithoutTheTimePictures", { std::nullopt, false, std::nullopt, std::nullopt, brasswick::testing::balloonReadsWithoutTheTime() },
           true });
     return controls;
 }
