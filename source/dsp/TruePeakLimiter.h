@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/CpuFeatures.h"
+#include "dsp/SlidingMinimum.h"
 #include "dsp/TruePeakDetectorRun.h"
 
 #include <cstdint>
@@ -80,7 +81,15 @@ private:
     // skipProvablyQuiet: positions whose window cannot exceed the ceiling whatever the phase
     // read 0 instead (only whether a peak exceeds the ceiling matters to the gain).
     void detectPositions (int first, int count, int numChannels, bool skipProvablyQuiet, float* peaks) const noexcept;
-    float gainFor (float peak, int readPosition) noexcept;
+    // Gains for count consecutive frames (count <= blockFrames) from their detected peaks, the
+    // first of them leaving the delay line at firstRead. Stage by stage over the frames: the
+    // quantities of each frame side by side, then the recurrences (release adaptation, envelope,
+    // window minimum; then each box sum) as short loops that do not branch on the signal.
+    // Exactly what the frame-by-frame definition gives.
+    void gainsFor (const float* peaks, int count, int firstRead, float* gains) noexcept;
+    bool gainStageIdle() const noexcept;
+    void advanceIdle (int count) noexcept;
+    void applySafetyAndStatistics (int count, int firstRead, float* gains) noexcept;
     int wrap (int position) const noexcept;
     SimdWidth detectorWidth() const noexcept;
 
@@ -97,8 +106,6 @@ private:
     int releaseIndex = -1;
     float releaseCoefficient = 0.0f;
 
-    int minimumHead = 0;
-    int minimumCount = 0;
     int boxPosition1 = 0;
     int boxPosition2 = 0;
     double boxSum1 = 0.0;
@@ -110,8 +117,8 @@ private:
     SimdWidth maxSimdWidth = SimdWidth::sixteen;
 
     // Frames in a row whose minimum, and whose first box average, were exactly 1: with an
-    // envelope at 1 and exact sums the gain stage is idle and a frame needing no reduction
-    // leaves it as it is.
+    // envelope at 1, a window of 1s and exact sums the gain stage is idle and a frame needing no
+    // reduction leaves it as it is.
     int unityMinimumRun = 0;
     int unityAverageRun = 0;
     float statisticsGain = 1.0f; // lowest gain behind blockMaxReductionDb
@@ -120,8 +127,7 @@ private:
     // window is always one contiguous span.
     std::vector<float> delayBuffer;
     std::vector<float> peakHistory;
-    std::vector<float> minimumValues;
-    std::vector<std::int64_t> minimumTimes;
+    SlidingMinimum minimum; // over the last minWindowLength envelope values
     std::vector<float> boxHistory1;
     std::vector<float> boxHistory2;
 };
