@@ -4,6 +4,6 @@ namespace brasswick
 {
 bool SlidingMinimum::nextMinimumIsOne() const noexcept
 {
-    return (phase == 0 || running == 1.0f) && suffixMinima[(std::size_t) phase + 1] == 1.0f;
+    return (phase == 0 || running == 1.0f) && suffixMinima[phase + 1] == 1.0f;
 }
 } // namespace brasswick

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstddef>
-#include <vector>
 
 namespace brasswick
 {
@@ -15,35 +13,39 @@ namespace brasswick
 class SlidingMinimum
 {
 public:
-    // Allocates for a window of at least one value.
-    void prepare (int windowLength)
+    // Floats of storage a window of windowLength needs.
+    static int storageFor (int windowLength) noexcept { return 2 * (windowLength < 1 ? 1 : windowLength) + 1; }
+
+    // Takes storageFor (windowLength) floats that outlive it (the owner's arena), then reset().
+    void prepare (int windowLength, float* storage) noexcept
     {
         length = windowLength < 1 ? 1 : windowLength;
-        values.assign ((std::size_t) length, 1.0f);
-        suffixMinima.assign ((std::size_t) length + 1, 1.0f);
+        values = storage;
+        suffixMinima = storage != nullptr ? storage + length : nullptr;
+        if (values != nullptr)
+            for (int k = 0; k < length; ++k)
+                values[k] = 1.0f;
         reset();
     }
 
     void reset() noexcept
     {
-        for (auto& v : suffixMinima)
-            v = 1.0f;
+        if (suffixMinima != nullptr)
+            for (int k = 0; k <= length; ++k)
+                suffixMinima[k] = 1.0f;
         phase = 0;
         running = 1.0f;
     }
 
-    bool isPrepared() const noexcept
-    {
-        return length >= 1 && values.size() == (std::size_t) length && suffixMinima.size() == (std::size_t) length + 1;
-    }
+    bool isPrepared() const noexcept { return values != nullptr && length >= 1; }
 
     // Pushes a value and returns the minimum of the window that ends with it.
     float push (float value) noexcept
     {
-        values[(std::size_t) phase] = value;
+        values[phase] = value;
         running = phase == 0 || value < running ? value : running;
         // suffixMinima[length] stays 1: at a segment's last value the window is that segment alone.
-        const float tail = suffixMinima[(std::size_t) phase + 1];
+        const float tail = suffixMinima[phase + 1];
         const float minimum = tail < running ? tail : running;
         if (++phase == length)
         {
@@ -62,13 +64,13 @@ private:
         float m = 1.0f;
         for (int k = length - 1; k >= 0; --k)
         {
-            m = values[(std::size_t) k] < m ? values[(std::size_t) k] : m;
-            suffixMinima[(std::size_t) k] = m;
+            m = values[k] < m ? values[k] : m;
+            suffixMinima[k] = m;
         }
     }
 
-    std::vector<float> values;       // the current segment, by phase
-    std::vector<float> suffixMinima; // of the previous segment, plus a 1 at the end
+    float* values = nullptr;       // the current segment, by phase
+    float* suffixMinima = nullptr; // of the previous segment, plus a 1 at the end
     int length = 1;
     int phase = 0;
     float running = 1.0f; // minimum of the current segment so far

@@ -51,11 +51,24 @@ void TruePeakLimiter::prepare (double newSampleRate, int numChannels)
     smoothLength1 = holdSamples / 2 + 1;
     smoothLength2 = holdSamples - smoothLength1 + 2;
 
-    delayBuffer.assign (static_cast<size_t> (channelCount) * 2u * static_cast<size_t> (ringSize), 0.0f);
-    peakHistory.assign (static_cast<size_t> (ringSize), 0.0f);
-    minimum.prepare (minWindowLength);
-    boxHistory1.assign (static_cast<size_t> (smoothLength1), 1.0f);
-    boxHistory2.assign (static_cast<size_t> (smoothLength2), 1.0f);
+    arena.clear();
+    const size_t ringFloats = 2u * static_cast<size_t> (ringSize);
+    int ringHandles[2] = { -1, -1 };
+    for (int ch = 0; ch < channelCount; ++ch)
+        ringHandles[ch] = arena.plan<float> (ringFloats);
+    const int peakHandle = arena.plan<float> (static_cast<size_t> (ringSize));
+    const int box1Handle = arena.plan<float> (static_cast<size_t> (smoothLength1));
+    const int box2Handle = arena.plan<float> (static_cast<size_t> (smoothLength2));
+    const int minimumHandle = arena.plan<float> (static_cast<size_t> (SlidingMinimum::storageFor (minWindowLength)));
+    const int scratchHandle = arena.plan<Scratch> (1);
+    arena.allocate();
+    for (int ch = 0; ch < 2; ++ch)
+        rings[ch] = ch < channelCount ? arena.span<float> (ringHandles[ch], ringFloats) : ArenaSpan<float> {};
+    peakHistory = arena.span<float> (peakHandle, static_cast<size_t> (ringSize));
+    boxHistory1 = arena.span<float> (box1Handle, static_cast<size_t> (smoothLength1));
+    boxHistory2 = arena.span<float> (box2Handle, static_cast<size_t> (smoothLength2));
+    minimum.prepare (minWindowLength, arena.get<float> (minimumHandle));
+    scratch = new (arena.get<Scratch> (scratchHandle)) Scratch;
 
     ceiling = std::pow (10.0f, -0.02f);
     reductionCoefficient = static_cast<float> (std::exp (-1.0 / (sampleRate * 0.2)));
@@ -74,8 +87,9 @@ bool TruePeakLimiter::isPrepared() const noexcept
 {
     return ringSize >= numTaps && channelCount >= 1 && channelCount <= 2
            && smoothLength1 > 0 && smoothLength2 > 0 && minWindowLength > 0
-           && delayBuffer.size() == static_cast<size_t> (channelCount) * 2u * static_cast<size_t> (ringSize)
-           && peakHistory.size() == static_cast<size_t> (ringSize)
+           && rings[0].size() == 2u * static_cast<size_t> (ringSize)
+           && (channelCount < 2 || rings[1].size() == 2u * static_cast<size_t> (ringSize))
+           && peakHistory.size() == static_cast<size_t> (ringSize) && scratch != nullptr
            && minimum.isPrepared()
            && boxHistory1.size() == static_cast<size_t> (smoothLength1)
            && boxHistory2.size() == static_cast<size_t> (smoothLength2);
@@ -83,7 +97,8 @@ bool TruePeakLimiter::isPrepared() const noexcept
 
 void TruePeakLimiter::reset() noexcept
 {
-    std::fill (delayBuffer.begin(), delayBuffer.end(), 0.0f);
+    for (const auto& ring : rings)
+        std::fill (ring.begin(), ring.end(), 0.0f);
     std::fill (peakHistory.begin(), peakHistory.end(), 0.0f);
     resetEnvelope();
     writePosition = 0;
@@ -215,7 +230,6 @@ SimdWidth TruePeakLimiter::detectorWidth() const noexcept
 
 void TruePeakLimiter::detectPositions (int first, int count, int numChannels, bool skipProvablyQuiet, float* peaks) const noexcept
 {
-    const size_t stride = 2u * static_cast<size_t> (ringSize);
     // Each channel's ring is stored twice in a row, so the windows of up to blockFrames
     // consecutive positions (plus a vector's over-read) are one contiguous span.
     const int start = wrap (first - tapCentre);
@@ -235,7 +249,7 @@ void TruePeakLimiter::detectPositions (int first, int count, int numChannels, bo
             float largest = 0.0f;
             for (int ch = 0; ch < numChannels; ++ch)
             {
-                const float* ring = delayBuffer.data() + static_cast<size_t> (ch) * stride;
+                const float* ring = rings[ch].data();
                 const int length = n + numTaps - 1;
 #if BRASSWICK_AVX512_KERNELS
                 if (width == SimdWidth::sixteen)
@@ -260,7 +274,7 @@ void TruePeakLimiter::detectPositions (int first, int count, int numChannels, bo
 
         for (int ch = 0; ch < numChannels; ++ch)
         {
-            const float* ring = delayBuffer.data() + static_cast<size_t> (ch) * stride;
+            const float* ring = rings[ch].data();
             switch (width)
             {
 #if BRASSWICK_AVX512_KERNELS
@@ -301,8 +315,6 @@ void TruePeakLimiter::processBlock (float* const* channels, int numChannels, int
         return;
 
     const int n = std::min (numChannels, channelCount);
-    const size_t stride = 2u * static_cast<size_t> (ringSize);
-
     for (int done = 0; done < numFrames; done += blockFrames)
     {
         const int count = std::min (blockFrames, numFrames - done);
@@ -311,7 +323,7 @@ void TruePeakLimiter::processBlock (float* const* channels, int numChannels, int
         // the oldest frame still to be output or read by the detector is further back.
         for (int ch = 0; ch < channelCount; ++ch)
         {
-            float* ring = delayBuffer.data() + static_cast<size_t> (ch) * stride;
+            float* ring = rings[ch].data();
             for (int i = 0, position = writePosition; i < count; ++i)
             {
                 const float x = ch < n ? finiteOr (channels[ch][done + i], 0.0f) : 0.0f;
@@ -323,7 +335,7 @@ void TruePeakLimiter::processBlock (float* const* channels, int numChannels, int
 
         // 2. Detect around the positions whose 32 following frames are now in the ring.
         const int firstDetected = wrap (writePosition - 32);
-        float peaks[blockFrames];
+        float* __restrict peaks = scratch->peaks;
         detectPositions (firstDetected, count, n, true, peaks);
         for (int i = 0, position = firstDetected; i < count; ++i)
         {
@@ -333,12 +345,12 @@ void TruePeakLimiter::processBlock (float* const* channels, int numChannels, int
 
         // 3. Gains, then the output.
         const int firstRead = wrap (writePosition - lookaheadSamples);
-        float gains[blockFrames];
+        float* __restrict gains = scratch->gains;
         gainsFor (peaks, count, firstRead, gains);
         // Each ring is stored twice in a row, so the frames leaving now are one contiguous span.
         for (int ch = 0; ch < n; ++ch)
         {
-            const float* leaving = delayBuffer.data() + static_cast<size_t> (ch) * stride + static_cast<size_t> (firstRead);
+            const float* leaving = rings[ch].data() + firstRead;
             float* out = channels[ch] + done;
             for (int i = 0; i < count; ++i)
                 out[i] = finiteOr (gains[i] * leaving[i], 0.0f);
@@ -360,7 +372,7 @@ inline int roundHalfUp (float x) noexcept
 // Steps a box filter's running sum over count values: sums[i] is the sum after value i. The
 // re-sum (recomputing the sum from the history) follows value resumAt, when that is in range, and
 // counts from the next value on.
-inline void boxSums (const float* in, int count, std::vector<float>& history, int& position, double& sum, int resumAt,
+inline void boxSums (const float* in, int count, const ArenaSpan<float>& history, int& position, double& sum, int resumAt,
                      double* sums) noexcept
 {
     const int length = static_cast<int> (history.size());
@@ -431,7 +443,7 @@ void TruePeakLimiter::advanceIdle (int count) noexcept
 void TruePeakLimiter::gainsFor (const float* peaks, int count, int firstRead, float* gains) noexcept
 {
     // Gain each peak needs (a quiet position asks for none: ceiling / ceiling is exactly 1).
-    float needed[blockFrames];
+    float* __restrict needed = scratch->needed;
     bool noneNeeded = true;
     for (int i = 0; i < count; ++i)
     {
@@ -450,7 +462,7 @@ void TruePeakLimiter::gainsFor (const float* peaks, int count, int firstRead, fl
     }
 
     // Reduction each frame asks for, in dB. Peaks held over several frames ask for the same.
-    float neededDb[blockFrames];
+    float* __restrict neededDb = scratch->neededDb;
     float lastNeeded = -1.0f, lastDb = 0.0f;
     for (int i = 0; i < count; ++i)
     {
@@ -469,9 +481,9 @@ void TruePeakLimiter::gainsFor (const float* peaks, int count, int firstRead, fl
     // Release adaptation and envelope (two recurrences side by side), then the window minimum.
     // Release from 35 ms when idle up to 179 ms under sustained heavy reduction; instant attack,
     // exponential release.
-    float minima[blockFrames];
+    float* __restrict minima = scratch->minima;
     {
-        float target[blockFrames];
+        float* __restrict target = scratch->target;
         for (int i = 0; i < count; ++i)
             target[i] = selectClampUnit (needed[i]);
         const float rise = 1.0f - reductionCoefficient;
@@ -499,8 +511,8 @@ void TruePeakLimiter::gainsFor (const float* peaks, int count, int firstRead, fl
 
     // Two box filters whose combined length is the hold window, with running double sums (the
     // divisions side by side once the sums are known).
-    double sums[blockFrames];
-    float averages[blockFrames];
+    double* __restrict sums = scratch->sums;
+    float* __restrict averages = scratch->averages;
     boxSums (minima, count, boxHistory1, boxPosition1, boxSum1, resumAt, sums);
     for (int i = 0; i < count; ++i)
         averages[i] = static_cast<float> (sums[i] / smoothLength1);
@@ -527,7 +539,7 @@ void TruePeakLimiter::gainsFor (const float* peaks, int count, int firstRead, fl
 void TruePeakLimiter::applySafetyAndStatistics (int count, int firstRead, float* gains) noexcept
 {
     // Safety stage: the frame leaving now must not exceed the ceiling whatever the envelope did.
-    float safe[blockFrames];
+    float* __restrict safe = scratch->safe;
     for (int i = 0, position = firstRead; i < count; ++i)
     {
         const float outgoingPeak = finiteOr (peakHistory[static_cast<size_t> (position)], 0.0f);

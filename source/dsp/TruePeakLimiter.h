@@ -3,9 +3,9 @@
 #include "dsp/CpuFeatures.h"
 #include "dsp/SlidingMinimum.h"
 #include "dsp/TruePeakDetectorRun.h"
+#include "dsp/WorkArena.h"
 
 #include <cstdint>
-#include <vector>
 
 namespace brasswick
 {
@@ -123,12 +123,30 @@ private:
     int unityAverageRun = 0;
     float statisticsGain = 1.0f; // lowest gain behind blockMaxReductionDb
 
-    // Each channel's ring is stored twice in a row (2 x ringSize), so the detector's 64-sample
-    // window is always one contiguous span.
-    std::vector<float> delayBuffer;
-    std::vector<float> peakHistory;
+    // Per-block working arrays (peaks, gains and the gain stage's stages), in the arena with the
+    // rest rather than on the stack, whose place modulo a page differs from process to process.
+    struct Scratch
+    {
+        alignas (64) float peaks[blockFrames];
+        alignas (64) float gains[blockFrames];
+        alignas (64) float needed[blockFrames];
+        alignas (64) float neededDb[blockFrames];
+        alignas (64) float target[blockFrames];
+        alignas (64) float minima[blockFrames];
+        alignas (64) float averages[blockFrames];
+        alignas (64) float safe[blockFrames];
+        alignas (64) double sums[blockFrames];
+    };
+
+    // Everything below lives in one arena allocated by prepare, each buffer on a cache line of its
+    // own and at its own place modulo a page (WorkArena.h). Each channel's ring is stored twice in
+    // a row (2 x ringSize), so the detector's 64-sample window is always one contiguous span.
+    WorkArena arena;
+    ArenaSpan<float> rings[2];
+    ArenaSpan<float> peakHistory;
+    ArenaSpan<float> boxHistory1;
+    ArenaSpan<float> boxHistory2;
+    Scratch* scratch = nullptr;
     SlidingMinimum minimum; // over the last minWindowLength envelope values
-    std::vector<float> boxHistory1;
-    std::vector<float> boxHistory2;
 };
 } // namespace brasswick
