@@ -1,6 +1,7 @@
 #include "dsp/DriveEngine.h"
 
 #include "dsp/DriveEngineShaper.h"
+#include "dsp/DriveEngineShaperRun.h"
 
 #include "dsp/GainLaw.h"
 #include "dsp/ParameterRanges.h"
@@ -142,7 +143,9 @@ void DriveEngine::allocateWorkBuffers()
         for (int ch = 0; ch < 2; ++ch)
             handles[b][ch] = arena.plan<float> ((size_t) lengths[b]);
     const int voicingHandle = arena.plan<DriveVoicing> ((size_t) maxBlockSize);
+    const int shaperHandle = arena.plan<shaperrun::Scratch> (1);
     arena.allocate();
+    shaperScratch = new (arena.get<shaperrun::Scratch> (shaperHandle)) shaperrun::Scratch;
 
     for (int b = 0; b < 5; ++b)
     {
@@ -434,7 +437,7 @@ void DriveEngine::shapeOversampled (int length, int numChannels) noexcept
             ++last;
         const int runEnd = std::min (upLength, (last + 1) * factor);
         float* run[2] = { data[0] + j, channels > 1 ? data[1] + j : nullptr };
-        shapeFrameRun (core, run, channels, runEnd - j, voicing, maxSimdWidth);
+        shapeFrameRun (core, run, channels, runEnd - j, voicing, maxSimdWidth, *shaperScratch);
         j = runEnd;
     }
 }

@@ -17,6 +17,11 @@
 
 namespace brasswick
 {
+namespace shaperrun
+{
+struct Scratch;
+}
+
 // The editor reads what the audio thread publishes without either side ever waiting.
 static_assert (std::atomic<float>::is_always_lock_free, "published levels must be lock-free");
 static_assert (std::atomic<std::uint64_t>::is_always_lock_free, "clip counters must be lock-free");
@@ -120,6 +125,7 @@ public:
 
     SimdWidth maxSimdWidth = SimdWidth::sixteen;
     WorkArena arena; // the memory the work buffers above refer to
+    shaperrun::Scratch* shaperScratch = nullptr; // the shaper's working arrays, in the arena
 
     bool lastBlockBypassed = false;
     bool crossfadePrimed = false;
