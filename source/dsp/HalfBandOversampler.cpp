@@ -213,7 +213,7 @@ void HalfBandOversampler::initProcessing (int maxSamples)
 {
     maxBlock = std::max (1, maxSamples);
     const size_t up = (size_t) maxBlock << state.stages;
-    arena.clear();
+    arena.clear (12); // slots 12-15, beside the engine's 0-11 (DriveEngine.cpp)
     const int handles[] = { arena.plan<float> (up), arena.plan<float> (up), arena.plan<float> ((size_t) maxBlock),
                             arena.plan<float> ((size_t) maxBlock) };
     arena.allocate();

@@ -51,7 +51,7 @@ void TruePeakLimiter::prepare (double newSampleRate, int numChannels)
     smoothLength1 = holdSamples / 2 + 1;
     smoothLength2 = holdSamples - smoothLength1 + 2;
 
-    arena.clear();
+    arena.clear (16); // slots 16-22, beside the engine's and the oversampler's (DriveEngine.cpp)
     const size_t ringFloats = 2u * static_cast<size_t> (ringSize);
     int ringHandles[2] = { -1, -1 };
     for (int ch = 0; ch < channelCount; ++ch)

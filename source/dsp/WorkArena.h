@@ -24,8 +24,8 @@ struct ArenaSpan
 
 // Working buffers and state arrays of one part of the engine in one allocation, made at prepare.
 // The allocation starts on a 4096-byte page, every buffer on a 64-byte cache line, and buffer k
-// starts at offset slot (k) within its page: 256-byte steps, so the first sixteen buffers lie at
-// least 256 bytes apart modulo 4096 (the next sixteen fall halfway between). Buffers walked
+// starts at offset slot (k) within its page: 256-byte steps, so sixteen buffers lie at least 256
+// bytes apart modulo 4096 (the next sixteen slots fall halfway between). Buffers walked
 // together at the same index therefore never alias modulo 4096 (the processor cannot mistake a
 // load from one for a store to another), no vector load of a buffer's start splits a line, and the
 // layout is the same in every process, wherever the heap puts things.
@@ -39,12 +39,14 @@ public:
     static constexpr std::size_t pageBytes = 4096;
     static constexpr std::size_t slotBytes = 256;
 
-    // Forgets the plan and releases the memory.
-    void clear()
+    // Forgets the plan and releases the memory. Buffer k of the new plan takes slot firstSlot + k,
+    // so arenas whose buffers are walked together can keep to slots of their own.
+    void clear (int firstSlot = 0)
     {
         spans.clear();
         memory.reset();
         totalBytes = 0;
+        slotBase = firstSlot < 0 ? 0 : static_cast<std::size_t> (firstSlot);
     }
 
     // Plans a buffer of count elements (at least one); returns its handle for get().
@@ -54,7 +56,7 @@ public:
         static_assert (alignof (T) <= lineBytes, "a buffer is aligned to a cache line");
         const std::size_t index = spans.size();
         std::size_t offset = (totalBytes + lineBytes - 1) / lineBytes * lineBytes;
-        const std::size_t slot = slotOffset (index);
+        const std::size_t slot = slotOffset (slotBase + index);
         offset += (slot + pageBytes - offset % pageBytes) % pageBytes;
         spans.push_back (offset);
         totalBytes = offset + (count > 0 ? count : 1) * sizeof (T);
@@ -101,6 +103,7 @@ private:
 
     std::vector<std::size_t> spans; // byte offset of each planned buffer
     std::size_t totalBytes = 0;
+    std::size_t slotBase = 0;
     std::unique_ptr<std::byte[], PageDelete> memory;
 };
 } // namespace brasswick

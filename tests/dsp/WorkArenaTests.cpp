@@ -1,9 +1,11 @@
+#include "dsp/DriveEngine.h"
 #include "dsp/WorkArena.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 namespace brasswick
@@ -52,6 +54,55 @@ TEST (WorkArena, BuffersAreAlignedApartModuloAPageAndDisjoint)
         EXPECT_EQ (*std::max_element (p, p + floats[i]), 0.0f);
         std::fill (p, p + floats[i], 1.0f);
     }
+}
+
+// The engine, the oversampler and the limiter keep to slots of their own: 0-11, 12-15, 16-22.
+TEST (WorkArena, ArenasStartingAtTheirOwnSlotsDoNotMeet)
+{
+    const int firstSlots[] = { 0, 12, 16 };
+    const int counts[] = { 12, 4, 7 };
+    WorkArena arenas[3];
+    std::vector<std::uintptr_t> starts;
+    for (int a = 0; a < 3; ++a)
+    {
+        arenas[a].clear (firstSlots[a]);
+        std::vector<int> handles;
+        for (int k = 0; k < counts[a]; ++k)
+            handles.push_back (arenas[a].plan<float> (1000 + 37 * (size_t) k));
+        arenas[a].allocate();
+        for (int h : handles)
+            starts.push_back (address (arenas[a].get<float> (h)));
+    }
+    for (size_t i = 0; i < starts.size(); ++i)
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_GE (pageDistance (starts[i], starts[j]), 128u) << "buffers " << j << " and " << i;
+}
+
+// The engine's buffers that are walked together, wherever the heap put them: each on a line of its
+// own and at its own place in the page.
+TEST (WorkArena, EngineBuffersSitApartInThePage)
+{
+    for (const double rate : { 44100.0, 96000.0 })
+        for (const int block : { 32, 512, 4096 })
+        {
+            SCOPED_TRACE (testing::Message() << rate << " Hz, blocks of " << block);
+            DriveEngine engine;
+            engine.prepare (rate, block, 2);
+            const void* buffers[] = { engine.chunkBuffer.getReadPointer (0),    engine.chunkBuffer.getReadPointer (1),
+                                      engine.dryBlock.getReadPointer (0),       engine.dryBlock.getReadPointer (1),
+                                      engine.alignedBlock.getReadPointer (0),   engine.alignedBlock.getReadPointer (1),
+                                      engine.dryDelayLine.getReadPointer (0),   engine.dryDelayLine.getReadPointer (1),
+                                      engine.alignDelayLine.getReadPointer (0), engine.alignDelayLine.getReadPointer (1),
+                                      engine.voicingBuffer.data(),              engine.oversampler->getOversampledChannel (0),
+                                      engine.oversampler->getOversampledChannel (1) };
+            for (size_t i = 0; i < std::size (buffers); ++i)
+            {
+                ASSERT_NE (buffers[i], nullptr);
+                EXPECT_EQ (address (buffers[i]) % WorkArena::lineBytes, 0u) << "buffer " << i;
+                for (size_t j = 0; j < i; ++j)
+                    EXPECT_GE (pageDistance (address (buffers[i]), address (buffers[j])), 128u) << "buffers " << j << " and " << i;
+            }
+        }
 }
 
 TEST (WorkArena, HandlesOutsideThePlanGiveNothing)
