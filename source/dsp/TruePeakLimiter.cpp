@@ -16,6 +16,7 @@ namespace
 constexpr std::int64_t resumInterval = 262144;
 constexpr float maxNeededReductionDb = 6.0f;
 constexpr int runCap = 1 << 30;
+constexpr int quietCheckHoldOff = 3; // blocks detected without the quiet check after a loud one
 
 inline float finiteOr (float x, float fallback) noexcept
 {
@@ -109,6 +110,7 @@ void TruePeakLimiter::reset() noexcept
     blockMaxReductionDb = 0.0f;
     safetyClampCount = 0;
     statisticsGain = 1.0f;
+    quietChecksHeldOff = 0;
 }
 
 void TruePeakLimiter::resetEnvelope() noexcept
@@ -228,7 +230,7 @@ SimdWidth TruePeakLimiter::detectorWidth() const noexcept
     return usableSimdWidth (maxSimdWidth);
 }
 
-void TruePeakLimiter::detectPositions (int first, int count, int numChannels, bool skipProvablyQuiet, float* peaks) const noexcept
+int TruePeakLimiter::detectPositions (int first, int count, int numChannels, bool skipProvablyQuiet, float* peaks) const noexcept
 {
     // Each channel's ring is stored twice in a row, so the windows of up to blockFrames
     // consecutive positions (plus a vector's over-read) are one contiguous span.
@@ -238,6 +240,7 @@ void TruePeakLimiter::detectPositions (int first, int count, int numChannels, bo
     // Positions detected (and proved quiet) together: one vector's worth. The grouping changes no
     // result: a position read as 0 is one whose peak is under the ceiling, which asks for no gain.
     const int group = width == SimdWidth::sixteen ? 16 : 8;
+    int loudGroups = 0;
     for (int j = 0; j < count; j += group)
     {
         const int n = std::min (group, count - j);
@@ -270,6 +273,7 @@ void TruePeakLimiter::detectPositions (int first, int count, int numChannels, bo
             }
             if (largest * quietBoundGain <= ceiling)
                 continue;
+            ++loudGroups;
         }
 
         for (int ch = 0; ch < numChannels; ++ch)
@@ -290,6 +294,7 @@ void TruePeakLimiter::detectPositions (int first, int count, int numChannels, bo
             }
         }
     }
+    return loudGroups;
 }
 
 float TruePeakLimiter::detectTruePeak (int position, int numChannels) const noexcept
@@ -336,7 +341,11 @@ void TruePeakLimiter::processBlock (float* const* channels, int numChannels, int
         // 2. Detect around the positions whose 32 following frames are now in the ring.
         const int firstDetected = wrap (writePosition - 32);
         float* __restrict peaks = scratch->peaks;
-        detectPositions (firstDetected, count, n, true, peaks);
+        // A loud signal stays loud for a while: after a block whose windows could not all be
+        // proved quiet, the next few go straight to the detector, which reads the same peaks.
+        const bool checkQuiet = quietChecksHeldOff == 0;
+        const int loudGroups = detectPositions (firstDetected, count, n, checkQuiet, peaks);
+        quietChecksHeldOff = checkQuiet ? (loudGroups > 0 ? quietCheckHoldOff : 0) : quietChecksHeldOff - 1;
         for (int i = 0, position = firstDetected; i < count; ++i)
         {
             peakHistory[static_cast<size_t> (position)] = peaks[i];
@@ -466,6 +475,13 @@ void TruePeakLimiter::gainsFor (const float* peaks, int count, int firstRead, fl
     float lastNeeded = -1.0f, lastDb = 0.0f;
     for (int i = 0; i < count; ++i)
     {
+        // At most half the gain is 1 / g >= 2, whose 20 log10 is over 6.02 dB whatever the last
+        // bit of log10f: the clamp's 6 dB.
+        if (needed[i] <= 0.5f)
+        {
+            neededDb[i] = maxNeededReductionDb;
+            continue;
+        }
         if (needed[i] < 1.0f && needed[i] != lastNeeded)
         {
             lastNeeded = needed[i];

@@ -79,8 +79,9 @@ public:
 private:
     // Peaks of count consecutive positions from a ring position on (count <= blockFrames).
     // skipProvablyQuiet: positions whose window cannot exceed the ceiling whatever the phase
-    // read 0 instead (only whether a peak exceeds the ceiling matters to the gain).
-    void detectPositions (int first, int count, int numChannels, bool skipProvablyQuiet, float* peaks) const noexcept;
+    // read 0 instead (only whether a peak exceeds the ceiling matters to the gain). Returns how
+    // many groups of positions that check could not prove quiet.
+    int detectPositions (int first, int count, int numChannels, bool skipProvablyQuiet, float* peaks) const noexcept;
     // Gains for count consecutive frames (count <= blockFrames) from their detected peaks, the
     // first of them leaving the delay line at firstRead. Stage by stage over the frames: the
     // quantities of each frame side by side, then the recurrences (release adaptation, envelope,
@@ -112,6 +113,7 @@ private:
     double boxSum2 = 0.0;
 
     bool tapsReady = false;
+    int quietChecksHeldOff = 0; // blocks left to detect without the quiet check
     // A window whose largest magnitude times this is under the ceiling cannot read over it.
     float quietBoundGain = 4.0f;
     SimdWidth maxSimdWidth = SimdWidth::sixteen;
