@@ -6,8 +6,8 @@
 //   before (as a window keeps its pixels), with the editor's caches;
 // - the whole page through the editor's paint(), which the partial image must equal;
 // - the straightforward full repaint: no caches but the pictures resampled to the device sizes the
-//   frame copies them at, prepared afresh for this frame. It must equal the whole page, except inside
-//   copies composited in one piece (below).
+//   frame copies them at, prepared afresh for this frame. It must equal the whole page exactly: a part
+//   the frame copies is drawn in one piece (editor/drawing/OnePiece.h), and its copy is that piece.
 // Negative controls replay the run with one kind of layer left out of the changed area, or with
 // every changed rectangle one device pixel short, and must find stale pixels.
 
@@ -176,32 +176,15 @@ std::vector<Event> recording (float displayScale, float otherDisplayScale)
     return events;
 }
 
-// Copies of layers with see-through edges (the standing vector figure's still parts and the vector
-// balloon over the moving aura, lettering) are blended in one piece: an edge pixel blended once
-// rounds a level or two from its parts blended one after the other.
-constexpr int compositedLevels = 2;
-
 struct Mismatch
 {
-    int count = 0;     // pixels beyond the allowed levels
-    int nearCount = 0; // pixels within them, but not equal
-    juce::Point<int> firstNear { -1, -1 };
+    int count = 0;
     juce::Point<int> first { -1, -1 };
     juce::String firstColours;
-
-    void add (int x, int y, juce::Colour expected, juce::Colour actual)
-    {
-        if (count++ == 0)
-        {
-            first = { x, y };
-            firstColours = expected.toDisplayString (false) + " expected, " + actual.toDisplayString (false);
-        }
-    }
 };
 
-// Exact, except within levels inside the given areas.
-Mismatch compare (const juce::Image& expected, const juce::Image& actual, const juce::RectangleList<int>& areas,
-                  int levels)
+// Exact: every pixel, no levels allowed.
+Mismatch compare (const juce::Image& expected, const juce::Image& actual)
 {
     Mismatch mismatch;
     const juce::Image::BitmapData e (expected, juce::Image::BitmapData::readOnly);
@@ -214,46 +197,16 @@ Mismatch compare (const juce::Image& expected, const juce::Image& actual, const 
         for (int x = 0; x < e.width; ++x)
         {
             const auto want = e.getPixelColour (x, y), got = a.getPixelColour (x, y);
-            const int distance = brasswick::testing::channelDistance (want, got);
-            if (distance == 0)
+            if (want == got)
                 continue;
-            if (distance <= levels && areas.containsPoint ({ x, y }))
+            if (mismatch.count++ == 0)
             {
-                if (mismatch.nearCount++ == 0)
-                    mismatch.firstNear = { x, y };
+                mismatch.first = { x, y };
+                mismatch.firstColours = want.toDisplayString (false) + " expected, " + got.toDisplayString (false);
             }
-            else
-                mismatch.add (x, y, want, got);
         }
     }
     return mismatch;
-}
-
-// Where copies composited in one piece land this frame, in device pixels, a pixel grown.
-juce::RectangleList<int> compositedAreas (const BrasswickAudioProcessorEditor& editor,
-                                          const juce::AffineTransform& toDevice)
-{
-    juce::RectangleList<int> areas;
-    auto view = editor.currentPageView();
-    view.designToDevice = toDevice;
-    const auto& frame = editor.getRetainedFrame();
-    if (const auto* copies = frame.getStillFigureCache().find (view))
-        for (const auto* copy : { &copies->behindRibbon, &copies->frontOfRibbon })
-            areas.add (copy->image.image.getBounds().translated (copy->position.x, copy->position.y).expanded (1));
-    if (const auto* copy = frame.getBurstBalloonCache().find (view))
-        areas.add (copy->image.image.getBounds().translated (copy->position.x, copy->position.y).expanded (1));
-    // The dials painted into images of their own: JUCE rasterises a path a level apart here and there
-    // in an image of another size.
-    for (const auto& [centre, control] :
-         { std::pair { layout::inputDialCentre, 3 }, std::pair { layout::outputDialCentre, 4 } })
-        areas.add (dialExtent (centre).transformedBy (toDevice).getSmallestIntegerContainer());
-    std::vector<Lettering> letterings { balloonLettering (view) };
-    for (const auto meter : { layout::inputMeterBounds, layout::outputMeterBounds })
-        letterings.push_back (clipWarningLettering (view, meter));
-    for (const auto& lettering : letterings)
-        if (const auto copied = editor.getLetteringCache().deviceArea (lettering, toDevice))
-            areas.add (copied->expanded (1));
-    return areas;
 }
 
 // The pictures of this frame resampled afresh to the device sizes the frame copies them at (those
@@ -277,12 +230,51 @@ void preparePictures (DevicePictures& copies, const PageView& view, const Device
         prepare (view.pictures->rumblePicture, full.rumblePicture, layout::rumbleBounds);
 }
 
+// A copy spoiled in the cache's own pixels (an image shares them), once it is there.
+enum class DefacedCopy
+{
+    letteringOnePixelRight, // the balloon's lettering moved by one device pixel inside its copy
+    figureWithALine         // one device pixel of ink across the standing figure's front parts
+};
+
 // What the replay breaks on purpose.
 struct Fault
 {
     std::optional<PageLayer> dropped; // left out of the changed area
     bool oneDevicePixelShort = false; // every changed rectangle
+    std::optional<DefacedCopy> defaced;
 };
+
+// Spoils the copy the fault names if the editor holds one for this frame; true when it did.
+bool deface (const BrasswickAudioProcessorEditor& editor, const PageView& placed, DefacedCopy how)
+{
+    const auto spoil = [how] (juce::Image image)
+    {
+        if (! image.isValid())
+            return;
+        if (how == DefacedCopy::letteringOnePixelRight)
+        {
+            image.moveImageSection (1, 0, 0, 0, image.getWidth() - 1, image.getHeight());
+            return;
+        }
+        juce::Graphics g (image);
+        g.setColour (juce::Colours::black);
+        g.fillRect (0, image.getHeight() / 2, image.getWidth(), 1);
+    };
+    const PlannedCopy* copy = nullptr;
+    if (how == DefacedCopy::letteringOnePixelRight)
+    {
+        if (const auto* painted = editor.getLetteringCache().find (balloonLettering (placed), placed.designToDevice))
+            copy = &painted->image;
+    }
+    else if (const auto* copies = editor.getRetainedFrame().getStillFigureCache().find (placed))
+        copy = &copies->frontOfRibbon.image;
+    if (copy == nullptr)
+        return false;
+    spoil (copy->image);
+    spoil (copy->opaqueTwin); // opaque tiles are copied from it
+    return true;
+}
 
 struct ReplayResult
 {
@@ -290,7 +282,7 @@ struct ReplayResult
     juce::String firstPartialWrong, firstStraightWrong;
     int partialFrames = 0, stillFrames = 0, cachedLetteringFrames = 0, copiedFigureFrames = 0, speedLinePanelFrames = 0,
         copiedBalloonFrames = 0, panelAroundPictureFrames = 0, meterColumnFrames = 0, hiddenFrames = 0,
-        framesAtOtherScale = 0;
+        framesAtOtherScale = 0, defacedCopies = 0;
     std::set<PageLayer> layersSeen;
 };
 
@@ -389,6 +381,12 @@ ReplayResult replayRun (const Replay& replay, const Fault& fault = {})
 
         const auto toDevice =
             pageTransform ((float) editor.getWidth(), (float) editor.getHeight()).scaled (window.displayScale);
+        if (fault.defaced && result.defacedCopies == 0)
+        {
+            auto placed = editor.currentPageView();
+            placed.designToDevice = toDevice;
+            result.defacedCopies += deface (editor, placed, *fault.defaced) ? 1 : 0;
+        }
         result.cachedLetteringFrames +=
             editor.getLetteringCache().find (balloonLettering (editor.currentPageView()), toDevice) != nullptr ? 1 : 0;
 
@@ -439,7 +437,7 @@ ReplayResult replayRun (const Replay& replay, const Fault& fault = {})
         auto whole = blankFrame (deviceSize().x, deviceSize().y);
         paintInto (whole, nullptr);
         // Exact: not a level apart anywhere (our JUCE clips an edge table without dropping its points).
-        const auto partial = compare (whole, pixels, {}, 0);
+        const auto partial = compare (whole, pixels);
         if (partial.count > 0)
         {
             if (result.partialFramesWrong++ == 0)
@@ -481,11 +479,9 @@ ReplayResult replayRun (const Replay& replay, const Fault& fault = {})
                            != nullptr
                 ? 1
                 : 0;
-        // The frame a resize or a new display scale exposes is painted before a tick has prepared
-        // anything for it; the straightforward page is compared from the next frame on.
-        if (exposed)
-            continue;
-        const auto straight = compare (paintStraight(), whole, compositedAreas (editor, toDevice), compositedLevels);
+        // Every frame, the exposed ones too: a resize or a new display scale off screen is taken at
+        // once and painted by the tick's caches (or plainly where they have nothing for it).
+        const auto straight = compare (paintStraight(), whole);
         if (straight.count > 0 && result.straightFramesWrong++ == 0)
             result.firstStraightWrong = where + ": " + juce::String (straight.count) + " pixels, first at "
                                         + straight.first.toString() + ": " + straight.firstColours;
@@ -538,7 +534,8 @@ INSTANTIATE_TEST_SUITE_P (ScalesAndForms, FrameReplay,
                           });
 
 // The replay finds what a wrong changed area leaves behind: each declared layer left out of it (with
-// the pictures, and the vector forms), and every part of it one device pixel short.
+// the pictures, and the vector forms), and every part of it one device pixel short; and a copy that
+// differs from its part by one device pixel.
 struct NegativeControl
 {
     std::string name;
@@ -564,6 +561,11 @@ std::vector<NegativeControl> negativeControls()
     }
     controls.push_back ({ "OneDevicePixelShortPictures", { std::nullopt, true }, true });
     controls.push_back ({ "OneDevicePixelShortVector", { std::nullopt, true }, false });
+    // A copy that strays from its part: found by the cached-against-straightforward comparison.
+    controls.push_back ({ "LetteringCopyOneDevicePixelOffPictures",
+                          { std::nullopt, false, DefacedCopy::letteringOnePixelRight },
+                          true });
+    controls.push_back ({ "FigureCopyWithALineVector", { std::nullopt, false, DefacedCopy::figureWithALine }, false });
     return controls;
 }
 
@@ -577,6 +579,12 @@ TEST_P (FrameReplayNegativeControl, FindsStalePixels)
     const auto run = replayRun ({ 1.0f, 1.5f, control.pictures }, control.fault);
     if (control.fault.dropped)
         ASSERT_TRUE (run.layersSeen.count (*control.fault.dropped) > 0) << "the run never changes that layer";
+    if (control.fault.defaced)
+    {
+        ASSERT_EQ (run.defacedCopies, 1) << "the run never held that copy";
+        EXPECT_GT (run.straightFramesWrong, 0);
+        return;
+    }
     EXPECT_GT (run.partialFramesWrong, 0);
 }
 

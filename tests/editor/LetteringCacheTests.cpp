@@ -11,8 +11,8 @@
 #include <cmath>
 
 // The balloon's lettering copied from device-pixel images instead of stroked glyph by glyph: the
-// copy must show the same pixels, be found wherever the lettering moves by whole pixels, never be
-// mistaken for another size, scale, caption or fraction of a pixel, and stay within its budget.
+// copy must show exactly the pixels the lettering drawn without it shows, never be mistaken for
+// another size, place, scale or caption (not even a hair apart), and stay within its budget.
 
 namespace
 {
@@ -80,9 +80,6 @@ int inkedPixels (const juce::Image& image)
     return n;
 }
 
-// Compositing a copy rounds each channel on its own, a level or two from painting layer on layer.
-constexpr int compositingLevels = 2;
-
 TEST (LetteringCache, CopyShowsTheLetteringItStandsFor)
 {
     struct Case
@@ -108,22 +105,17 @@ TEST (LetteringCache, CopyShowsTheLetteringItStandsFor)
         const auto direct = paint (lettering, c.designToDevice, nullptr);
         const auto copied = paint (lettering, c.designToDevice, &cache);
         ASSERT_GT (inkedPixels (direct), 1000);
-        EXPECT_EQ (differingPixels (direct, copied, compositingLevels), 0);
+        EXPECT_EQ (differingPixels (direct, copied), 0);
     }
 }
 
-TEST (LetteringCache, FoundWhereverTheLetteringMovesButOnlyForTheSameLettering)
+TEST (LetteringCache, FoundOnlyForTheSameLetteringInTheSamePlace)
 {
     const auto scale = juce::AffineTransform::scale (1.5f);
     LetteringCache cache;
     ASSERT_TRUE (cache.prepare (shout ({ 100.0f, 70.0f }), scale));
     EXPECT_FALSE (cache.prepare (shout ({ 100.0f, 70.0f }), scale)) << "painted twice";
-
-    // The same lettering whole pixels away (the pulse brings a balloon's lines back to their places)
-    // is the same copy, landing where the glyphs would.
-    const auto moved = shout ({ 140.0f, 96.0f });
-    ASSERT_NE (cache.find (moved, scale), nullptr);
-    EXPECT_EQ (differingPixels (paint (moved, scale, nullptr), paint (moved, scale, &cache), compositingLevels), 0);
+    ASSERT_NE (cache.find (shout ({ 100.0f, 70.0f }), scale), nullptr);
 
     auto otherText = shout ({ 100.0f, 70.0f });
     otherText.lines[1].text = "MAX!";
@@ -131,12 +123,15 @@ TEST (LetteringCache, FoundWhereverTheLetteringMovesButOnlyForTheSameLettering)
     otherStyle.lines[0].style.seed += 1;
     auto otherPitch = shout ({ 100.0f, 70.0f });
     otherPitch.lines[1].centre.y += 0.5f;
+    // Glyphs elsewhere are other path coordinates, whose edges may round apart: painted for their place.
     const std::pair<const char*, Lettering> others[] = {
         { "another beat step", shout ({ 100.0f, 70.0f }, 40.5f) },
+        { "a font a hair larger", shout ({ 100.0f, 70.0f }, std::nextafter (40.0f, 41.0f)) },
         { "another caption", otherText },
         { "another jitter", otherStyle },
         { "another line pitch", otherPitch },
         { "another fraction of a pixel", shout ({ 100.2f, 70.0f }) },
+        { "whole pixels away", shout ({ 140.0f, 96.0f }) },
     };
     for (const auto& other : others)
     {
@@ -144,6 +139,7 @@ TEST (LetteringCache, FoundWhereverTheLetteringMovesButOnlyForTheSameLettering)
         EXPECT_EQ (cache.find (other.second, scale), nullptr);
     }
     EXPECT_EQ (cache.find (shout ({ 100.0f, 70.0f }), juce::AffineTransform::scale (2.0f)), nullptr) << "another scale";
+    EXPECT_EQ (cache.find (shout ({ 100.0f, 70.0f }), scale.translated (1.0f, 0.0f)), nullptr) << "another placement";
 }
 
 TEST (LetteringCache, KeepsTheMostRecentlyUsedWithinItsBudget)

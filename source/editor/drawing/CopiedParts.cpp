@@ -1,6 +1,11 @@
 #include "editor/drawing/CopiedParts.h"
 
 #include "editor/assets/Pictures.h"
+#include "editor/drawing/BurstShapes.h"
+#include "editor/drawing/Mascot.h"
+#include "editor/drawing/PageLayout.h"
+
+#include <cmath>
 
 namespace brasswick
 {
@@ -22,8 +27,43 @@ ScopedPartCopies::~ScopedPartCopies()
 
 void drawPart (juce::Graphics& g, const PageView& view, CopiedPart part, const std::function<void()>& draw)
 {
-    if (installed == nullptr || ! installed->drawCopy (g, view, part))
+    if (installed != nullptr && installed->drawCopy (g, view, part))
+        return;
+    if (const auto piece = partPiece (view, part); piece.image.isValid())
+        drawPiece (g, view.designToDevice, piece);
+    else
         draw();
+}
+
+Piece partPiece (const PageView& view, CopiedPart part)
+{
+    const auto& toDevice = view.designToDevice;
+    switch (part)
+    {
+        case CopiedPart::figureBehindRibbon:
+        case CopiedPart::figureFrontOfRibbon:
+        {
+            if (! figureStandsStill (view))
+                return {};
+            const auto layer = part == CopiedPart::figureBehindRibbon ? StillFigureLayer::behindRibbon
+                                                                      : StillFigureLayer::frontOfRibbon;
+            // Clipped to the panel as drawMascot clips the figure.
+            const auto panel = layout::mascotPanel.toNearestInt();
+            return paintPiece (toDevice, pieceAreaOf (panel.toFloat(), toDevice),
+                               [&] (juce::Graphics& g)
+                               {
+                                   g.reduceClipRegion (panel);
+                                   drawStillFigureLayer (g, view, layer);
+                               });
+        }
+        case CopiedPart::burstShapes:
+        {
+            const float x = std::isfinite (view.smoothedDrive) ? juce::jlimit (0.0f, 1.0f, view.smoothedDrive) : 0.0f;
+            return paintPiece (toDevice, pieceAreaOf (burstShapesExtent (x), toDevice),
+                               [x] (juce::Graphics& g) { drawBurstShapes (g, x); });
+        }
+    }
+    return {};
 }
 
 void drawPicture (juce::Graphics& g, const PageView& view, const juce::Image& picture, juce::Rectangle<float> dest,
@@ -47,7 +87,11 @@ std::vector<juce::Rectangle<int>> deviceCover (const PageView& view, const juce:
 
 void drawLettering (juce::Graphics& g, const PageView& view, const Lettering& lettering)
 {
-    if (installed == nullptr || ! installed->drawLetteringCopy (g, view, lettering))
+    if (installed != nullptr && installed->drawLetteringCopy (g, view, lettering))
+        return;
+    if (const auto piece = letteringPiece (lettering, view.designToDevice); piece.image.isValid())
+        drawPiece (g, view.designToDevice, piece);
+    else
         drawLettering (g, lettering);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/drawing/Lettering.h"
+#include "editor/drawing/OnePiece.h"
 #include "editor/drawing/PageView.h"
 
 #include <functional>
@@ -86,8 +87,15 @@ private:
     const PartCopies* previous;
 };
 
-// The part, from the frame's copy if it has one, else by draw.
+// The part, from the frame's copy if it has one, else painted in one piece (partPiece), or by draw
+// while it has no piece.
 void drawPart (juce::Graphics& g, const PageView& view, CopiedPart part, const std::function<void()>& draw);
+
+// The part painted in one piece on the page that view.designToDevice places (see OnePiece.h): what
+// drawPart blends where the frame has no copy, and what a copy keeps. Invalid while the part cannot
+// be copied (the figure's parts while it does not stand still): drawPart then draws its shapes one
+// after the other.
+Piece partPiece (const PageView& view, CopiedPart part);
 
 // Draws a picture into dest: the frame's copy on whole device pixels (its centre moves by at most half
 // a pixel) when it has one of the right size, otherwise stretched into place.
@@ -103,7 +111,7 @@ std::optional<juce::Rectangle<int>> devicePlacement (const PageView& view, const
 std::vector<juce::Rectangle<int>> deviceCover (const PageView& view, const juce::Image& picture,
                                                juce::Rectangle<float> dest);
 
-// The lettering, from the frame's copy if it has one, else glyph by glyph.
+// The lettering, from the frame's copy if it has one, else painted in one piece (letteringPiece).
 void drawLettering (juce::Graphics& g, const PageView& view, const Lettering& lettering);
 
 // make (view), or what the frame remembers of it.

@@ -39,14 +39,11 @@ juce::Point<float> onAngle (juce::Point<float> centre, float angle, float radius
 {
     return { centre.x + radius * std::sin (angle), centre.y - radius * std::cos (angle) };
 }
-} // namespace
 
-void drawGainDial (juce::Graphics& g, const PageView& view, juce::Point<float> centre,
-                   std::optional<DialReading> reading, bool active)
+// Face, ticks, pointer and plate, one after the other.
+void drawDialShapes (juce::Graphics& g, const PageView& view, juce::Point<float> centre, DialReading reading,
+                     bool active)
 {
-    if (! reading.has_value())
-        return;
-
     const float r = active ? heldDialRadius : dialRadius;
     const float cx = centre.x, cy = centre.y;
 
@@ -67,7 +64,7 @@ void drawGainDial (juce::Graphics& g, const PageView& view, juce::Point<float> c
         g.drawLine ({ inner, outer }, (i == 0 || i == 5 || i == 10) ? 3.5f : 2.5f);
     }
 
-    const float theta = dialPointerAngle (reading->normalised);
+    const float theta = dialPointerAngle (reading.normalised);
     const float c = std::cos (theta), s = std::sin (theta);
     const auto tip = onAngle (centre, theta, r - 6.0f);
     juce::Path needle;
@@ -96,7 +93,22 @@ void drawGainDial (juce::Graphics& g, const PageView& view, juce::Point<float> c
 
     g.setColour (palette::ink);
     g.setFont (labelFontOf (view, 14.0f));
-    g.drawText (dialValueText (reading->decibels), plateBounds, juce::Justification::centred, true);
+    g.drawText (dialValueText (reading.decibels), plateBounds, juce::Justification::centred, true);
+}
+} // namespace
+
+void drawGainDial (juce::Graphics& g, const PageView& view, juce::Point<float> centre,
+                   std::optional<DialReading> reading, bool active)
+{
+    drawPiece (g, view.designToDevice, dialPiece (view, centre, reading, active));
+}
+
+Piece dialPiece (const PageView& view, juce::Point<float> centre, std::optional<DialReading> reading, bool active)
+{
+    if (! reading.has_value())
+        return {};
+    return paintPiece (view.designToDevice, pieceAreaOf (dialExtent (centre), view.designToDevice),
+                       [&] (juce::Graphics& g) { drawDialShapes (g, view, centre, *reading, active); });
 }
 
 juce::Rectangle<float> dialExtent (juce::Point<float> centre)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/drawing/OnePiece.h"
 #include "editor/drawing/PageView.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -40,9 +41,14 @@ juce::Rectangle<float> dialExtent (juce::Point<float> centre);
 bool dialChanged (const std::optional<DialReading>& before, const std::optional<DialReading>& after, bool heldBefore,
                   bool heldAfter);
 
-// The IN or OUT dial with its value plate; draws nothing without a reading.
+// The IN or OUT dial with its value plate, in one piece (dialPiece); draws nothing without a reading.
 void drawGainDial (juce::Graphics& g, const PageView& view, juce::Point<float> centre,
                    std::optional<DialReading> reading, bool active);
+
+// The dial painted in one piece over dialExtent on the page that view.designToDevice places (see
+// OnePiece.h): what drawGainDial blends, and what the frame's copy of the dial holds over the page.
+// Invalid without a reading.
+Piece dialPiece (const PageView& view, juce::Point<float> centre, std::optional<DialReading> reading, bool active);
 
 void drawGainDial (juce::Graphics& g, const PageView& view, juce::Point<float> centre,
                    const juce::AudioParameterFloat* parameter, bool active);

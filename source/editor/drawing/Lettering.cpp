@@ -59,18 +59,52 @@ void drawLettering (juce::Graphics& g, const Lettering& lettering)
         drawComicText (g, line.text, lettering.font, line.centre, line.style);
 }
 
-juce::Rectangle<float> letteringExtent (const Lettering& lettering)
+namespace
+{
+struct LaidOutLine
+{
+    std::vector<juce::Path> glyphs;
+    const ComicTextStyle* style;
+};
+
+std::vector<LaidOutLine> layOut (const Lettering& lettering)
+{
+    std::vector<LaidOutLine> lines;
+    for (const auto& line : lettering.lines)
+        lines.push_back ({ comicGlyphPaths (line.text, lettering.font, line.centre, line.style), &line.style });
+    return lines;
+}
+
+juce::Rectangle<float> extentOf (const std::vector<LaidOutLine>& lines)
 {
     juce::Rectangle<float> extent;
-    for (const auto& line : lettering.lines)
+    for (const auto& line : lines)
     {
-        const float reach = 0.5f * juce::jmax (line.style.haloWidth, line.style.outlineWidth) + 1.0f;
-        for (const auto& glyph : comicGlyphPaths (line.text, lettering.font, line.centre, line.style))
+        const float reach = 0.5f * juce::jmax (line.style->haloWidth, line.style->outlineWidth) + 1.0f;
+        for (const auto& glyph : line.glyphs)
         {
             const auto r = glyph.getBounds().expanded (reach);
             extent = extent.isEmpty() ? r : extent.getUnion (r);
         }
     }
     return extent;
+}
+} // namespace
+
+juce::Rectangle<float> letteringExtent (const Lettering& lettering)
+{
+    return extentOf (layOut (lettering));
+}
+
+Piece letteringPiece (const Lettering& lettering, const juce::AffineTransform& designToDevice)
+{
+    // Laid out once for the extent and the painting alike: drawLettering's glyphs.
+    const auto lines = layOut (lettering);
+    return paintPiece (designToDevice, pieceAreaOf (extentOf (lines), designToDevice),
+                       [&lines] (juce::Graphics& g)
+                       {
+                           for (const auto& line : lines)
+                               paintComicGlyphs (g, line.glyphs, *line.style);
+                       });
 }
 } // namespace brasswick

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/drawing/ComicPrimitives.h"
+#include "editor/drawing/OnePiece.h"
 
 #include <vector>
 
@@ -34,4 +35,8 @@ void drawLettering (juce::Graphics& g, const Lettering& lettering);
 // What the lettering can touch in design space: its glyphs grown by half the widest stroke and a unit
 // for the antialiased edge; empty without glyphs.
 juce::Rectangle<float> letteringExtent (const Lettering& lettering);
+
+// The lettering painted in one piece over letteringExtent on a page placed by designToDevice (see
+// OnePiece.h); invalid without glyphs.
+Piece letteringPiece (const Lettering& lettering, const juce::AffineTransform& designToDevice);
 } // namespace brasswick

@@ -1,6 +1,6 @@
 #include "editor/frame/BurstBalloonCache.h"
 
-#include "editor/drawing/BurstShapes.h"
+#include "editor/drawing/CopiedParts.h"
 #include "editor/drawing/PageLayout.h"
 #include "editor/drawing/SpeechBalloon.h"
 
@@ -22,19 +22,13 @@ bool BurstBalloonCache::prepare (const PageView& view)
         || view.designToDevice.isSingularity() || find (view) != nullptr)
         return false;
 
-    const auto area =
-        burstShapesExtent (x).transformedBy (view.designToDevice).getSmallestIntegerContainer().expanded (1);
-    juce::Image image (juce::Image::ARGB, juce::jmax (1, area.getWidth()), juce::jmax (1, area.getHeight()), true,
-                       juce::SoftwareImageType());
-    {
-        juce::Graphics g (image);
-        g.addTransform (
-            view.designToDevice.translated (static_cast<float> (-area.getX()), static_cast<float> (-area.getY())));
-        drawBurstShapes (g, x);
-    }
+    // The shapes' piece as drawPart paints it.
+    auto piece = partPiece (view, CopiedPart::burstShapes);
+    if (! piece.image.isValid())
+        return false;
     drive = x;
     designToDevice = view.designToDevice;
-    copy = Copy { planCopy (image), area.getPosition() };
+    copy = Copy { planCopy (piece.image), piece.position };
     return true;
 }
 

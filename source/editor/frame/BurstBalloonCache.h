@@ -9,8 +9,9 @@
 namespace brasswick
 {
 // The vector balloon's shapes (the burst, its tail and, above 90 %, the black star behind) painted
-// once into a device-pixel image while the drive holds, so a frame copies them over the moving figure
-// instead of filling and stroking their outlines again. The lettering has a cache of its own.
+// once into a device-pixel image while the drive holds (their piece, as drawPart paints it), so a
+// frame copies them over the moving figure instead of filling and stroking their outlines again. The
+// lettering has a cache of its own.
 // Prepared by the editor's timer; only read while painting.
 class BurstBalloonCache
 {
@@ -25,8 +26,7 @@ public:
     const Copy* find (const PageView& view) const;
 
     // Paints the copy when the vector balloon shows and the cache has none for this frame; true
-    // when it did (the frame before drew the shapes themselves, and the copy's edges may round a
-    // level apart).
+    // when it did.
     bool prepare (const PageView& view);
 
     void clear() { copy.reset(); }

@@ -1,6 +1,5 @@
 #include "editor/frame/DialCache.h"
 
-#include "editor/frame/ChangedArea.h"
 #include "editor/drawing/PageLayout.h"
 
 namespace brasswick
@@ -34,16 +33,18 @@ void DialCache::prepare (const PageView& view, juce::Point<float> centre, const 
     const auto& d = view.designToDevice;
     if (! framed.isValid() || d.isSingularity() || find (centre, reading, active, d) != nullptr)
         return;
-    const auto area =
-        dialExtent (centre).transformedBy (d).getSmallestIntegerContainer().getIntersection (framed.getBounds());
+    // The dial's piece as drawGainDial paints it, blended over the framed page as the frame blends it.
+    const auto piece = dialPiece (view, centre, reading, active);
+    if (! piece.image.isValid())
+        return;
+    const auto area = (piece.image.getBounds() + piece.position).getIntersection (framed.getBounds());
     if (area.isEmpty())
         return;
 
     auto image = framed.getClippedImage (area).createCopy();
     {
         juce::Graphics g (image);
-        g.addTransform (d.translated (static_cast<float> (-area.getX()), static_cast<float> (-area.getY())));
-        drawGainDial (g, view, centre, reading, active);
+        g.drawImageAt (piece.image, piece.position.x - area.getX(), piece.position.y - area.getY());
     }
     dials[slotOf (centre)] = Dial { centre, reading, active, d, { std::move (image), area.getPosition() } };
 }
@@ -56,10 +57,8 @@ bool drawCachedDial (juce::Graphics& g, const DialCache& cache, const PageView& 
     const auto* painted = cache.find (centre, *reading, active, view.designToDevice);
     if (painted == nullptr)
         return false;
-    juce::Graphics::ScopedSaveState state (g);
-    g.addTransform (view.designToDevice.inverted());
-    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    g.drawImageAt (painted->image, painted->position.x, painted->position.y);
+    // Opaque: copied onto its device pixels.
+    drawPiece (g, view.designToDevice, painted->image, painted->position);
     return true;
 }
 } // namespace brasswick

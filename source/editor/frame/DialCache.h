@@ -8,9 +8,10 @@
 
 namespace brasswick
 {
-// Each dial with its plate painted once over a copy of the framed page, in whole device pixels, so a
-// frame copies it instead of drawing the face, ticks, pointer and plate again. Nothing else is drawn
-// where a dial lies, so the copy holds exactly the frame's pixels. Prepared by the editor's timer
+// Each dial with its plate (its piece, as drawGainDial paints it) blended once over a copy of the
+// framed page, in whole device pixels, so a frame copies it instead of drawing the face, ticks,
+// pointer and plate again. Nothing else is drawn where a dial lies, so the copy holds exactly the
+// frame's pixels. Prepared by the editor's timer
 // whenever a reading, the held dial or the page's placement changes; only read while painting.
 class DialCache
 {

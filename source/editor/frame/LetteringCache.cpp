@@ -1,7 +1,7 @@
 #include "editor/frame/LetteringCache.h"
 
 #include <cmath>
-#include <limits>
+#include <cstring>
 
 #include <algorithm>
 
@@ -9,10 +9,16 @@ namespace brasswick
 {
 namespace
 {
-std::int64_t step (float value, float stepsPerUnit)
+// The value itself, bit for bit (both zeros alike): a copy stands for exactly the lettering it was
+// painted from. Glyphs a hair apart, or at another whole pixel, are other path coordinates, and the
+// renderer may round their edges a level apart.
+std::int64_t exactly (float value)
 {
-    return std::isfinite (value) ? static_cast<std::int64_t> (std::llround (static_cast<double> (value) * stepsPerUnit))
-                                 : std::numeric_limits<std::int64_t>::min();
+    if (value == 0.0f)
+        value = 0.0f;
+    std::uint32_t bits = 0;
+    std::memcpy (&bits, &value, sizeof bits);
+    return static_cast<std::int64_t> (bits);
 }
 
 size_t bytesOf (const juce::Image& image)
@@ -51,26 +57,17 @@ LetteringCache::Key LetteringCache::keyOf (const Lettering& lettering, const juc
     key.texts.add (lettering.font.getTypefaceName());
     key.texts.add (lettering.font.getTypefaceStyle());
     auto& n = key.numbers;
-    for (float m : { d.mat00, d.mat01, d.mat10, d.mat11 })
-        n.push_back (step (m, 1.0e5f));
-    // Where inside its pixel the lettering lies: the copy is painted there, not moved.
-    if (! lettering.lines.empty())
-    {
-        const auto anchor = anchorOf (lettering, d);
-        n.push_back (step (anchor.x - std::floor (anchor.x), 1000.0f));
-        n.push_back (step (anchor.y - std::floor (anchor.y), 1000.0f));
-    }
-    n.push_back (step (lettering.font.getHeight(), 1000.0f));
-    n.push_back (step (lettering.font.getHorizontalScale(), 1.0e4f));
-    const auto first = lettering.lines.empty() ? juce::Point<float>() : lettering.lines.front().centre;
+    for (float m : { d.mat00, d.mat01, d.mat02, d.mat10, d.mat11, d.mat12 })
+        n.push_back (exactly (m));
+    n.push_back (exactly (lettering.font.getHeight()));
+    n.push_back (exactly (lettering.font.getHorizontalScale()));
     for (const auto& line : lettering.lines)
     {
         const auto& s = line.style;
         key.texts.add (line.text);
-        n.insert (n.end(), { step (line.centre.x - first.x, 1000.0f), step (line.centre.y - first.y, 1000.0f),
-                             step (s.rotationJitterDegrees, 1000.0f), step (s.scaleJitter, 1.0e4f),
-                             step (s.liftJitter, 1000.0f), s.seed, s.fill.getARGB(), s.outline.getARGB(),
-                             step (s.outlineWidth, 1000.0f), s.halo.getARGB(), step (s.haloWidth, 1000.0f) });
+        n.insert (n.end(), { exactly (line.centre.x), exactly (line.centre.y), exactly (s.rotationJitterDegrees),
+                             exactly (s.scaleJitter), exactly (s.liftJitter), s.seed, s.fill.getARGB(),
+                             s.outline.getARGB(), exactly (s.outlineWidth), s.halo.getARGB(), exactly (s.haloWidth) });
     }
     return key;
 }
@@ -111,21 +108,13 @@ bool LetteringCache::prepare (const Lettering& lettering, const juce::AffineTran
         return false;
     }
 
-    // Painted at its own fraction of a pixel: the copy lands exactly where the glyphs would.
+    // Painted as drawLettering paints it where the frame has no copy, at its own fraction of a pixel:
+    // the copy is those pixels.
     const auto anchor = anchorOf (lettering, designToDevice);
-    const auto area =
-        letteringExtent (lettering).transformedBy (designToDevice).getSmallestIntegerContainer().expanded (1);
-    if (area.isEmpty())
+    auto piece = letteringPiece (lettering, designToDevice);
+    if (! piece.image.isValid())
         return false;
-
-    juce::Image image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true, juce::SoftwareImageType());
-    {
-        juce::Graphics g (image);
-        g.addTransform (
-            designToDevice.translated (static_cast<float> (-area.getX()), static_cast<float> (-area.getY())));
-        drawLettering (g, lettering);
-    }
-    Painted copy { planCopy (image), wholePixels (anchor) - area.getPosition() };
+    Painted copy { planCopy (piece.image), wholePixels (anchor) - piece.position };
     ++painted;
 
     // The least recently used go first; one lettering too big for the budget is still kept alone.

@@ -10,10 +10,11 @@
 
 namespace brasswick
 {
-// Lettering painted once into device-pixel images, so a frame copies it instead of stroking and
-// filling every glyph again. The beat and the pulse repeat a few sizes and places (the timer steps the
-// time by whole frames), so each is painted once, at its own fraction of a pixel. Prepared by the editor's timer, only
-// read while painting; the most recently used are kept within a memory budget.
+// Lettering painted once into device-pixel images (its piece, as drawLettering paints it), so a frame
+// copies it instead of stroking and filling every glyph again. The beat and the pulse repeat a few
+// sizes and places exactly (the timer steps the time by whole frames), so each is painted once.
+// Prepared by the editor's timer, only read while painting; the most recently used are kept within a
+// memory budget.
 class LetteringCache
 {
 public:
@@ -23,8 +24,7 @@ public:
         juce::Point<int> anchor; // the pixel of image in which the first line's centre lies
     };
 
-    // The lettering painted for pages placed with this scale and rotation, at the same fraction of a
-    // pixel, or null.
+    // The copy of exactly this lettering on a page placed exactly so, or null.
     const Painted* find (const Lettering& lettering, const juce::AffineTransform& designToDevice) const;
 
     // The device pixels the cached copy covers when drawn for this lettering, or nothing when the
@@ -32,8 +32,7 @@ public:
     std::optional<juce::Rectangle<int>> deviceArea (const Lettering& lettering,
                                                     const juce::AffineTransform& designToDevice) const;
 
-    // Makes sure find has an answer, painting the lettering when it has none; true when it did (a
-    // frame before drew it glyph by glyph, and the copy's edges may round a level apart).
+    // Makes sure find has an answer, painting the lettering when it has none; true when it did.
     bool prepare (const Lettering& lettering, const juce::AffineTransform& designToDevice);
 
     // The lettering make gives for this view, kept for as long as mayDiffer says that a later view's
@@ -62,8 +61,8 @@ public:
     static constexpr size_t maxBytes = size_t { 32 } << 20;
 
 private:
-    // The lettering without its whole-pixel place: texts, font, styles, the lines' offsets from the
-    // first, the page's scale and the first line's fraction of a pixel, in fixed steps far below a pixel.
+    // Everything the lettering's pixels depend on, bit for bit: texts, font, styles, the lines' places
+    // and the page's placement.
     struct Key
     {
         juce::StringArray texts;

@@ -93,6 +93,28 @@ void RetainedFrame::prepareCaches (const PageView& state, const DialReadings& di
     const float x = state.smoothedDrive;
     const bool driveHeld = lastFrame && juce::exactlyEqual (x, lastFrame->view.smoothedDrive);
 
+    // The balloon grows while held and pulses at stage 5: each of its few sizes is resampled once.
+    // First: the cached panel below draws the stage picture from its device copy, as the frame does.
+    if (pictures != nullptr && framePictures != nullptr)
+    {
+        const auto which = (size_t) (layout::stageFor (x) >= 4 ? 1 : 0);
+        const auto size = deviceSizeOf (view, pictureBalloonBounds (view));
+        devicePictures.prepare (framePictures->balloonPictures[which], pictures->balloonPictures[which],
+                                size.getWidth(), size.getHeight());
+        // The stage picture (drawn whole while the drive moves) and the rumble in front at stage 5:
+        // their tiles sorted once, so clear ones are skipped and opaque ones copied plainly.
+        const auto stage = (size_t) layout::stageFor (x);
+        const auto figure = deviceSizeOf (view, pictureBounds ((int) stage));
+        devicePictures.prepare (framePictures->stagePictures[stage], pictures->stagePictures[stage], figure.getWidth(),
+                                figure.getHeight());
+        if (stage >= 4)
+        {
+            const auto rumble = deviceSizeOf (view, layout::rumbleBounds);
+            devicePictures.prepare (framePictures->rumblePicture, pictures->rumblePicture, rumble.getWidth(),
+                                    rumble.getHeight());
+        }
+    }
+
     // A drive that held still for a tick gets its panel painted once (each speed-line layout); under
     // the moving vector figure, its speed lines.
     const int seed = speedLineSeed (x, state.frameCounter);
@@ -123,27 +145,6 @@ void RetainedFrame::prepareCaches (const PageView& state, const DialReadings& di
         if (dials.output)
             dialCache.prepare (view, layout::outputDialCentre, *dials.output, state.activeControl == 4,
                                pageCache.framed);
-    }
-
-    // The balloon grows while held and pulses at stage 5: each of its few sizes is resampled once.
-    if (pictures != nullptr && framePictures != nullptr)
-    {
-        const auto which = (size_t) (layout::stageFor (x) >= 4 ? 1 : 0);
-        const auto size = deviceSizeOf (view, pictureBalloonBounds (view));
-        devicePictures.prepare (framePictures->balloonPictures[which], pictures->balloonPictures[which],
-                                size.getWidth(), size.getHeight());
-        // The stage picture (drawn whole while the drive moves) and the rumble in front at stage 5:
-        // their tiles sorted once, so clear ones are skipped and opaque ones copied plainly.
-        const auto stage = (size_t) layout::stageFor (x);
-        const auto figure = deviceSizeOf (view, pictureBounds ((int) stage));
-        devicePictures.prepare (framePictures->stagePictures[stage], pictures->stagePictures[stage], figure.getWidth(),
-                                figure.getHeight());
-        if (stage >= 4)
-        {
-            const auto rumble = deviceSizeOf (view, layout::rumbleBounds);
-            devicePictures.prepare (framePictures->rumblePicture, pictures->rumblePicture, rumble.getWidth(),
-                                    rumble.getHeight());
-        }
     }
 
     // The lettering of a drive that held still for a tick: the beat and pulse repeat a few sizes.

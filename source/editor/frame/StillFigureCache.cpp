@@ -1,5 +1,6 @@
 #include "editor/frame/StillFigureCache.h"
 
+#include "editor/drawing/CopiedParts.h"
 #include "editor/drawing/Mascot.h"
 #include "editor/drawing/PageLayout.h"
 
@@ -29,23 +30,14 @@ juce::Rectangle<int> paintedBounds (const juce::Image& image)
     return { left, top, right - left + 1, bottom - top + 1 };
 }
 
-StillFigureCache::Copy paintLayer (const PageView& view, StillFigureLayer layer)
+// The part's piece as drawPart paints it, cut to its painted pixels.
+StillFigureCache::Copy copyOf (const PageView& view, CopiedPart part)
 {
-    // Clipped to the panel as drawMascot clips the figure.
-    const auto panel = layout::mascotPanel.toNearestInt();
-    const auto area = panel.toFloat().transformedBy (view.designToDevice).getSmallestIntegerContainer();
-    juce::Image image (juce::Image::ARGB, juce::jmax (1, area.getWidth()), juce::jmax (1, area.getHeight()), true,
-                       juce::SoftwareImageType());
-    {
-        juce::Graphics g (image);
-        g.addTransform (
-            view.designToDevice.translated (static_cast<float> (-area.getX()), static_cast<float> (-area.getY())));
-        g.reduceClipRegion (panel);
-        drawStillFigureLayer (g, view, layer);
-    }
-    // Only the painted part.
-    const auto painted = paintedBounds (image);
-    return { planCopy (image.getClippedImage (painted).createCopy()), area.getPosition() + painted.getPosition() };
+    const auto piece = partPiece (view, part);
+    if (! piece.image.isValid())
+        return {};
+    const auto painted = paintedBounds (piece.image);
+    return { planCopy (piece.image.getClippedImage (painted).createCopy()), piece.position + painted.getPosition() };
 }
 } // namespace
 
@@ -63,9 +55,8 @@ void StillFigureCache::prepare (const PageView& view)
         return;
     stage = layout::stageFor (view.smoothedDrive);
     designToDevice = view.designToDevice;
-    copies = Copies { paintLayer (view, StillFigureLayer::behindRibbon),
-                      paintLayer (view, StillFigureLayer::frontOfRibbon),
-                      {} };
+    copies =
+        Copies { copyOf (view, CopiedPart::figureBehindRibbon), copyOf (view, CopiedPart::figureFrontOfRibbon), {} };
     // A few large blocks: each excluded rectangle costs the aura's fill a pass over its rows.
     for (const auto& r : largestOpaqueRectangles (copies->behindRibbon.image, 3, 6))
         copies->covered.push_back (r + copies->behindRibbon.position);

@@ -9,8 +9,9 @@
 namespace brasswick
 {
 // The standing vector figure's still parts (behind and in front of its ribbon) painted once into
-// device-pixel images at their own place on the page, so a frame copies them between the moving
-// aura, ribbon, drops and fist. Prepared by the editor's timer; only read while painting.
+// device-pixel images at their own place on the page (their pieces, as drawPart paints them), so a
+// frame copies them between the moving aura, ribbon, drops and fist. Prepared by the editor's timer;
+// only read while painting.
 class StillFigureCache
 {
 public:
