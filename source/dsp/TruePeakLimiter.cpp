@@ -413,11 +413,13 @@ inline float selectClampUnit (float x) noexcept
     return x > 1.0f ? 1.0f : x;
 }
 
+// The run of 1s that values extend (or start after their last value that is not 1).
 inline int countUnityRun (const float* values, int count, int run) noexcept
 {
+    int last = -1; // the last value that is not 1
     for (int i = 0; i < count; ++i)
-        run = values[i] == 1.0f ? std::min (run + 1, runCap) : 0;
-    return run;
+        last = values[i] != 1.0f ? i : last;
+    return last < 0 ? std::min (run + count, runCap) : count - 1 - last;
 }
 } // namespace
 
