@@ -8,7 +8,8 @@
 // each case's ratio to JUCE's oversampler, the hot case against the typical one, and each block
 // size against blocks of 512; then one "case:" line per figure for benchmarks/case-processes.sh,
 // which runs this in several fresh processes and summarises them. BM_Placement moves the host's
-// buffers, the heap and the stack under the typical case, to show whether placement matters.
+// buffers, the heap and the stack under the typical case, to show whether placement matters, and
+// prints the spread of its figures.
 //
 //   brasswick_case_bench --benchmark_filter='BM_Case|BM_JuceOversampler' --benchmark_repetitions=3 \
 //       --benchmark_enable_random_interleaving=true
@@ -173,6 +174,9 @@ BENCHMARK (BM_Placement)
     ->Args ({ 0, 1024, 4000, 0 })->Args ({ 0, 1024, 70000, 0 })->Args ({ 0, 1024, 200000, 0 })
     ->Args ({ 0, 1024, 0, 256 })->Args ({ 0, 1024, 0, 512 })->Args ({ 0, 1024, 0, 1024 })->Args ({ 0, 1024, 0, 1536 })
     ->Args ({ 0, 1024, 0, 2048 })->Args ({ 0, 1024, 0, 2560 })->Args ({ 0, 1024, 0, 3072 })->Args ({ 0, 1024, 0, 3584 })
+    // The stack of a fresh process starts anywhere in a page in steps of 16 bytes.
+    ->Args ({ 0, 1024, 0, 16 })->Args ({ 0, 1024, 0, 48 })->Args ({ 0, 1024, 0, 80 })->Args ({ 0, 1024, 0, 144 })
+    ->Args ({ 0, 1024, 0, 1040 })->Args ({ 0, 1024, 0, 2064 })->Args ({ 0, 1024, 0, 3088 })->Args ({ 0, 1024, 0, 4080 })
     ->Unit (benchmark::kMicrosecond);
 
 void registerAll()
@@ -229,6 +233,7 @@ public:
                              block, os, ns[0], ns[1], ns[2], ns[0] / os, ns[1] / os, ns[2] / os, ns[2] / ns[0],
                              ns[0] / at512[0], ns[1] / at512[1], ns[2] / at512[2]);
             }
+        printPlacementSpread();
         for (int rate : rates)
             for (int block : blockSizes)
             {
@@ -239,6 +244,42 @@ public:
     }
 
 private:
+    // Lowest and highest median over the placements, per kind of move (the host's buffers, the
+    // heap, the stack) and over all of them.
+    void printPlacementSpread() const
+    {
+        struct Range
+        {
+            double low = 1e300, high = 0.0;
+            void add (double v) { low = std::min (low, v), high = std::max (high, v); }
+        };
+        Range host, heap, stack, all;
+        for (const auto& [key, values] : samples)
+        {
+            if (key.rfind ("BM_Placement/", 0) != 0)
+                continue;
+            int offset = 0, gap = 0, heapBytes = 0, stackBytes = 0;
+            if (std::sscanf (key.c_str(), "BM_Placement/offset:%d/gap:%d/heap:%d/stack:%d", &offset, &gap, &heapBytes,
+                             &stackBytes) != 4)
+                continue;
+            const double ns = median (key);
+            all.add (ns);
+            if (heapBytes == 0 && stackBytes == 0)
+                host.add (ns);
+            if (heapBytes != 0 || (offset == 0 && gap == 1024 && stackBytes == 0))
+                heap.add (ns);
+            if (stackBytes != 0 || (offset == 0 && gap == 1024 && heapBytes == 0))
+                stack.add (ns);
+        }
+        if (all.high <= 0.0)
+            return;
+        std::printf ("\nplacement, ns per stereo frame (medians): lowest - highest, spread\n");
+        const std::pair<const char*, Range> rows[] = { { "host buffers", host }, { "heap", heap }, { "stack", stack }, { "all", all } };
+        for (const auto& [name, r] : rows)
+            if (r.high > 0.0)
+                std::printf ("placement: %-12s %7.1f - %7.1f  %5.1f%%\n", name, r.low, r.high, 100.0 * (r.high / r.low - 1.0));
+    }
+
     static std::string floorKey (int rate, int block)
     {
         return "BM_JuceOversampler/rate:" + std::to_string (rate) + "/block:" + std::to_string (block);

@@ -102,7 +102,8 @@ void limiterProcessBlockStereo (benchmark::State& state)
 }
 BENCHMARK (limiterProcessBlockStereo)
     ->ArgNames ({ "level", "lanes" })
-    ->Args ({ -20, 8 })->Args ({ -20, 16 })->Args ({ -6, 16 })->Args ({ 6, 4 })->Args ({ 6, 8 })->Args ({ 6, 16 });
+    ->Args ({ -20, 4 })->Args ({ -20, 8 })->Args ({ -20, 16 })->Args ({ -6, 4 })->Args ({ -6, 8 })->Args ({ -6, 16 })
+    ->Args ({ 6, 4 })->Args ({ 6, 8 })->Args ({ 6, 16 });
 
 // One iteration = 512 stereo host-rate frames through the processed path's low-pass.
 void guardLowPassStereo (benchmark::State& state)

@@ -1,6 +1,7 @@
 #include "dsp/DriveEngine.h"
 
 #include "dsp/DriveEngineShaper.h"
+#include "dsp/DriveEngineShaperRun.h"
 
 #include "dsp/GainLaw.h"
 #include "dsp/HostRateSteps.h"
@@ -114,11 +115,7 @@ void DriveEngine::prepare (double sampleRate, int maximumExpectedSamplesPerBlock
     limiter.prepare (currentSampleRate, numProcessChannels);
     totalLatency = limiter.lookaheadSamples + processedPathLatency;
 
-    voicingBuffer.assign ((size_t) maxBlockSize, DriveVoicing {});
-    dryBlock.setSize (2, maxBlockSize, false, false, true);
-    alignedBlock.setSize (2, maxBlockSize, false, false, true);
-    dryDelayLine.setSize (2, std::max (1, totalLatency), false, false, true);
-    alignDelayLine.setSize (2, std::max (1, processedPathLatency), false, false, true);
+    allocateWorkBuffers();
 
     core.buildMakeupTable();
     cachedVoicingDrive = -1.0f; // the table may have changed under the cached record
@@ -133,6 +130,33 @@ void DriveEngine::prepare (double sampleRate, int maximumExpectedSamplesPerBlock
 
     lastBlockBypassed = false;
     crossfadePrimed = false;
+}
+
+void DriveEngine::allocateWorkBuffers()
+{
+    // Every channel of every buffer is a buffer of its own in the arena, so that none of those
+    // walked together sits at the same place modulo a page as another.
+    juce::AudioBuffer<float>* buffers[] = { &chunkBuffer, &dryBlock, &alignedBlock, &dryDelayLine, &alignDelayLine };
+    const int lengths[] = { maxBlockSize, maxBlockSize, maxBlockSize, std::max (1, totalLatency), std::max (1, processedPathLatency) };
+    int handles[5][2];
+    arena.clear (0); // slots 0-11; the oversampler takes 12-15 and the limiter 16-22
+    for (int b = 0; b < 5; ++b)
+        for (int ch = 0; ch < 2; ++ch)
+            handles[b][ch] = arena.plan<float> ((size_t) lengths[b]);
+    const int voicingHandle = arena.plan<DriveVoicing> ((size_t) maxBlockSize);
+    const int shaperHandle = arena.plan<shaperrun::Scratch> (1);
+    arena.allocate();
+    shaperScratch = new (arena.get<shaperrun::Scratch> (shaperHandle)) shaperrun::Scratch;
+
+    for (int b = 0; b < 5; ++b)
+    {
+        float* channels[2] = { arena.get<float> (handles[b][0]), arena.get<float> (handles[b][1]) };
+        buffers[b]->setDataToReferTo (channels, 2, lengths[b]);
+    }
+    auto* records = arena.get<DriveVoicing> (voicingHandle);
+    for (int i = 0; i < maxBlockSize; ++i)
+        new (records + i) DriveVoicing {};
+    voicingBuffer = { records, (size_t) maxBlockSize };
 }
 
 void DriveEngine::reset (const EngineParameters& parameters) noexcept
@@ -226,10 +250,16 @@ void DriveEngine::processBlockInternal (juce::AudioBuffer<float>& buffer,
     limiter.blockMaxReductionDb = 0.0f;
     limiter.safetyClampCount = 0;
 
+    // Each chunk is copied into our own buffer, worked on there and copied back: where the host's
+    // buffers lie then touches nothing but the two copies.
     for (int start = 0; start < numSamples;)
     {
         const int length = std::min (maxBlockSize, numSamples - start);
-        processChunk (buffer, start, length, n, peaks);
+        for (int ch = 0; ch < n; ++ch)
+            std::copy_n (buffer.getReadPointer (ch, start), length, chunkBuffer.getWritePointer (ch));
+        processChunk (chunkBuffer, 0, length, n, peaks);
+        for (int ch = 0; ch < n; ++ch)
+            std::copy_n (chunkBuffer.getReadPointer (ch), length, buffer.getWritePointer (ch, start));
         start += length;
     }
 
@@ -385,7 +415,7 @@ void DriveEngine::shapeOversampled (int length, int numChannels) noexcept
     const int factor = std::max (1, oversamplingFactor);
     if (voicingHeld) // one record throughout: the run the loop below would find
     {
-        shapeFrameRun (core, data, channels, upLength, voicingBuffer[0], maxSimdWidth);
+        shapeFrameRun (core, data, channels, upLength, voicingBuffer[0], maxSimdWidth, *shaperScratch);
         return;
     }
 
@@ -400,7 +430,7 @@ void DriveEngine::shapeOversampled (int length, int numChannels) noexcept
             ++last;
         const int runEnd = std::min (upLength, (last + 1) * factor);
         float* run[2] = { data[0] + j, channels > 1 ? data[1] + j : nullptr };
-        shapeFrameRun (core, run, channels, runEnd - j, voicing, maxSimdWidth);
+        shapeFrameRun (core, run, channels, runEnd - j, voicing, maxSimdWidth, *shaperScratch);
         j = runEnd;
     }
 }

@@ -5,6 +5,7 @@
 #include "dsp/LinearPhaseLowPass.h"
 #include "dsp/SaturationCore.h"
 #include "dsp/TruePeakLimiter.h"
+#include "dsp/WorkArena.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
@@ -16,6 +17,11 @@
 
 namespace brasswick
 {
+namespace shaperrun
+{
+struct Scratch;
+}
+
 // The editor reads what the audio thread publishes without either side ever waiting.
 static_assert (std::atomic<float>::is_always_lock_free, "published levels must be lock-free");
 static_assert (std::atomic<std::uint64_t>::is_always_lock_free, "clip counters must be lock-free");
@@ -95,8 +101,10 @@ public:
     int processedPathLatency = 0; // oversampler latency plus the guard low-pass delay
     int totalLatency = 0;
 
-    //== work buffers, all two channels wide
-    std::vector<DriveVoicing> voicingBuffer;
+    //== work buffers, all two channels wide, each channel a buffer of its own in one arena made by
+    // prepare (WorkArena.h: page-aligned, every buffer at its own place in the page)
+    ArenaSpan<DriveVoicing> voicingBuffer;
+    juce::AudioBuffer<float> chunkBuffer; // the chunk being processed: the host's samples copied in and out
     juce::AudioBuffer<float> dryDelayLine;
     juce::AudioBuffer<float> alignDelayLine;
     juce::AudioBuffer<float> dryBlock;
@@ -116,6 +124,8 @@ public:
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> bypassCrossfade;
 
     SimdWidth maxSimdWidth = SimdWidth::sixteen;
+    WorkArena arena; // the memory the work buffers above refer to
+    shaperrun::Scratch* shaperScratch = nullptr; // the shaper's working arrays, in the arena
 
     bool lastBlockBypassed = false;
     bool crossfadePrimed = false;
@@ -132,6 +142,7 @@ public:
     std::atomic<std::uint64_t> outputClipCounter { 0 };
 
 private:
+    void allocateWorkBuffers();
     bool isReadyFor (int numChannels) const noexcept;
     void prepareHostRateSamples (juce::AudioBuffer<float>& buffer, int start, int length, int numChannels, BlockPeaks& peaks) noexcept;
     void shapeOversampled (int length, int numChannels) noexcept;

@@ -90,6 +90,13 @@ void blend (SimdWidth width, const float* u, const float* e, const float* even, 
 void shapeFrameRun (SaturationCore& core, float* const* channels, int numChannels, int numFrames,
                     const DriveVoicing& voicing, SimdWidth maxWidth) noexcept
 {
+    shaperrun::Scratch scratch;
+    shapeFrameRun (core, channels, numChannels, numFrames, voicing, maxWidth, scratch);
+}
+
+void shapeFrameRun (SaturationCore& core, float* const* channels, int numChannels, int numFrames,
+                    const DriveVoicing& voicing, SimdWidth maxWidth, shaperrun::Scratch& scratch) noexcept
+{
     if (channels == nullptr || numChannels <= 0 || numFrames <= 0)
         return;
     const int n = std::min (numChannels, 2);
@@ -98,8 +105,8 @@ void shapeFrameRun (SaturationCore& core, float* const* channels, int numChannel
     for (int done = 0; done < numFrames; done += shaperrun::maxShapeFrames)
     {
         const int count = std::min (shaperrun::maxShapeFrames, numFrames - done);
-        alignas (32) float u[2][shaperrun::outputRoom];
-        alignas (32) float e[2][shaperrun::outputRoom];
+        auto& u = scratch.u;
+        auto& e = scratch.e;
         for (int ch = 0; ch < n; ++ch)
         {
             ChannelRun run;
@@ -119,7 +126,7 @@ void shapeFrameRun (SaturationCore& core, float* const* channels, int numChannel
         // The even term restarts its sums every maxFrames frames from the start of the call, whatever
         // else changes (maxShapeFrames is a multiple of maxFrames).
         static_assert (shaperrun::maxShapeFrames % maxFrames == 0, "even-term stretches must start every maxFrames");
-        alignas (32) float even[shaperrun::outputRoom];
+        float* even = scratch.even;
         if (voicing.evenAmount != 0.0f)
         {
             if (core.evenTermHeld)

@@ -16,4 +16,13 @@ namespace brasswick
 // width gives the same bits.
 void shapeFrameRun (SaturationCore& core, float* const* channels, int numChannels, int numFrames,
                     const DriveVoicing& voicing, SimdWidth maxWidth = SimdWidth::sixteen) noexcept;
+
+namespace shaperrun
+{
+struct Scratch;
+}
+
+// The same with the run's working arrays in scratch instead of on the stack (the same bits).
+void shapeFrameRun (SaturationCore& core, float* const* channels, int numChannels, int numFrames,
+                    const DriveVoicing& voicing, SimdWidth maxWidth, shaperrun::Scratch& scratch) noexcept;
 } // namespace brasswick

@@ -26,6 +26,15 @@ constexpr int maxFrames = 64;
 // write whole vectors, padding included.
 constexpr int outputRoom = maxShapeFrames + 16;
 
+// A run's working arrays. The engine keeps one in its arena (WorkArena.h), at the same place in a
+// page in every process, rather than on the stack, whose place in a page differs between processes.
+struct Scratch
+{
+    alignas (64) float u[2][outputRoom];
+    alignas (64) float e[2][outputRoom];
+    alignas (64) float even[outputRoom];
+};
+
 // The even term's share of a run (EvenTermKernel.h): the shaped channels in, the two DC
 // blockers' state carried in and out, the even term out.
 struct EvenTermRun

@@ -212,9 +212,15 @@ void HalfBandOversampler::useJuceOversampler()
 void HalfBandOversampler::initProcessing (int maxSamples)
 {
     maxBlock = std::max (1, maxSamples);
-    oversampled.assign (2 * ((size_t) maxBlock << state.stages), 0.0f);
-    silence.assign ((size_t) maxBlock, 0.0f);
-    discard.assign ((size_t) maxBlock, 0.0f);
+    const size_t up = (size_t) maxBlock << state.stages;
+    arena.clear (12); // slots 12-15, beside the engine's 0-11 (DriveEngine.cpp)
+    const int handles[] = { arena.plan<float> (up), arena.plan<float> (up), arena.plan<float> ((size_t) maxBlock),
+                            arena.plan<float> ((size_t) maxBlock) };
+    arena.allocate();
+    oversampled[0] = arena.span<float> (handles[0], up);
+    oversampled[1] = arena.span<float> (handles[1], up);
+    silence = arena.span<float> (handles[2], (size_t) maxBlock);
+    discard = arena.span<float> (handles[3], (size_t) maxBlock);
     if (juceOversampler != nullptr)
         juceOversampler->initProcessing ((size_t) maxBlock);
     reset();
@@ -231,16 +237,16 @@ void HalfBandOversampler::reset() noexcept
     }
     std::fill (std::begin (state.thiranInput), std::end (state.thiranInput), 0.0f);
     std::fill (std::begin (state.thiranOutput), std::end (state.thiranOutput), 0.0f);
-    std::fill (oversampled.begin(), oversampled.end(), 0.0f);
+    for (const auto& channel : oversampled)
+        std::fill (channel.begin(), channel.end(), 0.0f);
     if (juceOversampler != nullptr)
         juceOversampler->reset();
 }
 
 float* HalfBandOversampler::getOversampledChannel (int channel) noexcept
 {
-    if (oversampled.empty())
-        return nullptr;
-    return oversampled.data() + (channel > 0 ? (size_t) maxBlock << state.stages : 0);
+    const auto& span = oversampled[channel > 0 ? 1 : 0];
+    return span.empty() ? nullptr : span.data();
 }
 
 void HalfBandOversampler::processSamplesUp (const float* const* input, int numChannels, int numSamples) noexcept

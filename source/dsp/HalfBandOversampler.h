@@ -2,6 +2,7 @@
 
 #include "dsp/CpuFeatures.h"
 #include "dsp/HalfBandRun.h"
+#include "dsp/WorkArena.h"
 
 #include <cstddef>
 #include <memory>
@@ -69,9 +70,10 @@ private:
     float latency = 0.0f;
     SimdWidth maxSimdWidth = SimdWidth::eight;
     halfband::State state;
-    std::vector<float> oversampled; // two channels, maxBlock << stages each
-    std::vector<float> silence;     // the second channel's input when mono
-    std::vector<float> discard;     // the second channel's output when mono
+    WorkArena arena;                 // the four buffers below, each at its own place in a page
+    ArenaSpan<float> oversampled[2]; // maxBlock << stages per channel
+    ArenaSpan<float> silence;        // the second channel's input when mono
+    ArenaSpan<float> discard;        // the second channel's output when mono
 
     // Only when the design's section counts are not the compiled ones.
     std::unique_ptr<juce::dsp::Oversampling<float>> juceOversampler;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "dsp/TruePeakDetectorKernel.h"
@@ -15,6 +16,7 @@ namespace
 constexpr std::int64_t resumInterval = 262144;
 constexpr float maxNeededReductionDb = 6.0f;
 constexpr int runCap = 1 << 30;
+constexpr int quietCheckHoldOff = 3; // blocks detected without the quiet check after a loud one
 
 inline float finiteOr (float x, float fallback) noexcept
 {
@@ -50,12 +52,24 @@ void TruePeakLimiter::prepare (double newSampleRate, int numChannels)
     smoothLength1 = holdSamples / 2 + 1;
     smoothLength2 = holdSamples - smoothLength1 + 2;
 
-    delayBuffer.assign (static_cast<size_t> (channelCount) * 2u * static_cast<size_t> (ringSize), 0.0f);
-    peakHistory.assign (static_cast<size_t> (ringSize), 0.0f);
-    minimumValues.assign (static_cast<size_t> (minWindowLength + 2), 1.0f);
-    minimumTimes.assign (static_cast<size_t> (minWindowLength + 2), 0);
-    boxHistory1.assign (static_cast<size_t> (smoothLength1), 1.0f);
-    boxHistory2.assign (static_cast<size_t> (smoothLength2), 1.0f);
+    arena.clear (16); // slots 16-22, beside the engine's and the oversampler's (DriveEngine.cpp)
+    const size_t ringFloats = 2u * static_cast<size_t> (ringSize);
+    int ringHandles[2] = { -1, -1 };
+    for (int ch = 0; ch < channelCount; ++ch)
+        ringHandles[ch] = arena.plan<float> (ringFloats);
+    const int peakHandle = arena.plan<float> (static_cast<size_t> (ringSize));
+    const int box1Handle = arena.plan<float> (static_cast<size_t> (smoothLength1));
+    const int box2Handle = arena.plan<float> (static_cast<size_t> (smoothLength2));
+    const int minimumHandle = arena.plan<float> (static_cast<size_t> (SlidingMinimum::storageFor (minWindowLength)));
+    const int scratchHandle = arena.plan<Scratch> (1);
+    arena.allocate();
+    for (int ch = 0; ch < 2; ++ch)
+        rings[ch] = ch < channelCount ? arena.span<float> (ringHandles[ch], ringFloats) : ArenaSpan<float> {};
+    peakHistory = arena.span<float> (peakHandle, static_cast<size_t> (ringSize));
+    boxHistory1 = arena.span<float> (box1Handle, static_cast<size_t> (smoothLength1));
+    boxHistory2 = arena.span<float> (box2Handle, static_cast<size_t> (smoothLength2));
+    minimum.prepare (minWindowLength, arena.get<float> (minimumHandle));
+    scratch = new (arena.get<Scratch> (scratchHandle)) Scratch;
 
     ceiling = std::pow (10.0f, -0.02f);
     reductionCoefficient = static_cast<float> (std::exp (-1.0 / (sampleRate * 0.2)));
@@ -74,17 +88,18 @@ bool TruePeakLimiter::isPrepared() const noexcept
 {
     return ringSize >= numTaps && channelCount >= 1 && channelCount <= 2
            && smoothLength1 > 0 && smoothLength2 > 0 && minWindowLength > 0
-           && delayBuffer.size() == static_cast<size_t> (channelCount) * 2u * static_cast<size_t> (ringSize)
-           && peakHistory.size() == static_cast<size_t> (ringSize)
-           && minimumValues.size() == static_cast<size_t> (minWindowLength + 2)
-           && minimumTimes.size() == minimumValues.size()
+           && rings[0].size() == 2u * static_cast<size_t> (ringSize)
+           && (channelCount < 2 || rings[1].size() == 2u * static_cast<size_t> (ringSize))
+           && peakHistory.size() == static_cast<size_t> (ringSize) && scratch != nullptr
+           && minimum.isPrepared()
            && boxHistory1.size() == static_cast<size_t> (smoothLength1)
            && boxHistory2.size() == static_cast<size_t> (smoothLength2);
 }
 
 void TruePeakLimiter::reset() noexcept
 {
-    std::fill (delayBuffer.begin(), delayBuffer.end(), 0.0f);
+    for (const auto& ring : rings)
+        std::fill (ring.begin(), ring.end(), 0.0f);
     std::fill (peakHistory.begin(), peakHistory.end(), 0.0f);
     resetEnvelope();
     writePosition = 0;
@@ -95,14 +110,14 @@ void TruePeakLimiter::reset() noexcept
     blockMaxReductionDb = 0.0f;
     safetyClampCount = 0;
     statisticsGain = 1.0f;
+    quietChecksHeldOff = 0;
 }
 
 void TruePeakLimiter::resetEnvelope() noexcept
 {
     std::fill (boxHistory1.begin(), boxHistory1.end(), 1.0f);
     std::fill (boxHistory2.begin(), boxHistory2.end(), 1.0f);
-    minimumHead = 0;
-    minimumCount = 0;
+    minimum.reset();
     boxPosition1 = 0;
     boxPosition2 = 0;
     resumCounter = 0;
@@ -215,9 +230,8 @@ SimdWidth TruePeakLimiter::detectorWidth() const noexcept
     return usableSimdWidth (maxSimdWidth);
 }
 
-void TruePeakLimiter::detectPositions (int first, int count, int numChannels, bool skipProvablyQuiet, float* peaks) const noexcept
+int TruePeakLimiter::detectPositions (int first, int count, int numChannels, bool skipProvablyQuiet, float* peaks) const noexcept
 {
-    const size_t stride = 2u * static_cast<size_t> (ringSize);
     // Each channel's ring is stored twice in a row, so the windows of up to blockFrames
     // consecutive positions (plus a vector's over-read) are one contiguous span.
     const int start = wrap (first - tapCentre);
@@ -226,6 +240,7 @@ void TruePeakLimiter::detectPositions (int first, int count, int numChannels, bo
     // Positions detected (and proved quiet) together: one vector's worth. The grouping changes no
     // result: a position read as 0 is one whose peak is under the ceiling, which asks for no gain.
     const int group = width == SimdWidth::sixteen ? 16 : 8;
+    int loudGroups = 0;
     for (int j = 0; j < count; j += group)
     {
         const int n = std::min (group, count - j);
@@ -237,7 +252,7 @@ void TruePeakLimiter::detectPositions (int first, int count, int numChannels, bo
             float largest = 0.0f;
             for (int ch = 0; ch < numChannels; ++ch)
             {
-                const float* ring = delayBuffer.data() + static_cast<size_t> (ch) * stride;
+                const float* ring = rings[ch].data();
                 const int length = n + numTaps - 1;
 #if BRASSWICK_AVX512_KERNELS
                 if (width == SimdWidth::sixteen)
@@ -258,11 +273,12 @@ void TruePeakLimiter::detectPositions (int first, int count, int numChannels, bo
             }
             if (largest * quietBoundGain <= ceiling)
                 continue;
+            ++loudGroups;
         }
 
         for (int ch = 0; ch < numChannels; ++ch)
         {
-            const float* ring = delayBuffer.data() + static_cast<size_t> (ch) * stride;
+            const float* ring = rings[ch].data();
             switch (width)
             {
 #if BRASSWICK_AVX512_KERNELS
@@ -278,6 +294,7 @@ void TruePeakLimiter::detectPositions (int first, int count, int numChannels, bo
             }
         }
     }
+    return loudGroups;
 }
 
 float TruePeakLimiter::detectTruePeak (int position, int numChannels) const noexcept
@@ -303,8 +320,6 @@ void TruePeakLimiter::processBlock (float* const* channels, int numChannels, int
         return;
 
     const int n = std::min (numChannels, channelCount);
-    const size_t stride = 2u * static_cast<size_t> (ringSize);
-
     for (int done = 0; done < numFrames; done += blockFrames)
     {
         const int count = std::min (blockFrames, numFrames - done);
@@ -313,7 +328,7 @@ void TruePeakLimiter::processBlock (float* const* channels, int numChannels, int
         // the oldest frame still to be output or read by the detector is further back.
         for (int ch = 0; ch < channelCount; ++ch)
         {
-            float* ring = delayBuffer.data() + static_cast<size_t> (ch) * stride;
+            float* ring = rings[ch].data();
             for (int i = 0, position = writePosition; i < count; ++i)
             {
                 const float x = ch < n ? finiteOr (channels[ch][done + i], 0.0f) : 0.0f;
@@ -325,156 +340,250 @@ void TruePeakLimiter::processBlock (float* const* channels, int numChannels, int
 
         // 2. Detect around the positions whose 32 following frames are now in the ring.
         const int firstDetected = wrap (writePosition - 32);
-        float peaks[blockFrames];
-        detectPositions (firstDetected, count, n, true, peaks);
+        float* __restrict peaks = scratch->peaks;
+        // A loud signal stays loud for a while: after a block whose windows could not all be
+        // proved quiet, the next few go straight to the detector, which reads the same peaks.
+        const bool checkQuiet = quietChecksHeldOff == 0;
+        const int loudGroups = detectPositions (firstDetected, count, n, checkQuiet, peaks);
+        quietChecksHeldOff = checkQuiet ? (loudGroups > 0 ? quietCheckHoldOff : 0) : quietChecksHeldOff - 1;
         for (int i = 0, position = firstDetected; i < count; ++i)
         {
             peakHistory[static_cast<size_t> (position)] = peaks[i];
             position = position + 1 == ringSize ? 0 : position + 1;
         }
 
-        // 3. Gain and output, frame by frame.
-        for (int i = 0; i < count; ++i)
+        // 3. Gains, then the output.
+        const int firstRead = wrap (writePosition - lookaheadSamples);
+        float* __restrict gains = scratch->gains;
+        gainsFor (peaks, count, firstRead, gains);
+        // Each ring is stored twice in a row, so the frames leaving now are one contiguous span.
+        for (int ch = 0; ch < n; ++ch)
         {
-            const int readPosition = wrap (writePosition - lookaheadSamples);
-            const float gain = gainFor (peaks[i], readPosition);
-            for (int ch = 0; ch < n; ++ch)
-                channels[ch][done + i] = finiteOr (gain * delayBuffer[static_cast<size_t> (ch) * stride + static_cast<size_t> (readPosition)], 0.0f);
-
-            writePosition = writePosition + 1 == ringSize ? 0 : writePosition + 1;
-            ++sampleCounter;
+            const float* leaving = rings[ch].data() + firstRead;
+            float* out = channels[ch] + done;
+            for (int i = 0; i < count; ++i)
+                out[i] = finiteOr (gains[i] * leaving[i], 0.0f);
         }
+        writePosition = wrap (writePosition + count);
+        sampleCounter += count;
     }
 }
 
-float TruePeakLimiter::gainFor (float peak, int readPosition) noexcept
+namespace
 {
-    // 3. Gain this peak needs.
-    float needed = 1.0f;
-    if (peak > 1e-9f)
-        needed = std::min (ceiling / peak, 1.0f);
+// lroundf for 0 <= x < 2^23: the fraction x - trunc (x) is exact there, and halves round up.
+inline int roundHalfUp (float x) noexcept
+{
+    const int whole = static_cast<int> (x);
+    return whole + (x - static_cast<float> (whole) >= 0.5f ? 1 : 0);
+}
 
-    float gain = 1.0f;
-    const int capacity = minWindowLength + 2;
-    const bool idle = envelope == 1.0f && minimumCount == 1 && minimumValues[static_cast<size_t> (minimumHead)] == 1.0f
-                      && unityMinimumRun >= smoothLength1 && unityAverageRun >= smoothLength2
-                      && boxSum1 == static_cast<double> (smoothLength1) && boxSum2 == static_cast<double> (smoothLength2);
-
-    if (idle && needed == 1.0f)
+// Steps a box filter's running sum over count values: sums[i] is the sum after value i. The
+// re-sum (recomputing the sum from the history) follows value resumAt, when that is in range, and
+// counts from the next value on.
+inline void boxSums (const float* in, int count, const ArenaSpan<float>& history, int& position, double& sum, int resumAt,
+                     double* sums) noexcept
+{
+    const int length = static_cast<int> (history.size());
+    float* h = history.data();
+    double s = sum;
+    int p = position;
+    for (int i = 0; i < count; ++i)
     {
-        // Nothing to do but what the full stage below would do with these values: the envelope
-        // stays 1, the one deque entry is renewed, both sums stay exact and the boxes hold 1s.
-        // The release coefficient is looked up again before it is next used.
-        smoothedReduction += (0.0f - smoothedReduction) * (1.0f - reductionCoefficient);
-        if (! std::isfinite (smoothedReduction))
-            smoothedReduction = 0.0f;
-        minimumTimes[static_cast<size_t> (minimumHead)] = sampleCounter;
-        boxPosition1 = boxPosition1 + 1 == smoothLength1 ? 0 : boxPosition1 + 1;
-        boxPosition2 = boxPosition2 + 1 == smoothLength2 ? 0 : boxPosition2 + 1;
-        unityMinimumRun = std::min (unityMinimumRun + 1, runCap);
-        unityAverageRun = std::min (unityAverageRun + 1, runCap);
-        if (++resumCounter >= resumInterval)
-            resumCounter = 0; // the re-sum of boxes full of 1s gives the sums they have
-    }
-    else
-    {
-        float needDb = 0.0f;
-        if (needed < 1.0f)
-            needDb = std::clamp (reductionDecibels (needed), 0.0f, maxNeededReductionDb);
-
-        // 4. Release from 35 ms when idle up to 179 ms under sustained heavy reduction.
-        smoothedReduction += (needDb - smoothedReduction) * (1.0f - reductionCoefficient);
-        if (! std::isfinite (smoothedReduction))
-            smoothedReduction = 0.0f;
-        const float releaseMs = std::clamp (smoothedReduction * 24.0f + 35.0f, 35.0f, 180.0f);
-        const int index = static_cast<int> (std::clamp (std::lround ((releaseMs - 35.0f) * 2.0f), 0L, static_cast<long> (releaseTableSize - 1)));
-        if (index != releaseIndex)
+        s += static_cast<double> (in[i]) - static_cast<double> (h[p]);
+        h[p] = in[i];
+        p = p + 1 == length ? 0 : p + 1;
+        sums[i] = s;
+        if (i == resumAt)
         {
-            releaseIndex = index;
-            releaseCoefficient = releaseTable[index];
-        }
-
-        // 5. Instant attack, exponential release.
-        envelope = std::min ((envelope - 1.0f) * releaseCoefficient + 1.0f, clampUnit (needed));
-        envelope = clampUnit (envelope);
-
-        // 6. Sliding minimum over the last minWindowLength envelope values.
-        // head < capacity and count <= capacity, so one conditional subtraction wraps an index.
-        auto dequeIndex = [capacity] (int i) noexcept { return i >= capacity ? i - capacity : i; };
-        while (minimumCount > 0)
-        {
-            const int back = dequeIndex (minimumHead + minimumCount - 1);
-            if (minimumValues[static_cast<size_t> (back)] < envelope)
-                break;
-            --minimumCount;
-        }
-        {
-            const int slot = dequeIndex (minimumHead + minimumCount);
-            minimumValues[static_cast<size_t> (slot)] = envelope;
-            minimumTimes[static_cast<size_t> (slot)] = sampleCounter;
-            ++minimumCount;
-        }
-        while (minimumCount > 0 && minimumTimes[static_cast<size_t> (minimumHead)] <= sampleCounter - minWindowLength)
-        {
-            minimumHead = minimumHead + 1 == capacity ? 0 : minimumHead + 1;
-            --minimumCount;
-        }
-        const float minimum = minimumCount > 0 ? minimumValues[static_cast<size_t> (minimumHead)] : 1.0f;
-
-        // 7. Two box filters whose combined length is the hold window.
-        boxSum1 += static_cast<double> (minimum) - static_cast<double> (boxHistory1[static_cast<size_t> (boxPosition1)]);
-        boxHistory1[static_cast<size_t> (boxPosition1)] = minimum;
-        boxPosition1 = boxPosition1 + 1 == smoothLength1 ? 0 : boxPosition1 + 1;
-        const float a1 = static_cast<float> (boxSum1 / smoothLength1);
-
-        boxSum2 += static_cast<double> (a1) - static_cast<double> (boxHistory2[static_cast<size_t> (boxPosition2)]);
-        boxHistory2[static_cast<size_t> (boxPosition2)] = a1;
-        boxPosition2 = boxPosition2 + 1 == smoothLength2 ? 0 : boxPosition2 + 1;
-        float a2 = static_cast<float> (boxSum2 / smoothLength2);
-
-        unityMinimumRun = minimum == 1.0f ? std::min (unityMinimumRun + 1, runCap) : 0;
-        unityAverageRun = a1 == 1.0f ? std::min (unityAverageRun + 1, runCap) : 0;
-
-        if (! std::isfinite (a2))
-        {
-            resetEnvelope();
-            a2 = 1.0f;
-        }
-        gain = clampUnit (a2);
-
-        // 8. Running sums drift by rounding; recompute them exactly now and then.
-        if (++resumCounter >= resumInterval)
-        {
-            boxSum1 = 0.0;
-            for (float h : boxHistory1)
-                boxSum1 += static_cast<double> (h);
-            boxSum2 = 0.0;
-            for (float h : boxHistory2)
-                boxSum2 += static_cast<double> (h);
-            resumCounter = 0;
+            s = 0.0;
+            for (int k = 0; k < length; ++k)
+                s += static_cast<double> (h[k]);
         }
     }
+    sum = s;
+    position = p;
+}
 
-    // 9. Safety stage: the frame leaving now must not exceed the ceiling whatever the envelope did.
-    const float outgoingPeak = finiteOr (peakHistory[static_cast<size_t> (readPosition)], 0.0f);
-    if (outgoingPeak > 1e-9f)
-    {
-        const float safe = clampUnit (ceiling / outgoingPeak);
-        if (gain > safe)
+// clampUnit as selects: NaN and -inf give 1 (they fail the first comparison), +inf gives 1.
+inline float selectClampUnit (float x) noexcept
+{
+    x = x >= -std::numeric_limits<float>::max() ? x : 1.0f;
+    x = x < 0.0f ? 0.0f : x;
+    return x > 1.0f ? 1.0f : x;
+}
+
+// The run of 1s that values extend (or start after their last value that is not 1).
+inline int countUnityRun (const float* values, int count, int run) noexcept
+{
+    int last = -1; // the last value that is not 1
+    for (int i = 0; i < count; ++i)
+        last = values[i] != 1.0f ? i : last;
+    return last < 0 ? std::min (run + count, runCap) : count - 1 - last;
+}
+} // namespace
+
+bool TruePeakLimiter::gainStageIdle() const noexcept
+{
+    return envelope == 1.0f && minimum.nextMinimumIsOne() && unityMinimumRun >= smoothLength1
+           && unityAverageRun >= smoothLength2 && boxSum1 == static_cast<double> (smoothLength1)
+           && boxSum2 == static_cast<double> (smoothLength2);
+}
+
+void TruePeakLimiter::advanceIdle (int count) noexcept
+{
+    // What the full stage does with a frame needing no reduction while idle: the envelope stays 1,
+    // the window takes a 1, both sums stay exact and the boxes hold 1s. The release coefficient is
+    // looked up again before it is next used.
+    if (smoothedReduction != 0.0f) // 0 stays 0
+        for (int i = 0; i < count; ++i)
         {
-            if (gain - safe > 1e-6f)
-                ++safetyClampCount;
-            gain = safe;
+            smoothedReduction += (0.0f - smoothedReduction) * (1.0f - reductionCoefficient);
+            if (! std::isfinite (smoothedReduction))
+                smoothedReduction = 0.0f;
+        }
+    for (int i = 0; i < count; ++i)
+        minimum.push (1.0f);
+    boxPosition1 = (boxPosition1 + count) % smoothLength1;
+    boxPosition2 = (boxPosition2 + count) % smoothLength2;
+    unityMinimumRun = std::min (unityMinimumRun + count, runCap);
+    unityAverageRun = std::min (unityAverageRun + count, runCap);
+    resumCounter = (resumCounter + count) % resumInterval; // the re-sum of boxes full of 1s gives the sums they have
+}
+
+void TruePeakLimiter::gainsFor (const float* peaks, int count, int firstRead, float* gains) noexcept
+{
+    // Gain each peak needs (a quiet position asks for none: ceiling / ceiling is exactly 1).
+    float* __restrict needed = scratch->needed;
+    bool noneNeeded = true;
+    for (int i = 0; i < count; ++i)
+    {
+        const float peak = peaks[i] > 1e-9f ? peaks[i] : ceiling;
+        needed[i] = std::min (ceiling / peak, 1.0f);
+        noneNeeded = noneNeeded && needed[i] == 1.0f;
+    }
+
+    if (noneNeeded && gainStageIdle())
+    {
+        advanceIdle (count);
+        for (int i = 0; i < count; ++i)
+            gains[i] = 1.0f;
+        applySafetyAndStatistics (count, firstRead, gains);
+        return;
+    }
+
+    // Reduction each frame asks for, in dB. Peaks held over several frames ask for the same.
+    float* __restrict neededDb = scratch->neededDb;
+    float lastNeeded = -1.0f, lastDb = 0.0f;
+    for (int i = 0; i < count; ++i)
+    {
+        // At most half the gain is 1 / g >= 2, whose 20 log10 is over 6.02 dB whatever the last
+        // bit of log10f: the clamp's 6 dB.
+        if (needed[i] <= 0.5f)
+        {
+            neededDb[i] = maxNeededReductionDb;
+            continue;
+        }
+        if (needed[i] < 1.0f && needed[i] != lastNeeded)
+        {
+            lastNeeded = needed[i];
+            lastDb = std::clamp (reductionDecibels (needed[i]), 0.0f, maxNeededReductionDb);
+        }
+        neededDb[i] = needed[i] < 1.0f ? lastDb : 0.0f;
+    }
+
+    // The frame the drift guard re-sums after, if it falls in this block.
+    const int resumAt = static_cast<int> (resumInterval - 1 - resumCounter);
+    resumCounter = (resumCounter + count) % resumInterval;
+
+    // Release adaptation and envelope (two recurrences side by side), then the window minimum.
+    // Release from 35 ms when idle up to 179 ms under sustained heavy reduction; instant attack,
+    // exponential release.
+    float* __restrict minima = scratch->minima;
+    {
+        float* __restrict target = scratch->target;
+        for (int i = 0; i < count; ++i)
+            target[i] = selectClampUnit (needed[i]);
+        const float rise = 1.0f - reductionCoefficient;
+        float reduction = smoothedReduction;
+        float env = envelope;
+        int index = releaseIndex;
+        for (int i = 0; i < count; ++i)
+        {
+            // Written as selects, so the compiler keeps the loop free of branches.
+            reduction += (neededDb[i] - reduction) * rise;
+            reduction = std::fabs (reduction) <= std::numeric_limits<float>::max() ? reduction : 0.0f;
+            float releaseMs = reduction * 24.0f + 35.0f; // std::clamp to [35, 180]
+            releaseMs = releaseMs < 35.0f ? 35.0f : releaseMs;
+            releaseMs = 180.0f < releaseMs ? 180.0f : releaseMs;
+            index = std::clamp (roundHalfUp ((releaseMs - 35.0f) * 2.0f), 0, releaseTableSize - 1);
+            const float released = (env - 1.0f) * releaseTable[index] + 1.0f;
+            env = selectClampUnit (target[i] < released ? target[i] : released);
+            minima[i] = minimum.push (env);
+        }
+        smoothedReduction = reduction;
+        envelope = env;
+        releaseIndex = index;
+        releaseCoefficient = releaseTable[index];
+    }
+
+    // Two box filters whose combined length is the hold window, with running double sums (the
+    // divisions side by side once the sums are known).
+    double* __restrict sums = scratch->sums;
+    float* __restrict averages = scratch->averages;
+    boxSums (minima, count, boxHistory1, boxPosition1, boxSum1, resumAt, sums);
+    for (int i = 0; i < count; ++i)
+        averages[i] = static_cast<float> (sums[i] / smoothLength1);
+    unityMinimumRun = countUnityRun (minima, count, unityMinimumRun);
+    unityAverageRun = countUnityRun (averages, count, unityAverageRun);
+
+    boxSums (averages, count, boxHistory2, boxPosition2, boxSum2, resumAt, sums);
+    for (int i = 0; i < count; ++i)
+        gains[i] = static_cast<float> (sums[i] / smoothLength2);
+    bool finite = true;
+    for (int i = 0; i < count; ++i)
+    {
+        finite &= std::fabs (gains[i]) <= std::numeric_limits<float>::max();
+        gains[i] = selectClampUnit (gains[i]); // a non-finite average counts as 1
+    }
+    // The sums are of values in [0, 1], so this guard is never expected to fire; should it, the
+    // envelope starts again from unity after the block.
+    if (! finite)
+        resetEnvelope();
+
+    applySafetyAndStatistics (count, firstRead, gains);
+}
+
+void TruePeakLimiter::applySafetyAndStatistics (int count, int firstRead, float* gains) noexcept
+{
+    // Safety stage: the frame leaving now must not exceed the ceiling whatever the envelope did.
+    float* __restrict safe = scratch->safe;
+    for (int i = 0, position = firstRead; i < count; ++i)
+    {
+        const float outgoingPeak = finiteOr (peakHistory[static_cast<size_t> (position)], 0.0f);
+        const float pk = outgoingPeak > 1e-9f ? outgoingPeak : ceiling; // ceiling / ceiling is 1: no clamp
+        safe[i] = clampUnit (ceiling / pk);
+        position = position + 1 == ringSize ? 0 : position + 1;
+    }
+    int clamps = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const bool over = gains[i] > safe[i];
+        clamps += over && gains[i] - safe[i] > 1e-6f ? 1 : 0;
+        gains[i] = over ? safe[i] : gains[i];
+    }
+    safetyClampCount += clamps;
+
+    // Block statistics for the owner. The decibel figure falls as the gain rises, so it is only
+    // worked out for a new lowest gain (or after the owner zeroed it).
+    for (int i = 0; i < count; ++i)
+    {
+        const float gain = gains[i];
+        if (gain < 0.999999f && (blockMaxReductionDb == 0.0f || gain <= statisticsGain))
+        {
+            statisticsGain = gain;
+            blockMaxReductionDb = std::max (blockMaxReductionDb, reductionDecibels (gain));
         }
     }
-
-    // 10. Block statistics for the owner. The decibel figure falls as the gain rises, so it is
-    // only worked out for a new lowest gain (or after the owner zeroed it).
-    if (gain < 0.999999f && (blockMaxReductionDb == 0.0f || gain <= statisticsGain))
-    {
-        statisticsGain = gain;
-        blockMaxReductionDb = std::max (blockMaxReductionDb, reductionDecibels (gain));
-    }
-    return gain;
 }
 } // namespace brasswick

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "dsp/CpuFeatures.h"
+#include "dsp/SlidingMinimum.h"
 #include "dsp/TruePeakDetectorRun.h"
+#include "dsp/WorkArena.h"
 
 #include <cstdint>
-#include <vector>
 
 namespace brasswick
 {
@@ -78,9 +79,18 @@ public:
 private:
     // Peaks of count consecutive positions from a ring position on (count <= blockFrames).
     // skipProvablyQuiet: positions whose window cannot exceed the ceiling whatever the phase
-    // read 0 instead (only whether a peak exceeds the ceiling matters to the gain).
-    void detectPositions (int first, int count, int numChannels, bool skipProvablyQuiet, float* peaks) const noexcept;
-    float gainFor (float peak, int readPosition) noexcept;
+    // read 0 instead (only whether a peak exceeds the ceiling matters to the gain). Returns how
+    // many groups of positions that check could not prove quiet.
+    int detectPositions (int first, int count, int numChannels, bool skipProvablyQuiet, float* peaks) const noexcept;
+    // Gains for count consecutive frames (count <= blockFrames) from their detected peaks, the
+    // first of them leaving the delay line at firstRead. Stage by stage over the frames: the
+    // quantities of each frame side by side, then the recurrences (release adaptation, envelope,
+    // window minimum; then each box sum) as short loops that do not branch on the signal.
+    // Exactly what the frame-by-frame definition gives.
+    void gainsFor (const float* peaks, int count, int firstRead, float* gains) noexcept;
+    bool gainStageIdle() const noexcept;
+    void advanceIdle (int count) noexcept;
+    void applySafetyAndStatistics (int count, int firstRead, float* gains) noexcept;
     int wrap (int position) const noexcept;
     SimdWidth detectorWidth() const noexcept;
 
@@ -97,32 +107,48 @@ private:
     int releaseIndex = -1;
     float releaseCoefficient = 0.0f;
 
-    int minimumHead = 0;
-    int minimumCount = 0;
     int boxPosition1 = 0;
     int boxPosition2 = 0;
     double boxSum1 = 0.0;
     double boxSum2 = 0.0;
 
     bool tapsReady = false;
+    int quietChecksHeldOff = 0; // blocks left to detect without the quiet check
     // A window whose largest magnitude times this is under the ceiling cannot read over it.
     float quietBoundGain = 4.0f;
     SimdWidth maxSimdWidth = SimdWidth::sixteen;
 
     // Frames in a row whose minimum, and whose first box average, were exactly 1: with an
-    // envelope at 1 and exact sums the gain stage is idle and a frame needing no reduction
-    // leaves it as it is.
+    // envelope at 1, a window of 1s and exact sums the gain stage is idle and a frame needing no
+    // reduction leaves it as it is.
     int unityMinimumRun = 0;
     int unityAverageRun = 0;
     float statisticsGain = 1.0f; // lowest gain behind blockMaxReductionDb
 
-    // Each channel's ring is stored twice in a row (2 x ringSize), so the detector's 64-sample
-    // window is always one contiguous span.
-    std::vector<float> delayBuffer;
-    std::vector<float> peakHistory;
-    std::vector<float> minimumValues;
-    std::vector<std::int64_t> minimumTimes;
-    std::vector<float> boxHistory1;
-    std::vector<float> boxHistory2;
+    // Per-block working arrays (peaks, gains and the gain stage's stages), in the arena with the
+    // rest rather than on the stack, whose place modulo a page differs from process to process.
+    struct Scratch
+    {
+        alignas (64) float peaks[blockFrames];
+        alignas (64) float gains[blockFrames];
+        alignas (64) float needed[blockFrames];
+        alignas (64) float neededDb[blockFrames];
+        alignas (64) float target[blockFrames];
+        alignas (64) float minima[blockFrames];
+        alignas (64) float averages[blockFrames];
+        alignas (64) float safe[blockFrames];
+        alignas (64) double sums[blockFrames];
+    };
+
+    // Everything below lives in one arena allocated by prepare, each buffer on a cache line of its
+    // own and at its own place modulo a page (WorkArena.h). Each channel's ring is stored twice in
+    // a row (2 x ringSize), so the detector's 64-sample window is always one contiguous span.
+    WorkArena arena;
+    ArenaSpan<float> rings[2];
+    ArenaSpan<float> peakHistory;
+    ArenaSpan<float> boxHistory1;
+    ArenaSpan<float> boxHistory2;
+    Scratch* scratch = nullptr;
+    SlidingMinimum minimum; // over the last minWindowLength envelope values
 };
 } // namespace brasswick

@@ -1,0 +1,121 @@
+#include "dsp/DriveEngine.h"
+#include "dsp/WorkArena.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <vector>
+
+namespace brasswick
+{
+namespace
+{
+std::uintptr_t address (const void* p) { return reinterpret_cast<std::uintptr_t> (p); }
+
+// Distance between two addresses modulo a page, the shorter way round.
+std::uintptr_t pageDistance (std::uintptr_t a, std::uintptr_t b)
+{
+    const std::uintptr_t d = (a - b) % WorkArena::pageBytes;
+    return std::min (d, WorkArena::pageBytes - d);
+}
+
+// Buffer sizes as the engine plans them (rings, delay lines, blocks of 32 to 32768 frames, a page
+// exactly, one float), twenty of them so the layout's second round of slots is used too.
+TEST (WorkArena, BuffersAreAlignedApartModuloAPageAndDisjoint)
+{
+    const std::size_t floats[] = { 278, 139, 18, 19, 77, 1024, 1024, 32768, 32768, 1, 113, 1, 4096, 512, 512, 2, 19, 1000, 64, 3 };
+    WorkArena arena;
+    std::vector<int> handles;
+    for (std::size_t n : floats)
+        handles.push_back (arena.plan<float> (n));
+    const int doubles = arena.plan<double> (32);
+    arena.allocate();
+
+    ASSERT_NE (arena.get<double> (doubles), nullptr);
+    EXPECT_EQ (address (arena.get<double> (doubles)) % WorkArena::lineBytes, 0u);
+    for (size_t i = 0; i < handles.size(); ++i)
+    {
+        SCOPED_TRACE (testing::Message() << "buffer " << i);
+        const auto a = address (arena.get<float> (handles[i]));
+        EXPECT_EQ (a % WorkArena::lineBytes, 0u);
+        EXPECT_EQ (a % WorkArena::pageBytes, WorkArena::slotOffset (i)); // the same in every process
+        if (i + 1 < handles.size())
+            EXPECT_LE (a + floats[i] * sizeof (float), address (arena.get<float> (handles[i + 1])));
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_GE (pageDistance (a, address (arena.get<float> (handles[j]))), i < 16 ? 256u : 128u) << "and " << j;
+    }
+
+    // Zeroed, and every byte of every buffer writable (the sanitized tree checks the bounds).
+    for (size_t i = 0; i < handles.size(); ++i)
+    {
+        float* p = arena.get<float> (handles[i]);
+        EXPECT_EQ (*std::max_element (p, p + floats[i]), 0.0f);
+        std::fill (p, p + floats[i], 1.0f);
+    }
+}
+
+// The engine, the oversampler and the limiter keep to slots of their own: 0-11, 12-15, 16-22.
+TEST (WorkArena, ArenasStartingAtTheirOwnSlotsDoNotMeet)
+{
+    const int firstSlots[] = { 0, 12, 16 };
+    const int counts[] = { 12, 4, 7 };
+    WorkArena arenas[3];
+    std::vector<std::uintptr_t> starts;
+    for (int a = 0; a < 3; ++a)
+    {
+        arenas[a].clear (firstSlots[a]);
+        std::vector<int> handles;
+        for (int k = 0; k < counts[a]; ++k)
+            handles.push_back (arenas[a].plan<float> (1000 + 37 * (size_t) k));
+        arenas[a].allocate();
+        for (int h : handles)
+            starts.push_back (address (arenas[a].get<float> (h)));
+    }
+    for (size_t i = 0; i < starts.size(); ++i)
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_GE (pageDistance (starts[i], starts[j]), 128u) << "buffers " << j << " and " << i;
+}
+
+// The engine's buffers that are walked together, wherever the heap put them: each on a line of its
+// own and at its own place in the page.
+TEST (WorkArena, EngineBuffersSitApartInThePage)
+{
+    for (const double rate : { 44100.0, 96000.0 })
+        for (const int block : { 32, 512, 4096 })
+        {
+            SCOPED_TRACE (testing::Message() << rate << " Hz, blocks of " << block);
+            DriveEngine engine;
+            engine.prepare (rate, block, 2);
+            const void* buffers[] = { engine.chunkBuffer.getReadPointer (0),    engine.chunkBuffer.getReadPointer (1),
+                                      engine.dryBlock.getReadPointer (0),       engine.dryBlock.getReadPointer (1),
+                                      engine.alignedBlock.getReadPointer (0),   engine.alignedBlock.getReadPointer (1),
+                                      engine.dryDelayLine.getReadPointer (0),   engine.dryDelayLine.getReadPointer (1),
+                                      engine.alignDelayLine.getReadPointer (0), engine.alignDelayLine.getReadPointer (1),
+                                      engine.voicingBuffer.data(),              engine.oversampler->getOversampledChannel (0),
+                                      engine.oversampler->getOversampledChannel (1) };
+            for (size_t i = 0; i < std::size (buffers); ++i)
+            {
+                ASSERT_NE (buffers[i], nullptr);
+                EXPECT_EQ (address (buffers[i]) % WorkArena::lineBytes, 0u) << "buffer " << i;
+                for (size_t j = 0; j < i; ++j)
+                    EXPECT_GE (pageDistance (address (buffers[i]), address (buffers[j])), 128u) << "buffers " << j << " and " << i;
+            }
+        }
+}
+
+TEST (WorkArena, HandlesOutsideThePlanGiveNothing)
+{
+    WorkArena arena;
+    const int h = arena.plan<float> (8);
+    EXPECT_EQ (arena.get<float> (h), nullptr); // planned, not yet allocated
+    arena.allocate();
+    EXPECT_NE (arena.get<float> (h), nullptr);
+    EXPECT_EQ (arena.get<float> (h + 1), nullptr);
+    EXPECT_EQ (arena.get<float> (-1), nullptr);
+    arena.clear();
+    EXPECT_EQ (arena.get<float> (h), nullptr);
+}
+} // namespace
+} // namespace brasswick
