@@ -23,13 +23,6 @@ inline float finiteOr (float x, float fallback) noexcept
     return std::isfinite (x) ? x : fallback;
 }
 
-inline float clampUnit (float x) noexcept
-{
-    if (! std::isfinite (x))
-        return 1.0f;
-    return x < 0.0f ? 0.0f : (x > 1.0f ? 1.0f : x);
-}
-
 inline float reductionDecibels (float gain) noexcept
 {
     const float q = 1.0f / std::max (gain, 1e-6f);
@@ -405,7 +398,8 @@ inline void boxSums (const float* in, int count, const ArenaSpan<float>& history
     position = p;
 }
 
-// clampUnit as selects: NaN and -inf give 1 (they fail the first comparison), +inf gives 1.
+// Limits to [0, 1] with selects; a non-finite value gives 1 (NaN and -inf fail the first
+// comparison, +inf is over 1).
 inline float selectClampUnit (float x) noexcept
 {
     x = x >= -std::numeric_limits<float>::max() ? x : 1.0f;
@@ -454,14 +448,17 @@ void TruePeakLimiter::advanceIdle (int count) noexcept
 void TruePeakLimiter::gainsFor (const float* peaks, int count, int firstRead, float* gains) noexcept
 {
     // Gain each peak needs (a quiet position asks for none: ceiling / ceiling is exactly 1).
+    // Without a short-circuit, so the divisions run side by side.
     float* __restrict needed = scratch->needed;
-    bool noneNeeded = true;
     for (int i = 0; i < count; ++i)
     {
         const float peak = peaks[i] > 1e-9f ? peaks[i] : ceiling;
         needed[i] = std::min (ceiling / peak, 1.0f);
-        noneNeeded = noneNeeded && needed[i] == 1.0f;
     }
+    int notNeeded = 0;
+    for (int i = 0; i < count; ++i)
+        notNeeded |= needed[i] != 1.0f ? 1 : 0;
+    const bool noneNeeded = notNeeded == 0;
 
     if (noneNeeded && gainStageIdle())
     {
@@ -557,13 +554,22 @@ void TruePeakLimiter::gainsFor (const float* peaks, int count, int firstRead, fl
 void TruePeakLimiter::applySafetyAndStatistics (int count, int firstRead, float* gains) noexcept
 {
     // Safety stage: the frame leaving now must not exceed the ceiling whatever the envelope did.
+    // The frames leaving now are at most two contiguous runs of the peak history; the divisions
+    // run side by side within each.
     float* __restrict safe = scratch->safe;
-    for (int i = 0, position = firstRead; i < count; ++i)
+    const int firstRun = std::min (count, ringSize - firstRead);
+    for (int part = 0, done = 0; part < 2 && done < count; ++part)
     {
-        const float outgoingPeak = finiteOr (peakHistory[static_cast<size_t> (position)], 0.0f);
-        const float pk = outgoingPeak > 1e-9f ? outgoingPeak : ceiling; // ceiling / ceiling is 1: no clamp
-        safe[i] = clampUnit (ceiling / pk);
-        position = position + 1 == ringSize ? 0 : position + 1;
+        const float* __restrict history = peakHistory.data() + (part == 0 ? firstRead : 0);
+        const int length = part == 0 ? firstRun : count - firstRun;
+        for (int i = 0; i < length; ++i)
+        {
+            // A non-finite peak counts as 0 (the comparisons below fail for NaN; +inf reads as 0).
+            const float outgoingPeak = std::fabs (history[i]) <= std::numeric_limits<float>::max() ? history[i] : 0.0f;
+            const float pk = outgoingPeak > 1e-9f ? outgoingPeak : ceiling; // ceiling / ceiling is 1: no clamp
+            safe[done + i] = selectClampUnit (ceiling / pk);
+        }
+        done += length;
     }
     int clamps = 0;
     for (int i = 0; i < count; ++i)
