@@ -55,26 +55,6 @@ public:
         return minimum;
     }
 
-    // The same as push (1.0f) count times, without the minima: an idle limiter's window.
-    void pushOnes (int count) noexcept
-    {
-        while (count > 0)
-        {
-            const int run = count < length - phase ? count : length - phase;
-            for (int k = 0; k < run; ++k)
-                values[phase + k] = 1.0f;
-            // A 1 starts a segment's running minimum afresh and leaves any other as it is.
-            running = phase == 0 ? 1.0f : running;
-            phase += run;
-            count -= run;
-            if (phase == length)
-            {
-                completeSegment();
-                phase = 0;
-            }
-        }
-    }
-
     // Whether pushing a 1 now would return 1: every value still in the window after it is 1.
     bool nextMinimumIsOne() const noexcept;
 

@@ -436,7 +436,8 @@ void TruePeakLimiter::advanceIdle (int count) noexcept
             if (! std::isfinite (smoothedReduction))
                 smoothedReduction = 0.0f;
         }
-    minimum.pushOnes (count);
+    for (int i = 0; i < count; ++i)
+        minimum.push (1.0f);
     boxPosition1 = (boxPosition1 + count) % smoothLength1;
     boxPosition2 = (boxPosition2 + count) % smoothLength2;
     unityMinimumRun = std::min (unityMinimumRun + count, runCap);
