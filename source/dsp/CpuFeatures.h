@@ -19,7 +19,7 @@ enum class SimdWidth
     one = 1,
     four = 4,
     eight = 8,
-    sixteen = 16 // the shaper and the true-peak detector; every other kernel runs at most eight wide
+    sixteen = 16 // the shaper, the low-pass and the true-peak detector; the oversampler runs at most four wide
 };
 
 // The widest kernel this processor runs. Results are identical at every width.

@@ -3,6 +3,7 @@
 #include "dsp/DriveEngineShaper.h"
 
 #include "dsp/GainLaw.h"
+#include "dsp/HostRateSteps.h"
 #include "dsp/ParameterRanges.h"
 #include "dsp/Sanitize.h"
 
@@ -83,9 +84,9 @@ EngineParameters DriveEngine::sanitizeParameters (const EngineParameters& p) noe
 void DriveEngine::setMaximumSimdWidth (SimdWidth width) noexcept
 {
     maxSimdWidth = width;
-    // The oversampler and the low-pass have no sixteen-wide kernels: eight is their widest.
+    // The oversampler has no sixteen-wide kernel: eight is its widest.
     const SimdWidth atMostEight = static_cast<int> (width) > 8 ? SimdWidth::eight : width;
-    guardLowPass.setMaximumSimdWidth (atMostEight);
+    guardLowPass.setMaximumSimdWidth (width);
     limiter.setMaximumSimdWidth (width);
     if (oversampler != nullptr)
         oversampler->setMaximumSimdWidth (atMostEight);
@@ -319,33 +320,20 @@ void DriveEngine::prepareHostRateSamples (juce::AudioBuffer<float>& buffer, int 
         }
         auto voicing = cachedVoicing;
         voicing.activeAmount = activeSmoother.getTargetValue();
-        std::fill (voicingBuffer.begin(), voicingBuffer.begin() + length, voicing);
+        voicingBuffer[0] = voicing; // the one record every sample of the chunk reads
 
         const float inGain = inputGainSmoother.getTargetValue();
+        int dryPos = dryDelayPos, alignPos = alignDelayPos;
         for (int ch = 0; ch < numChannels; ++ch)
         {
-            int dryPos = dryDelayPos;
-            int alignPos = alignDelayPos;
-            float peak = *inputPeak[ch];
-            for (int i = 0; i < length; ++i)
-            {
-                const float x = sanitizeSample (samples[ch][i]);
-                const float g = sanitizeSample (inGain * x);
-                dryOut[ch][i] = throughDelay (dryLine[ch], dryPos, totalLatency, x);
-                alignedOut[ch][i] = throughDelay (alignLine[ch], alignPos, processedPathLatency, g);
-                if (totalLatency > 0)
-                    dryPos = dryPos + 1 == totalLatency ? 0 : dryPos + 1;
-                if (processedPathLatency > 0)
-                    alignPos = alignPos + 1 == processedPathLatency ? 0 : alignPos + 1;
-                samples[ch][i] = g;
-                peak = std::max (peak, std::fabs (g));
-            }
-            *inputPeak[ch] = peak;
+            *inputPeak[ch] = hostrate::gainInput (samples[ch], dryOut[ch], alignedOut[ch], length, inGain, *inputPeak[ch],
+                                                  maxSimdWidth);
+            dryPos = hostrate::throughDelayLine (dryOut[ch], length, dryLine[ch], totalLatency, dryDelayPos, maxSimdWidth);
+            alignPos = hostrate::throughDelayLine (alignedOut[ch], length, alignLine[ch], processedPathLatency, alignDelayPos,
+                                                  maxSimdWidth);
         }
-        if (totalLatency > 0)
-            dryDelayPos = (int) (((std::int64_t) dryDelayPos + length) % totalLatency);
-        if (processedPathLatency > 0)
-            alignDelayPos = (int) (((std::int64_t) alignDelayPos + length) % processedPathLatency);
+        dryDelayPos = dryPos;
+        alignDelayPos = alignPos;
         return;
     }
 
@@ -395,6 +383,11 @@ void DriveEngine::shapeOversampled (int length, int numChannels) noexcept
 
     float* data[2] = { oversampler->getOversampledChannel (0), channels > 1 ? oversampler->getOversampledChannel (1) : nullptr };
     const int factor = std::max (1, oversamplingFactor);
+    if (voicingHeld) // one record throughout: the run the loop below would find
+    {
+        shapeFrameRun (core, data, channels, upLength, voicingBuffer[0], maxSimdWidth);
+        return;
+    }
 
     // Each host-rate voicing record serves oversamplingFactor consecutive oversampled frames.
     for (int j = 0; j < upLength;)
@@ -424,23 +417,16 @@ void DriveEngine::finishHostRateSamples (juce::AudioBuffer<float>& buffer, int s
     {
         // At rest: the same operations with the same values for every sample, one channel at a time.
         const float outGain = outputGainSmoother.getTargetValue();
-        const float makeupGain = voicingBuffer[0].makeupGain;
-        const float activeAmount = voicingBuffer[0].activeAmount;
         for (int ch = 0; ch < numChannels; ++ch)
-            for (int i = 0; i < length; ++i)
-            {
-                const float w = sanitizeSample (samples[ch][i]);
-                const float al = sanitizeSample (outGain * aligned[ch][i]);
-                const float wet = sanitizeSample (w * makeupGain * outGain);
-                samples[ch][i] = sanitizeSample (al + activeAmount * (wet - al));
-            }
+            hostrate::makeupAndEngage (samples[ch], aligned[ch], length, outGain, voicingBuffer[0].makeupGain,
+                                       voicingBuffer[0].activeAmount, maxSimdWidth);
     }
     else
     {
         for (int i = 0; i < length; ++i)
         {
             const float outGain = outputGainSmoother.getNextValue();
-            const auto& voicing = voicingBuffer[(size_t) i];
+            const auto& voicing = voicingBuffer[voicingHeld ? 0 : (size_t) i];
             for (int ch = 0; ch < numChannels; ++ch)
             {
                 const float w = sanitizeSample (samples[ch][i]);
@@ -458,17 +444,7 @@ void DriveEngine::finishHostRateSamples (juce::AudioBuffer<float>& buffer, int s
     {
         const float mix = bypassCrossfade.getTargetValue();
         for (int ch = 0; ch < numChannels; ++ch)
-        {
-            float peak = *outputPeak[ch];
-            for (int i = 0; i < length; ++i)
-            {
-                const float d = dry[ch][i];
-                const float out = sanitizeSample (d + mix * (sanitizeSample (samples[ch][i]) - d));
-                samples[ch][i] = out;
-                peak = std::max (peak, std::fabs (out));
-            }
-            *outputPeak[ch] = peak;
-        }
+            *outputPeak[ch] = hostrate::bypassMix (samples[ch], dry[ch], length, mix, *outputPeak[ch], maxSimdWidth);
         return;
     }
     for (int i = 0; i < length; ++i)

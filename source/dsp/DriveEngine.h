@@ -141,7 +141,8 @@ private:
     // The voicing costs two powf; while the drive holds still it is the same record every sample.
     DriveVoicing cachedVoicing;
     float cachedVoicingDrive = -1.0f;
-    // The chunk being processed has one voicing record throughout (the ramps were at rest).
+    // The chunk being processed has one voicing record throughout (the ramps were at rest), kept in
+    // voicingBuffer[0] alone.
     bool voicingHeld = false;
 
     JUCE_DECLARE_NON_COPYABLE (DriveEngine)

@@ -116,22 +116,18 @@ void shapeFrameRun (SaturationCore& core, float* const* channels, int numChannel
             core.adaaPrevShaped[ch] = run.prevShaped;
         }
 
-        // The even term in runs of maxFrames, starting where they always have (maxShapeFrames is
-        // a multiple of maxFrames).
-        static_assert (shaperrun::maxShapeFrames % maxFrames == 0, "even-term runs must start every maxFrames");
+        // The even term restarts its sums every maxFrames frames from the start of the call, whatever
+        // else changes (maxShapeFrames is a multiple of maxFrames).
+        static_assert (shaperrun::maxShapeFrames % maxFrames == 0, "even-term stretches must start every maxFrames");
         alignas (32) float even[shaperrun::outputRoom];
         if (voicing.evenAmount != 0.0f)
         {
-            for (int piece = 0; piece < count; piece += maxFrames)
+            if (core.evenTermHeld)
             {
-                if (core.evenTermHeld)
-                {
-                    const float first[2] = { e[0][piece], n == 2 ? e[1][piece] : 0.0f };
-                    core.resumeEvenTerm (SaturationCore::evenTermSquare (first, n));
-                }
-                evenTerm (width, core, e[0] + piece, n == 2 ? e[1] + piece : nullptr, std::min (maxFrames, count - piece),
-                          voicing.evenAmount, even + piece);
+                const float first[2] = { e[0][0], n == 2 ? e[1][0] : 0.0f };
+                core.resumeEvenTerm (SaturationCore::evenTermSquare (first, n));
             }
+            evenTerm (width, core, e[0], n == 2 ? e[1] : nullptr, count, voicing.evenAmount, even);
         }
         else
         {

@@ -17,8 +17,9 @@ struct ChannelRun
 // Frames of one ChannelRun: long enough that a run of sixteen-lane vectors is not mostly set-up.
 constexpr int maxShapeFrames = 256;
 
-// Frames of one EvenTermRun. Where its runs start changes how the blockers round (EvenTermKernel.h),
-// so they start every 64 frames from the start of a shapeFrameRun call, whatever else changes.
+// Frames of one stretch of the even term's sums. Where a stretch starts changes how the blockers
+// round (EvenTermKernel.h), so they start every 64 frames from the start of a shapeFrameRun call,
+// whatever else changes.
 constexpr int maxFrames = 64;
 
 // Room a ChannelRun's u and e, and the even term of a ChannelRun's frames, need: the kernels
@@ -31,7 +32,7 @@ struct EvenTermRun
 {
     const float* left = nullptr;  // numFrames shaped samples
     const float* right = nullptr; // the second channel, or null for mono
-    int numFrames = 0;            // 1 .. maxFrames
+    int numFrames = 0;            // 1 .. maxShapeFrames, in stretches of maxFrames
     float evenAmount = 0.0f;
     double r0 = 0.0, r1 = 0.0;                     // pole coefficients of the two blockers
     double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0; // their previous input and output

@@ -41,31 +41,51 @@ struct EvenTermKernel
     // One blocker along a run. Per block of four, with v the input's differences:
     //   a[j] = v[j] + R v[j-1],   w[j] = a[j] + R^2 a[j-2]   (so w[j] = sum of R^i v[j-i], i < 4)
     //   y[j] = R^4 y[j-4] + w[j]
-    // The first block has no earlier differences at hand; its sums start at its own first sample
-    // and the output before the run comes in as R^(j+1) y[-1].
+    // Every maxFrames frames the sums start afresh (a stretch): its first block has no earlier
+    // differences at hand, its sums start at its own first sample and the output before it comes
+    // in as R^(j+1) y[-1].
     struct Blocker
     {
-        Weights w;
+        const Weights& w;
         V x, v, a, y; // the previous block's inputs, differences, pair sums, outputs
-        bool started = false;
 
-        Blocker (double r, double x1) noexcept
-            : w (weightsFor (r)), x (Q::splat (x1)), v (Q::zero()), a (Q::zero()), y (Q::zero())
+        Blocker (const Weights& weights, double x1) noexcept
+            : w (weights), x (Q::splat (x1)), v (Q::zero()), a (Q::zero()), y (Q::zero())
         {
         }
 
-        // The block's outputs before the flush of tiny values; previous is y[-1] for the first block.
-        V next (V input, double previous) noexcept
+        // The first block of a stretch; previous is y[-1].
+        V start (V input, double previous) noexcept
         {
             const V diff = Q::sub (input, Q::shiftIn (x, input));
-            const V pairs = Q::add (diff, Q::mul (w.r, Q::shiftIn (v, diff)));
-            const V sums = Q::add (pairs, Q::mul (w.r2, Q::shiftInTwo (a, pairs)));
-            y = started ? Q::add (Q::mul (w.r4, y), sums) : Q::add (sums, Q::mul (w.carry, Q::splat (previous)));
-            started = true;
+            const V pairs = Q::add (diff, Q::mul (w.r, Q::shiftIn (Q::zero(), diff)));
+            const V sums = Q::add (pairs, Q::mul (w.r2, Q::shiftInTwo (Q::zero(), pairs)));
+            y = Q::add (sums, Q::mul (w.carry, Q::splat (previous)));
             x = input;
             v = diff;
             a = pairs;
             return y;
+        }
+
+        // Any later block of the stretch.
+        V next (V input) noexcept
+        {
+            const V diff = Q::sub (input, Q::shiftIn (x, input));
+            const V pairs = Q::add (diff, Q::mul (w.r, Q::shiftIn (v, diff)));
+            const V sums = Q::add (pairs, Q::mul (w.r2, Q::shiftInTwo (a, pairs)));
+            y = Q::add (Q::mul (w.r4, y), sums);
+            x = input;
+            v = diff;
+            a = pairs;
+            return y;
+        }
+
+        // y[-1] for the stretch after a whole one: its last output, flushed of tiny values.
+        double carry() const noexcept
+        {
+            alignas (32) double lanes[4];
+            Q::store (lanes, y);
+            return flushTiny (lanes[3]);
         }
     };
 
@@ -73,42 +93,75 @@ struct EvenTermKernel
 
     static void run (shaperrun::EvenTermRun& run) noexcept
     {
-        constexpr int maxFrames = shaperrun::maxFrames;
-        const int numFrames = run.numFrames < 1 ? 0 : (run.numFrames > maxFrames ? maxFrames : run.numFrames);
+        constexpr int runFrames = shaperrun::maxShapeFrames;
+        constexpr int stretchBlocks = shaperrun::maxFrames / 4;
+        const int numFrames = run.numFrames < 1 ? 0 : (run.numFrames > runFrames ? runFrames : run.numFrames);
         if (numFrames == 0)
             return;
         const int paddedFrames = (numFrames + 3) / 4 * 4;
+        const int blocks = paddedFrames / 4;
+
+        // The squared mid signal, NaN or infinite as 0; padding repeats the last frame, so no real
+        // frame's lane reads a later one.
+        alignas (32) double square[runFrames + 4];
+        const int wholeBlocks = numFrames / 4;
+        for (int b = 0; b < wholeBlocks; ++b)
+        {
+            const int frame = 4 * b;
+            Q::store (square + frame, run.right != nullptr ? Q::squareOfMean (run.left + frame, run.right + frame)
+                                                           : Q::square (run.left + frame));
+        }
+        if (wholeBlocks < blocks)
+        {
+            alignas (16) float lastLeft[4], lastRight[4];
+            for (int k = 0; k < 4; ++k)
+            {
+                const int frame = 4 * wholeBlocks + k < numFrames ? 4 * wholeBlocks + k : numFrames - 1;
+                lastLeft[k] = run.left[frame];
+                lastRight[k] = run.right != nullptr ? run.right[frame] : 0.0f;
+            }
+            Q::store (square + 4 * wholeBlocks,
+                      run.right != nullptr ? Q::squareOfMean (lastLeft, lastRight) : Q::square (lastLeft));
+        }
 
         // Tiny outputs are flushed to exact zeros on their way out; the recursions themselves carry
         // them on and are flushed at the end of the run, so a decaying tail still ends in zeros.
-        Blocker first (run.r0, run.x0), second (run.r1, run.x1);
-        // One blocker after the other: the second's input waits on a float rounding of the first's
-        // output, and with both in one loop that wait, not the arithmetic, set the pace.
-        alignas (32) double between[maxFrames + 4];
+        const Weights w0 = weightsFor (run.r0), w1 = weightsFor (run.r1);
+        Blocker first (w0, run.x0), second (w1, run.x1);
+        alignas (32) double between[runFrames + 4];
         float* const even = run.even; // whole blocks of four, padding included (EvenTermRun)
-        for (int b = 0; b < paddedFrames; b += 4)
+        const auto intoBetween = [&between] (int b, V y) { Q::store (between + 4 * b, Q::roundToFloat (y)); };
+        const auto intoEven = [even, &run] (int b, V y)
+        { Q::storeScaled (even + 4 * b, Q::flushTiny (y), run.evenAmount); };
+
+        // The second blocker's input waits on a float rounding of the first's output: each
+        // recursion is a chain of one multiply and one add per block, so the second works on one
+        // stretch while the first works on the next, and the two chains overlap.
+        const int firstEnd = blocks < stretchBlocks ? blocks : stretchBlocks;
+        intoBetween (0, first.start (Q::load (square), run.y0));
+        for (int b = 1; b < firstEnd; ++b)
+            intoBetween (b, first.next (Q::load (square + 4 * b)));
+        double secondPrevious = run.y1;
+        for (int begin = 0; begin < blocks; begin += stretchBlocks)
         {
-            const float* left = run.left + b;
-            const float* right = run.right != nullptr ? run.right + b : nullptr;
-            alignas (16) float lastLeft[4], lastRight[4];
-            if (b + 4 > numFrames)
+            const int end = blocks - begin < stretchBlocks ? blocks : begin + stretchBlocks;
+            const int following = end; // the next stretch's first block
+            const int followingEnd = blocks - following < stretchBlocks ? blocks : following + stretchBlocks;
+            intoEven (begin, second.start (Q::load (between + 4 * begin), secondPrevious));
+            int b = begin + 1;
+            if (following < blocks)
             {
-                // Padding repeats the last frame: no real frame's lane reads a later one.
-                for (int k = 0; k < 4; ++k)
+                intoBetween (following, first.start (Q::load (square + 4 * following), first.carry()));
+                for (; following + (b - begin) < followingEnd; ++b)
                 {
-                    const int frame = b + k < numFrames ? b + k : numFrames - 1;
-                    lastLeft[k] = run.left[frame];
-                    lastRight[k] = right != nullptr ? run.right[frame] : 0.0f;
+                    intoBetween (following + (b - begin), first.next (Q::load (square + 4 * (following + b - begin))));
+                    intoEven (b, second.next (Q::load (between + 4 * b)));
                 }
-                left = lastLeft;
-                right = right != nullptr ? lastRight : nullptr;
             }
-            // The squared mid signal; NaN or infinite counts as 0.
-            const V square = right != nullptr ? Q::squareOfMean (left, right) : Q::square (left);
-            Q::store (between + b, Q::roundToFloat (first.next (square, run.y0)));
+            for (; b < end; ++b)
+                intoEven (b, second.next (Q::load (between + 4 * b)));
+            secondPrevious = second.carry();
         }
-        for (int b = 0; b < paddedFrames; b += 4)
-            Q::storeScaled (even + b, Q::flushTiny (second.next (Q::load (between + b), run.y1)), run.evenAmount);
 
         const int lane = numFrames - (paddedFrames - 4) - 1;
         alignas (32) double last[4];

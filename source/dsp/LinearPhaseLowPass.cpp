@@ -12,6 +12,7 @@ namespace brasswick
 namespace lowpass
 {
 void filterEightWide (const float* window, const float* taps, int delay, float* out, int count) noexcept;
+void filterSixteenWide (const float* window, const float* taps, int delay, float* out, int count) noexcept;
 }
 
 namespace
@@ -20,6 +21,9 @@ void filter (SimdWidth maxWidth, const float* window, const float* taps, int del
 {
     switch (usableSimdWidth (maxWidth))
     {
+#if BRASSWICK_AVX512_KERNELS
+        case SimdWidth::sixteen: lowpass::filterSixteenWide (window, taps, delay, out, count); return;
+#endif
 #if BRASSWICK_AVX_KERNELS
         case SimdWidth::eight: lowpass::filterEightWide (window, taps, delay, out, count); return;
 #endif

@@ -38,7 +38,7 @@ private:
 
     int channelCount = 0;
     bool tapsReady = false;
-    SimdWidth maxSimdWidth = SimdWidth::eight;
+    SimdWidth maxSimdWidth = SimdWidth::sixteen;
     std::vector<float> work; // per channel: the last `history` inputs, then up to `piece` new ones
 };
 } // namespace brasswick

@@ -181,6 +181,41 @@ TEST (EngineShaper, RunShaperFollowsTheFrameShaper)
         }
 }
 
+// The even term's sums restart every 64 frames from the start of a call, and only there: one long
+// call, whose blockers carry their state from stretch to stretch inside the kernel, gives the bits
+// of calls of one stretch each (the last one short, its last block padded).
+TEST (EngineShaper, LongRunsShapeAsRunsOfOneStretch)
+{
+    constexpr int stretch = 64;
+    for (int length : { 3 * stretch + 17, 256 + stretch + 5, 1000, 2 * stretch })
+        for (int channels : { 1, 2 })
+        {
+            SCOPED_TRACE (std::to_string (length) + " frames, " + std::to_string (channels) + " channel(s)");
+            const auto left = testSignal (length, 3), right = testSignal (length, 4);
+            const auto voicing = computeVoicing (0.5f);
+            for (SimdWidth width : { SimdWidth::one, SimdWidth::eight })
+            {
+                Shaped whole = freshShaped (left, right, oversampledRate);
+                float* all[2] = { whole.left.data(), whole.right.data() };
+                shapeFrameRun (whole.core, all, channels, length, voicing, width);
+
+                Shaped pieces = freshShaped (left, right, oversampledRate);
+                for (int k = 0; k < length; k += stretch)
+                {
+                    float* run[2] = { pieces.left.data() + k, pieces.right.data() + k };
+                    shapeFrameRun (pieces.core, run, channels, std::min (stretch, length - k), voicing, width);
+                }
+                EXPECT_EQ (0, std::memcmp (whole.left.data(), pieces.left.data(), sizeof (float) * (size_t) length));
+                EXPECT_EQ (0, std::memcmp (whole.right.data(), pieces.right.data(), sizeof (float) * (size_t) length));
+                for (int b = 0; b < 2; ++b)
+                {
+                    EXPECT_TRUE (sameBits (whole.core.evenDcBlockers[b].x1, pieces.core.evenDcBlockers[b].x1));
+                    EXPECT_TRUE (sameBits (whole.core.evenDcBlockers[b].y1, pieces.core.evenDcBlockers[b].y1));
+                }
+            }
+        }
+}
+
 // On program material at the oversampled rate the blockwise even term leaves every sample within
 // 1e-6 of the sample-by-sample one, far below anything audible.
 TEST (EngineShaper, ProgramMaterialChangesByRoundingOnly)

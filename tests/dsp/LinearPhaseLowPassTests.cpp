@@ -53,7 +53,7 @@ TEST (LinearPhaseLowPass, EveryWidthGivesTheSameBits)
 {
     const auto input = noise (5000);
     const auto scalar = filtered (input, SimdWidth::one);
-    for (SimdWidth width : { SimdWidth::four, SimdWidth::eight })
+    for (SimdWidth width : { SimdWidth::four, SimdWidth::eight, SimdWidth::sixteen })
     {
         if (! simdWidthAvailable (width))
             continue;
