@@ -27,11 +27,8 @@ struct HostRateKernel
     // The lanes' largest value folded into peak; every lane is finite, so any order gives it.
     static float largest (V v, float peak) noexcept
     {
-        alignas (64) float lanes[width];
-        L::store (lanes, v);
-        for (int i = 0; i < width; ++i)
-            peak = lanes[i] > peak ? lanes[i] : peak;
-        return peak;
+        const float top = L::largestLane (v);
+        return top > peak ? top : peak;
     }
 
     static int gainInput (float* samples, float* dry, float* aligned, int length, float gain, float& peak) noexcept

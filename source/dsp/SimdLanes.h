@@ -241,6 +241,12 @@ struct FourLanes
     static Vec select (Mask m, Vec a, Vec b) noexcept { return _mm_or_ps (_mm_and_ps (m, a), _mm_andnot_ps (m, b)); }
     static Vec keep (Mask m, Vec a) noexcept { return _mm_and_ps (m, a); }
     static int bits (Mask m) noexcept { return _mm_movemask_ps (m); }
+    // The largest lane, lanes halved with vector steps (for lanes that hold no NaN).
+    static float largestLane (Vec a) noexcept
+    {
+        const __m128 pairs = _mm_max_ps (a, _mm_movehl_ps (a, a));
+        return _mm_cvtss_f32 (_mm_max_ss (pairs, _mm_shuffle_ps (pairs, pairs, _MM_SHUFFLE (1, 1, 1, 1))));
+    }
     static void finish() noexcept {}
 
     // Pair operations (HalfBandKernel.h): the lanes as { left, right } of one sample, then of another.

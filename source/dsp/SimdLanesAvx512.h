@@ -44,6 +44,8 @@ struct SixteenLanes
     static Vec select (Mask m, Vec a, Vec b) noexcept { return _mm512_mask_blend_ps (m, b, a); }
     static Vec keep (Mask m, Vec a) noexcept { return _mm512_maskz_mov_ps (m, a); }
     static int bits (Mask m) noexcept { return static_cast<int> (m); }
+    // The largest lane, lanes halved with vector steps (for lanes that hold no NaN).
+    static float largestLane (Vec a) noexcept { return _mm512_reduce_max_ps (a); }
     // Leaving wide code: avoid the penalty of mixing it with legacy SSE encodings.
     static void finish() noexcept { _mm256_zeroupper(); }
 };
