@@ -267,7 +267,7 @@ bool deface (const BrasswickAudioProcessorEditor& editor, const PageView& placed
     const PlannedCopy* copy = nullptr;
     if (how == DefacedCopy::letteringOnePixelRight)
     {
-        if (const auto* painted = editor.getLetteringCache().find (balloonLettering (placed), placed.designToDevice))
+        if (const auto* painted = editor.getLetteringCache().find (balloonLettering (placed, plainParts()), placed.designToDevice))
             copy = &painted->image;
     }
     else if (const auto* copies = editor.getRetainedFrame().getStillFigureCache().find (placed))
@@ -396,7 +396,7 @@ ReplayResult replayRun (const Replay& replay, const Fault& fault = {})
             result.defacedCopies += deface (editor, placed, *fault.defaced) ? 1 : 0;
         }
         result.cachedLetteringFrames +=
-            editor.getLetteringCache().find (balloonLettering (editor.currentPageView()), toDevice) != nullptr ? 1 : 0;
+            editor.getLetteringCache().find (balloonLettering (editor.currentPageView(), plainParts()), toDevice) != nullptr ? 1 : 0;
 
         // The area the window repaints: what the tick asked for, or with the fault, the changed parts
         // the tick named without one kind, or each one device pixel short.

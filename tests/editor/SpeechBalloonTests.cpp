@@ -20,7 +20,7 @@ using namespace brasswick::layertest;
 
 juce::Image balloon (const PageView& view)
 {
-    return renderDesign ([&] (juce::Graphics& g) { drawSpeechBalloon (g, view); });
+    return renderDesign ([&] (juce::Graphics& g) { drawSpeechBalloon (g, view, plainParts()); });
 }
 
 PictureSet withBalloon (size_t missing)
