@@ -242,8 +242,8 @@ TEST (ChangedArea, FlippedSpeedLinesAreRepaintedAroundTheOpaqueStagePicture)
         return placedContent (frame.view, frame.dials, installed.parts());
     };
     const auto stage = (size_t) layout::stageFor (0.9f);
-    const auto size = deviceSizeOf (at (0.9f, 300).view, pictureBounds ((int) stage));
-    copies.prepare (pictures->stagePictures[stage], full->stagePictures[stage], size.getWidth(), size.getHeight());
+    copies.prepare (at (0.9f, 300).view, declarationOf (copiedParts(), CopiedPart::stagePicture),
+                    { &pictures->stagePictures[stage], pictureBounds ((int) stage) }, full->stagePictures[stage]);
 
     const auto before = at (0.9f, 300), after = at (0.9f, 303);
     const auto& cover = after.stagePictureCover;

@@ -219,16 +219,20 @@ void preparePictures (DevicePictures& copies, const PageView& view, const Device
         return;
     const int stage = layout::stageFor (view.smoothedDrive);
     const auto which = (size_t) (stage >= 4 ? 1 : 0);
-    const auto prepare = [&] (const juce::Image& picture, const juce::Image& source, juce::Rectangle<float> dest)
+    const auto prepare = [&] (CopiedPart part, const juce::Image& picture, const juce::Image& source,
+                              juce::Rectangle<float> dest)
     {
-        const auto size = deviceSizeOf (view, dest);
-        if (editorCopies.find (picture, size.getWidth(), size.getHeight()).image.isValid())
-            copies.prepare (picture, source, size.getWidth(), size.getHeight());
+        const auto& declared = declarationOf (copiedParts(), part);
+        const PartInput input { &picture, dest };
+        if (editorCopies.find (view, declared, input).image.isValid())
+            copies.prepare (view, declared, input, source);
     };
-    prepare (view.pictures->balloonPictures[which], full.balloonPictures[which], pictureBalloonBounds (view));
-    prepare (view.pictures->stagePictures[(size_t) stage], full.stagePictures[(size_t) stage], pictureBounds (stage));
+    prepare (CopiedPart::balloonPicture, view.pictures->balloonPictures[which], full.balloonPictures[which],
+             pictureBalloonBounds (view));
+    prepare (CopiedPart::stagePicture, view.pictures->stagePictures[(size_t) stage], full.stagePictures[(size_t) stage],
+             pictureBounds (stage));
     if (stage >= 4)
-        prepare (view.pictures->rumblePicture, full.rumblePicture, layout::rumbleBounds);
+        prepare (CopiedPart::rumblePicture, view.pictures->rumblePicture, full.rumblePicture, layout::rumbleBounds);
 }
 
 // A copy spoiled in the cache's own pixels (an image shares them), once it is there.
