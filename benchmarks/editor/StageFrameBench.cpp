@@ -184,6 +184,27 @@ void meterWindowFrame (benchmark::State& state)
 }
 BENCHMARK (meterWindowFrame)->ArgsProduct ({ { 100, 200 }, { 0, 1 } })->Unit (benchmark::kMillisecond);
 
+// Frames while the host automates the drive (a sweep up and down over four seconds), as the window
+// paints them at display scales 1 and 2 into the opaque 4-byte image: the drive never holds, so the
+// balloon's lettering and the vector balloon's shapes have no copies and are painted afresh.
+void driveSweepFrame (benchmark::State& state)
+{
+    const bool pictures = state.range (0) != 0;
+    const float displayScale = static_cast<float> (state.range (1)) / 100.0f;
+    HeldEditor held (0.5f, pictures, false, 860, 620);
+    auto* drive = held.processor.apvts.getParameter ("drive");
+    int tick = 0;
+    const auto sweep = [&]
+    {
+        const float phase = juce::MathConstants<float>::twoPi * static_cast<float> (tick++) / 120.0f;
+        drive->setValueNotifyingHost (0.5f + 0.45f * std::sin (phase));
+    };
+    measureWindowFrames (state, *held.editor, displayScale, WindowImage::opaqueRgb, sweep);
+    state.SetLabel (std::string ("drive sweeping, ") + (pictures ? "pictures" : "vector") + ", scale "
+                    + juce::String (displayScale, 1).toStdString());
+}
+BENCHMARK (driveSweepFrame)->ArgsProduct ({ { 1, 0 }, { 100, 200 } })->Unit (benchmark::kMillisecond);
+
 // Each drive-reactive layer alone, drawn in design space at one pixel per unit: where a frame's
 // time goes.
 void layerAlone (benchmark::State& state)

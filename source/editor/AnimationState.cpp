@@ -26,7 +26,9 @@ TickResult advanceAnimation (AnimationState& s, const TickInputs& in) noexcept
     if (s.frameCounter >= frameCounterWrap)
         s.frameCounter = 0;
 
+    const float driveBefore = s.smoothedDrive;
     s.smoothedDrive += (in.driveFraction - s.smoothedDrive) * 0.35f;
+    s.driveHeld = juce::exactlyEqual (s.smoothedDrive, driveBefore);
 
     const bool english = pageShowsEnglish (in.uiLanguagePreference, in.systemPrefersEnglish);
     if (english != s.showEnglish)

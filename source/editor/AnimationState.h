@@ -11,6 +11,7 @@ struct AnimationState
     double animationTime = 0.0;     // seconds, never wrapped
     std::uint32_t frameCounter = 0; // ticks, 0..215999
     float smoothedDrive = 0.0f;     // 0..1
+    bool driveHeld = false;         // the last tick left smoothedDrive where it was
     bool showEnglish = false;
 
     std::array<float, 4> meterLevels {}; // input L, input R, output L, output R; positions 0..1

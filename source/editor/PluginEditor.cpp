@@ -134,6 +134,7 @@ PageView BrasswickAudioProcessorEditor::stateView() const noexcept
 {
     PageView view;
     view.smoothedDrive = animation.smoothedDrive;
+    view.driveHeld = animation.driveHeld;
     view.animationTime = animation.animationTime;
     view.frameCounter = animation.frameCounter;
     view.activeControl = activeControl;

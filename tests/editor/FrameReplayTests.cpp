@@ -235,7 +235,7 @@ void preparePictures (DevicePictures& copies, const PageView& view, const Device
         prepare (CopiedPart::rumblePicture, view.pictures->rumblePicture, full.rumblePicture, layout::rumbleBounds);
 }
 
-// A copy spoiled in the cache's own pixels (an image shares them), once it is there.
+// Every copy of a part spoiled in the cache's own pixels (an image shares them), once, as it appears.
 enum class DefacedCopy
 {
     letteringOnePixelRight, // the balloon's lettering moved by one device pixel inside its copy
@@ -252,8 +252,10 @@ struct Fault
     std::optional<std::vector<LayerDeclaration>> layers; // the same
 };
 
-// Spoils the copy the fault names if the editor holds one for this frame; true when it did.
-bool deface (const BrasswickAudioProcessorEditor& editor, const PageView& placed, DefacedCopy how)
+// Spoils the copy the fault names if the editor holds one for this frame that is not spoiled yet;
+// true when it did.
+bool deface (const BrasswickAudioProcessorEditor& editor, const PageView& placed, DefacedCopy how,
+             std::vector<juce::Image>& spoiled)
 {
     const auto spoil = [how] (juce::Image image)
     {
@@ -276,8 +278,12 @@ bool deface (const BrasswickAudioProcessorEditor& editor, const PageView& placed
     }
     else if (const auto* copies = editor.getRetainedFrame().getStillFigureCache().find (placed))
         copy = &copies->frontOfRibbon.image;
-    if (copy == nullptr)
+    // Kept, so that no later copy's pixels can take a spoiled one's address.
+    if (copy == nullptr
+        || std::any_of (spoiled.begin(), spoiled.end(),
+                        [copy] (const juce::Image& i) { return i.getPixelData() == copy->image.getPixelData(); }))
         return false;
+    spoiled.push_back (copy->image);
     spoil (copy->image);
     spoil (copy->opaqueTwin); // opaque tiles are copied from it
     return true;
@@ -314,6 +320,7 @@ ReplayResult replayRun (const Replay& replay, const Fault& fault = {})
     if (fault.layers)
         editor.getRetainedFrame().declareLayers (*fault.layers);
     Window window { replay.displayScale, true };
+    std::vector<juce::Image> spoiledCopies;
 
     const auto deviceSize = [&]
     {
@@ -393,11 +400,11 @@ ReplayResult replayRun (const Replay& replay, const Fault& fault = {})
 
         const auto toDevice =
             pageTransform ((float) editor.getWidth(), (float) editor.getHeight()).scaled (window.displayScale);
-        if (fault.defaced && result.defacedCopies == 0)
+        if (fault.defaced)
         {
             auto placed = editor.currentPageView();
             placed.designToDevice = toDevice;
-            result.defacedCopies += deface (editor, placed, *fault.defaced) ? 1 : 0;
+            result.defacedCopies += deface (editor, placed, *fault.defaced, spoiledCopies) ? 1 : 0;
         }
         result.cachedLetteringFrames +=
             editor.getLetteringCache().find (balloonLettering (editor.currentPageView(), plainParts()), toDevice) != nullptr ? 1 : 0;
@@ -594,7 +601,7 @@ TEST_P (FrameReplayNegativeControl, FindsStalePixels)
         ASSERT_TRUE (run.layersSeen.count (*control.fault.dropped) > 0) << "the run never changes that layer";
     if (control.fault.defaced)
     {
-        ASSERT_EQ (run.defacedCopies, 1) << "the run never held that copy";
+        ASSERT_GT (run.defacedCopies, 0) << "the run never held that copy";
         EXPECT_GT (run.straightFramesWrong, 0);
         return;
     }

@@ -60,10 +60,10 @@ Piece frontOfRibbonPiece (const PageView& view, const PartInput&)
     return figurePiece (view, StillFigureLayer::frontOfRibbon);
 }
 
-// The burst's shapes follow the drive alone.
+// The burst's shapes follow the drive alone; whether they are one piece, whether it holds.
 Reads burstReads (const PageView& view, const PartInput&)
 {
-    return Reads().add (driveOf (view)).add (view.designToDevice);
+    return Reads().add (driveOf (view)).add (view.driveHeld).add (view.designToDevice);
 }
 juce::Rectangle<float> burstExtent (const PageView& view, const PartInput&)
 {
@@ -75,6 +75,8 @@ void drawBurst (juce::Graphics& g, const PageView& view, const PartInput&)
 }
 Piece burstPiece (const PageView& view, const PartInput&)
 {
+    if (! view.driveHeld)
+        return {};
     const float x = driveOf (view);
     return paintPiece (view.designToDevice, pieceAreaOf (burstShapesExtent (x), view.designToDevice),
                        [x] (juce::Graphics& g) { drawBurstShapes (g, x); });

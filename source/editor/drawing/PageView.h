@@ -24,6 +24,9 @@ enum class KeyboardFocus
 struct PageView
 {
     float smoothedDrive = 0.0f;     // x, 0..1
+    // The drive is where the tick before left it. Only then is the vector burst drawn in one piece (and
+    // so kept): painting a piece for a drive that moves on at the next tick would cost every frame.
+    bool driveHeld = true;
     double animationTime = 0.0;     // seconds since the editor opened
     std::uint32_t frameCounter = 0; // ticks, wraps at 216000
     int activeControl = 0;          // 0 none, 1 balloon, 2 mascot, 3 IN dial, 4 OUT dial

@@ -237,6 +237,9 @@ Reads balloonReads (const PageView& view)
     const int stage = layout::stageFor (x);
     if (balloonPictureFor (view, stage) != nullptr ? stage == 5 : x >= 0.9f)
         reads.add (view.animationTime);
+    // The vector burst turns into one piece once the drive holds: its edges round apart.
+    if (balloonPictureFor (view, stage) == nullptr)
+        reads.add (view.driveHeld);
     return reads;
 }
 
