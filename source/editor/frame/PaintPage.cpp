@@ -184,7 +184,7 @@ void drawScaledBackground (juce::Graphics& g, float width, float height, const P
 void paintPage (juce::Graphics& g, const PageView& view, const PageCacheImage& pageCache, const DialReadings& dials,
                 const PartPainter& parts)
 {
-    const FrameContent frame { view, dials, std::nullopt };
+    const FrameContent frame { view, dials, std::nullopt, 1.0f, {}, std::nullopt };
     drawPageCache (g, pageCache);
     paintLayersBelowBalloon (g, { frame, parts });
     paintBalloonAndAbove (g, { frame, parts });
@@ -196,7 +196,7 @@ void paintScaledPage (juce::Graphics& g, float width, float height, const PageVi
 {
     // The context's own scale before the page's is the display's: pictures land on its pixels.
     const float displayScale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    FrameContent frame { view, dials, std::nullopt };
+    FrameContent frame { view, dials, std::nullopt, 1.0f, {}, std::nullopt };
     auto& frameView = frame.view;
     frameView.designToDevice = pageTransform (width, height).scaled (displayScale);
 
