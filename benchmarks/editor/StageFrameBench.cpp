@@ -212,9 +212,9 @@ void layerAlone (benchmark::State& state)
     using Layer = void (*) (juce::Graphics&, const brasswick::PageView&);
     constexpr Layer layers[] = {
         brasswick::drawSpeedLines,
-        [] (juce::Graphics& g, const brasswick::PageView& view) { brasswick::drawMascot (g, view); },
-        [] (juce::Graphics& g, const brasswick::PageView& view) { brasswick::drawRumble (g, view); },
-        [] (juce::Graphics& g, const brasswick::PageView& view) { brasswick::drawSpeechBalloon (g, view); }
+        [] (juce::Graphics& g, const brasswick::PageView& view) { brasswick::drawMascot (g, view, brasswick::plainParts()); },
+        [] (juce::Graphics& g, const brasswick::PageView& view) { brasswick::drawRumble (g, view, brasswick::plainParts()); },
+        [] (juce::Graphics& g, const brasswick::PageView& view) { brasswick::drawSpeechBalloon (g, view, brasswick::plainParts()); }
     };
     constexpr const char* names[] = { "speed lines", "mascot", "rumble", "balloon" };
     const auto layer = layers[state.range (0)];

@@ -65,7 +65,7 @@ Outside letteringOutsideInterior (const PageView& view)
     const int stage = layout::stageFor (view.smoothedDrive);
     const auto& picture = view.pictures->balloonPictures[stage >= 4 ? 1 : 0];
     const auto area = layout::balloonBoundsForStage (stage).expanded (30.0f);
-    const auto withText = render (area, [&] (juce::Graphics& g) { drawSpeechBalloon (g, view); });
+    const auto withText = render (area, [&] (juce::Graphics& g) { drawSpeechBalloon (g, view, plainParts()); });
     const auto bare = render (area, [&] (juce::Graphics& g) { drawPicture (g, picture, pictureBalloonBounds (view)); });
 
     Outside result;

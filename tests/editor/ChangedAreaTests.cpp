@@ -242,8 +242,8 @@ TEST (ChangedArea, FlippedSpeedLinesAreRepaintedAroundTheOpaqueStagePicture)
         return placedContent (frame.view, frame.dials, installed.parts());
     };
     const auto stage = (size_t) layout::stageFor (0.9f);
-    const auto size = deviceSizeOf (at (0.9f, 300).view, pictureBounds ((int) stage));
-    copies.prepare (pictures->stagePictures[stage], full->stagePictures[stage], size.getWidth(), size.getHeight());
+    copies.prepare (at (0.9f, 300).view, declarationOf (copiedParts(), CopiedPart::stagePicture),
+                    { &pictures->stagePictures[stage], pictureBounds ((int) stage) }, full->stagePictures[stage]);
 
     const auto before = at (0.9f, 300), after = at (0.9f, 303);
     const auto& cover = after.stagePictureCover;
@@ -287,7 +287,7 @@ TEST (ChangedArea, TheBalloonIsRepaintedWhereItsPictureAndLetteringLand)
         auto frame = frameAt (1.0f, pictures.get()); // full power: the widest lettering, beating
         frame.view.animationTime = time;
         if (&letteringCache == &cache)
-            cache.prepare (cache.remembered (frame.view, balloonLettering, balloonLetteringMayDiffer),
+            cache.prepare (cache.remembered (frame.view, balloonLettering, balloonLetteringMayDiffer, plainParts()),
                            frame.view.designToDevice);
         return placedContent (frame.view, frame.dials, installed.parts(), true, &letteringCache);
     };
@@ -299,7 +299,7 @@ TEST (ChangedArea, TheBalloonIsRepaintedWhereItsPictureAndLetteringLand)
         ASSERT_TRUE (frame->balloonDrawn.has_value());
         const auto drawn = *frame->balloonDrawn;
         EXPECT_TRUE (drawn.contains (pictureBalloonBounds (frame->view)));
-        EXPECT_TRUE (drawn.contains (letteringExtent (balloonLettering (frame->view))));
+        EXPECT_TRUE (drawn.contains (letteringExtent (balloonLettering (frame->view, plainParts()))));
         EXPECT_TRUE (balloonExtent (frame->view).contains (drawn));
         EXPECT_LT (drawn.getWidth() * drawn.getHeight(),
                    0.9f * balloonExtent (frame->view).getWidth() * balloonExtent (frame->view).getHeight());

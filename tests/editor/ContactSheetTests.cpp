@@ -179,7 +179,7 @@ TEST (ContactSheet, EveryCaptionInItsBalloonInBothForms)
                 auto view = viewAt (entries[(size_t) i].x, pictures ? allPictures() : noPictures());
                 view.showEnglish = english;
                 view.animationTime = entries[(size_t) i].t;
-                const auto page = renderDesign ([&] (juce::Graphics& pg) { drawSpeechBalloon (pg, view); });
+                const auto page = renderDesign ([&] (juce::Graphics& pg) { drawSpeechBalloon (pg, view, plainParts()); });
                 const auto area =
                     juce::Rectangle<int> (20 + i * (region.getWidth() + 6), 40 + rowIndex * (region.getHeight() + 30),
                                           region.getWidth(), region.getHeight());

@@ -17,7 +17,7 @@ juce::Image frame (const PageView& view)
 {
     juce::Image image (juce::Image::RGB, 860, 620, true, juce::SoftwareImageType());
     juce::Graphics g (image);
-    paintPage (g, view, PageCacheImage {}, DialReadings {});
+    paintPage (g, view, PageCacheImage {}, DialReadings {}, plainParts());
     return image;
 }
 

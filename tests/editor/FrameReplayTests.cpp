@@ -219,16 +219,20 @@ void preparePictures (DevicePictures& copies, const PageView& view, const Device
         return;
     const int stage = layout::stageFor (view.smoothedDrive);
     const auto which = (size_t) (stage >= 4 ? 1 : 0);
-    const auto prepare = [&] (const juce::Image& picture, const juce::Image& source, juce::Rectangle<float> dest)
+    const auto prepare = [&] (CopiedPart part, const juce::Image& picture, const juce::Image& source,
+                              juce::Rectangle<float> dest)
     {
-        const auto size = deviceSizeOf (view, dest);
-        if (editorCopies.find (picture, size.getWidth(), size.getHeight()).image.isValid())
-            copies.prepare (picture, source, size.getWidth(), size.getHeight());
+        const auto& declared = declarationOf (copiedParts(), part);
+        const PartInput input { &picture, dest };
+        if (editorCopies.find (view, declared, input).image.isValid())
+            copies.prepare (view, declared, input, source);
     };
-    prepare (view.pictures->balloonPictures[which], full.balloonPictures[which], pictureBalloonBounds (view));
-    prepare (view.pictures->stagePictures[(size_t) stage], full.stagePictures[(size_t) stage], pictureBounds (stage));
+    prepare (CopiedPart::balloonPicture, view.pictures->balloonPictures[which], full.balloonPictures[which],
+             pictureBalloonBounds (view));
+    prepare (CopiedPart::stagePicture, view.pictures->stagePictures[(size_t) stage], full.stagePictures[(size_t) stage],
+             pictureBounds (stage));
     if (stage >= 4)
-        prepare (view.pictures->rumblePicture, full.rumblePicture, layout::rumbleBounds);
+        prepare (CopiedPart::rumblePicture, view.pictures->rumblePicture, full.rumblePicture, layout::rumbleBounds);
 }
 
 // Every copy of a part spoiled in the cache's own pixels (an image shares them), once, as it appears.
@@ -269,7 +273,7 @@ bool deface (const BrasswickAudioProcessorEditor& editor, const PageView& placed
     const PlannedCopy* copy = nullptr;
     if (how == DefacedCopy::letteringOnePixelRight)
     {
-        if (const auto* painted = editor.getLetteringCache().find (balloonLettering (placed), placed.designToDevice))
+        if (const auto* painted = editor.getLetteringCache().find (balloonLettering (placed, plainParts()), placed.designToDevice))
             copy = &painted->image;
     }
     else if (const auto* copies = editor.getRetainedFrame().getStillFigureCache().find (placed))
@@ -403,7 +407,7 @@ ReplayResult replayRun (const Replay& replay, const Fault& fault = {})
             result.defacedCopies += deface (editor, placed, *fault.defaced, spoiledCopies) ? 1 : 0;
         }
         result.cachedLetteringFrames +=
-            editor.getLetteringCache().find (balloonLettering (editor.currentPageView()), toDevice) != nullptr ? 1 : 0;
+            editor.getLetteringCache().find (balloonLettering (editor.currentPageView(), plainParts()), toDevice) != nullptr ? 1 : 0;
 
         // The area the window repaints: what the tick asked for, or with the fault, the changed parts
         // the tick named without one kind, or each one device pixel short.

@@ -12,7 +12,7 @@ using namespace brasswick::layertest;
 
 juce::Image mascot (const PageView& view, juce::Colour background = palette::paper)
 {
-    return renderDesign ([&] (juce::Graphics& g) { drawMascot (g, view); }, background);
+    return renderDesign ([&] (juce::Graphics& g) { drawMascot (g, view, plainParts()); }, background);
 }
 
 // The middle of each stage's drive range.

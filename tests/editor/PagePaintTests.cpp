@@ -241,7 +241,7 @@ TEST (LevelMeter, ClipWarningFrameAndLettering)
         auto image = paperImage();
         {
             juce::Graphics g (image);
-            drawLevelMeter (g, view, meter, 0.0f, 0.0f, 0.0f, 0.0f, clip);
+            drawLevelMeter (g, view, meter, 0.0f, 0.0f, 0.0f, 0.0f, clip, plainParts());
         }
         EXPECT_EQ (pixelNear (image, { meter.getX() - 4.0f, meter.getCentreY() }, palette::red, 40), clip) << "frame";
         const int redLetters =

@@ -20,7 +20,7 @@ using namespace brasswick::layertest;
 
 juce::Image balloon (const PageView& view)
 {
-    return renderDesign ([&] (juce::Graphics& g) { drawSpeechBalloon (g, view); });
+    return renderDesign ([&] (juce::Graphics& g) { drawSpeechBalloon (g, view, plainParts()); });
 }
 
 PictureSet withBalloon (size_t missing)
@@ -272,12 +272,12 @@ TEST (SpeechBalloon, PictureCoverIsPaintedOverEntirely)
         view.pictures = pictures.get();
         const brasswick::testing::InstalledPictures installed (copies); // designToDevice: one pixel a unit
         const auto& picture = pictures->balloonPictures[c.drive >= 4.0f / 6.0f ? 1 : 0];
-        const auto size = deviceSizeOf (view, pictureBalloonBounds (view));
 
         copies.clear();
         EXPECT_TRUE (balloonPictureCover (view, installed.parts()).empty());
-        copies.prepare (picture, sharedPictureSet()->balloonPictures[c.drive >= 4.0f / 6.0f ? 1 : 0], size.getWidth(),
-                        size.getHeight());
+        copies.prepare (view, declarationOf (copiedParts(), CopiedPart::balloonPicture),
+                        { &picture, pictureBalloonBounds (view) },
+                        sharedPictureSet()->balloonPictures[c.drive >= 4.0f / 6.0f ? 1 : 0]);
         const auto cover = balloonPictureCover (view, installed.parts());
         ASSERT_FALSE (cover.empty());
 

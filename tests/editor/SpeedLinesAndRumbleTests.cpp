@@ -24,7 +24,7 @@ juce::Image speedLines (const PageView& view)
 
 juce::Image rumble (const PageView& view, juce::Colour behind = background)
 {
-    return renderDesign ([&] (juce::Graphics& g) { drawRumble (g, view); }, behind);
+    return renderDesign ([&] (juce::Graphics& g) { drawRumble (g, view, plainParts()); }, behind);
 }
 
 bool touchesOutsidePanel (const juce::Image& image)
@@ -258,7 +258,7 @@ TEST (Rumble, BehindTheMascotAtStageFourInFrontAtStageFive)
     {
         juce::Image image (juce::Image::ARGB, 860, 620, true, juce::SoftwareImageType());
         juce::Graphics g (image);
-        paintPage (g, view, PageCacheImage {}, DialReadings {});
+        paintPage (g, view, PageCacheImage {}, DialReadings {}, plainParts());
         return image;
     };
     const auto stacked = [] (const PageView& view, bool rumbleFirst)
@@ -269,10 +269,10 @@ TEST (Rumble, BehindTheMascotAtStageFourInFrontAtStageFive)
                 g.reduceClipRegion (layout::mascotPanel.toNearestInt());
                 drawSpeedLines (g, view);
                 if (rumbleFirst)
-                    drawRumble (g, view);
-                drawMascot (g, view);
+                    drawRumble (g, view, plainParts());
+                drawMascot (g, view, plainParts());
                 if (! rumbleFirst)
-                    drawRumble (g, view);
+                    drawRumble (g, view, plainParts());
             });
     };
     const auto sameInRumbleArea = [] (const juce::Image& a, const juce::Image& b)

@@ -14,7 +14,7 @@ void drawMeterColumn (juce::Graphics& g, juce::Rectangle<float> meter, float col
 // A stereo meter: two columns, a hand-drawn frame, and the red clip warning while clipFlag is set.
 void drawLevelMeter (juce::Graphics& g, const PageView& view, juce::Rectangle<float> meter, float leftLevel,
                      float rightLevel, float leftPeak, float rightPeak, bool clipFlag,
-                     const PartPainter& parts = plainParts());
+                     const PartPainter& parts);
 
 // Everything a meter may touch: its frame, the warning frame and the clip lettering above it
 // (design units).

@@ -10,7 +10,7 @@ namespace brasswick
 
 // The mascot: the stage picture, or the vector figure when the picture is missing. Nothing is drawn
 // outside the mascot panel.
-void drawMascot (juce::Graphics& g, const PageView& view, const PartPainter& parts = plainParts());
+void drawMascot (juce::Graphics& g, const PageView& view, const PartPainter& parts);
 
 // The device pixels the stage picture's copy paints over entirely this frame, inside the mascot
 // panel, in a few large blocks; none for the vector figure or a picture whose copy is not prepared.

@@ -9,7 +9,7 @@ namespace brasswick
 {
 // The mascot panel's layers, clipped to the panel: the speed lines (unless left out), the mascot, and
 // the rumble behind it at stage 4 or in front of it at stage 5.
-void drawMascotPanelLayers (juce::Graphics& g, const PageView& view, const PartPainter& parts = plainParts(),
+void drawMascotPanelLayers (juce::Graphics& g, const PageView& view, const PartPainter& parts,
                             bool speedLines = true);
 
 // Everything the panel's layers may touch: the panel, a unit around for the clip's edge on a scaled

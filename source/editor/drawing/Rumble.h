@@ -10,7 +10,7 @@ namespace brasswick
 
 // The rumble lettering: fades in at stage 4, shakes at stage 5. Draws nothing below stage 4 and
 // nothing outside the mascot panel.
-void drawRumble (juce::Graphics& g, const PageView& view, const PartPainter& parts = plainParts());
+void drawRumble (juce::Graphics& g, const PageView& view, const PartPainter& parts);
 
 // Where the rumble picture is drawn (design units): shaking at stage 5 by up to rumbleShake units
 // each way.

@@ -13,14 +13,14 @@ namespace brasswick
 
 // The balloon with its caption and the drive readout (picture form), or the vector burst when the
 // stage's balloon picture is missing.
-void drawSpeechBalloon (juce::Graphics& g, const PageView& view, const PartPainter& parts = plainParts());
+void drawSpeechBalloon (juce::Graphics& g, const PageView& view, const PartPainter& parts);
 
 // The balloon picture the page shows at this stage (round up to stage 3, spiky from 4), or null when
 // the view has none and the vector burst stands in for it.
 const juce::Image* balloonPictureFor (const PageView& view, int stage) noexcept;
 
 // The caption's lettering as the balloon shows it this frame (picture form or burst), in design space.
-Lettering balloonLettering (const PageView& view, const PartPainter& parts = plainParts());
+Lettering balloonLettering (const PageView& view, const PartPainter& parts);
 
 // Whether the balloon's lettering of two frames can differ: only the time moves it, from stage 5 on.
 // A drive that is not a number always differs.

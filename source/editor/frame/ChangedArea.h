@@ -12,7 +12,7 @@ namespace brasswick
 // with where the lettering's copies land taken from the lettering cache (none: nothing copied) as
 // plain facts: the content keeps no pointer into a cache. The stage picture's cover is left out when
 // the caller knows it will not be read (the speed lines held).
-FrameContent placedContent (PageView view, const DialReadings& dials, const PartPainter& parts = plainParts(),
+FrameContent placedContent (PageView view, const DialReadings& dials, const PartPainter& parts,
                             bool withStagePictureCover = true, const LetteringCache* lettering = nullptr);
 
 struct ChangedPart

@@ -12,32 +12,40 @@ bool within (int a, int b, int tolerance) noexcept
 }
 } // namespace
 
-DevicePictures::Found DevicePictures::find (const juce::Image& picture, int width, int height) const
+DevicePictures::Found DevicePictures::find (const PageView& view, const PartDeclaration& declared,
+                                            const PartInput& input) const
 {
-    if (! picture.isValid())
+    if (input.picture == nullptr || ! input.picture->isValid())
         return {};
-    const bool itself = within (picture.getWidth(), width, 1) && within (picture.getHeight(), height, 1);
+    const auto reads = declared.reads (view, input);
     for (const auto& copy : copies)
-        if (copy.picture.getPixelData() == picture.getPixelData()
-            && (itself ? copy.image.image.getPixelData() == picture.getPixelData()
-                       : copy.image.getWidth() == width && copy.image.getHeight() == height))
+        if (copy.reads == reads)
             return { copy.image.image, &copy.image, &copy.cover };
-    if (itself)
+    const auto& picture = *input.picture;
+    const auto size = deviceSizeOf (view, input.dest);
+    if (within (picture.getWidth(), size.getWidth(), 1) && within (picture.getHeight(), size.getHeight(), 1))
         return { picture };
     return {};
 }
 
-void DevicePictures::prepare (const juce::Image& picture, const juce::Image& source, int width, int height)
+void DevicePictures::prepare (const PageView& view, const PartDeclaration& declared, const PartInput& input,
+                              const juce::Image& source)
 {
-    if (! picture.isValid() || ! source.isValid() || width < 1 || height < 1
-        || find (picture, width, height).plan != nullptr)
+    if (input.picture == nullptr || ! input.picture->isValid() || ! source.isValid())
+        return;
+    const auto size = deviceSizeOf (view, input.dest);
+    const int width = size.getWidth(), height = size.getHeight();
+    if (width < 1 || height < 1)
         return;
     // An enlarged copy too (the balloon's pulse at display scale 2 outgrows its picture): the
     // stretch it stands for is the same, done once instead of every frame.
     if (width > maxSide || height > maxSide)
         return;
+    const auto found = find (view, declared, input);
+    if (found.plan != nullptr)
+        return;
 
-    auto image = find (picture, width, height).image;
+    auto image = found.image;
     if (! image.isValid())
     {
         image = juce::Image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
@@ -49,7 +57,7 @@ void DevicePictures::prepare (const juce::Image& picture, const juce::Image& sou
     auto plan = planCopy (image);
     // Two blocks at most: each one the layers beneath leave out costs their fills a pass over its rows.
     auto cover = largestOpaqueRectangles (plan, 2, 8);
-    copies.push_back ({ picture, std::move (plan), std::move (cover) });
+    copies.push_back ({ declared.reads (view, input), *input.picture, std::move (plan), std::move (cover) });
     if (copies.size() > maxCopies)
         copies.erase (copies.begin());
 }
@@ -68,14 +76,13 @@ struct Placed
     juce::Point<int> topLeft;
 };
 
-std::optional<Placed> placeOnDevice (const DevicePictures& copies, const PageView& view, const juce::Image& picture,
-                                     juce::Rectangle<float> dest)
+std::optional<Placed> placeOnDevice (const DevicePictures& copies, const PageView& view,
+                                     const PartDeclaration& declared, const PartInput& input)
 {
-    if (! picture.isValid() || view.designToDevice.isSingularity())
+    if (view.designToDevice.isSingularity())
         return std::nullopt;
-    const auto device = dest.transformedBy (view.designToDevice);
-    const auto found =
-        copies.find (picture, juce::roundToInt (device.getWidth()), juce::roundToInt (device.getHeight()));
+    const auto device = input.dest.transformedBy (view.designToDevice);
+    const auto found = copies.find (view, declared, input);
     if (! found.image.isValid())
         return std::nullopt;
     return Placed { found,
@@ -84,28 +91,28 @@ std::optional<Placed> placeOnDevice (const DevicePictures& copies, const PageVie
 }
 } // namespace
 
-std::optional<juce::Rectangle<int>> DevicePictures::placement (const PageView& view, const juce::Image& picture,
-                                                               juce::Rectangle<float> dest) const
+std::optional<juce::Rectangle<int>> DevicePictures::placement (const PageView& view, const PartDeclaration& declared,
+                                                               const PartInput& input) const
 {
-    if (const auto placed = placeOnDevice (*this, view, picture, dest))
+    if (const auto placed = placeOnDevice (*this, view, declared, input))
         return placed->found.image.getBounds() + placed->topLeft;
     return std::nullopt;
 }
 
-std::vector<juce::Rectangle<int>> DevicePictures::cover (const PageView& view, const juce::Image& picture,
-                                                         juce::Rectangle<float> dest) const
+std::vector<juce::Rectangle<int>> DevicePictures::cover (const PageView& view, const PartDeclaration& declared,
+                                                         const PartInput& input) const
 {
     std::vector<juce::Rectangle<int>> covered;
-    if (const auto placed = placeOnDevice (*this, view, picture, dest); placed && placed->found.cover != nullptr)
+    if (const auto placed = placeOnDevice (*this, view, declared, input); placed && placed->found.cover != nullptr)
         for (const auto& r : *placed->found.cover)
             covered.push_back (r + placed->topLeft);
     return covered;
 }
 
-bool DevicePictures::draw (juce::Graphics& g, const PageView& view, const juce::Image& picture,
-                           juce::Rectangle<float> dest, float opacity) const
+bool DevicePictures::draw (juce::Graphics& g, const PageView& view, const PartDeclaration& declared,
+                           const PartInput& input) const
 {
-    const auto placed = placeOnDevice (*this, view, picture, dest);
+    const auto placed = placeOnDevice (*this, view, declared, input);
     if (! placed)
         return false;
     juce::Graphics::ScopedSaveState state (g);
@@ -114,10 +121,10 @@ bool DevicePictures::draw (juce::Graphics& g, const PageView& view, const juce::
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
     if (placed->found.plan != nullptr)
     {
-        drawPlannedCopy (g, *placed->found.plan, placed->topLeft, opacity);
+        drawPlannedCopy (g, *placed->found.plan, placed->topLeft, input.opacity);
         return true;
     }
-    g.setOpacity (juce::jlimit (0.0f, 1.0f, opacity));
+    g.setOpacity (juce::jlimit (0.0f, 1.0f, input.opacity));
     g.drawImageAt (placed->found.image, placed->topLeft.x, placed->topLeft.y);
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/drawing/CopiedParts.h"
 #include "editor/drawing/PageView.h"
 #include "editor/frame/CopyPlan.h"
 
@@ -23,24 +24,26 @@ public:
         const std::vector<juce::Rectangle<int>>* cover = nullptr;
     };
 
-    // The copy of picture at width x height device pixels: the picture itself when its size is
-    // within a pixel of that, a prepared copy, or a null image.
-    Found find (const juce::Image& picture, int width, int height) const;
+    // The copy of a picture part drawn from input on this view, found by the reads its declaration
+    // gives (the picture and the whole device pixels it covers): a prepared copy, the picture itself
+    // when its size is within a pixel of that, or a null image.
+    Found find (const PageView& view, const PartDeclaration& declared, const PartInput& input) const;
 
-    // Makes sure find (picture, width, height) has an answer with its tiles sorted, resampling
-    // source (the same picture at full resolution) when the picture's size is not within a pixel.
-    void prepare (const juce::Image& picture, const juce::Image& source, int width, int height);
+    // Makes sure find (view, declared, input) has an answer with its tiles sorted, resampling source
+    // (the same picture at full resolution) when the picture's size is not within a pixel.
+    void prepare (const PageView& view, const PartDeclaration& declared, const PartInput& input,
+                  const juce::Image& source);
 
     void clear() { copies.clear(); }
 
-    // What drawPicture does with these copies: draw the copy of picture placed into dest on the view's
-    // device pixels (false: none of that size), where it lands, and what it paints over entirely.
-    bool draw (juce::Graphics& g, const PageView& view, const juce::Image& picture, juce::Rectangle<float> dest,
-               float opacity) const;
-    std::optional<juce::Rectangle<int>> placement (const PageView& view, const juce::Image& picture,
-                                                   juce::Rectangle<float> dest) const;
-    std::vector<juce::Rectangle<int>> cover (const PageView& view, const juce::Image& picture,
-                                             juce::Rectangle<float> dest) const;
+    // What drawPicturePart does with these copies: draw the copy of the part placed into input.dest on
+    // the view's device pixels (false: none of that size), where it lands, and what it paints over
+    // entirely.
+    bool draw (juce::Graphics& g, const PageView& view, const PartDeclaration& declared, const PartInput& input) const;
+    std::optional<juce::Rectangle<int>> placement (const PageView& view, const PartDeclaration& declared,
+                                                   const PartInput& input) const;
+    std::vector<juce::Rectangle<int>> cover (const PageView& view, const PartDeclaration& declared,
+                                             const PartInput& input) const;
 
     static constexpr size_t maxCopies = 12; // the pulse's sizes, the held balloon, the stage and rumble pictures
     static constexpr int maxSide = 8192;
@@ -48,7 +51,8 @@ public:
 private:
     struct Copy
     {
-        juce::Image picture; // kept, so its pixel data cannot be replaced by another's at the same address
+        Reads reads;
+        juce::Image picture; // kept, so its pixel data (which the reads name) cannot be another's later
         PlannedCopy image;
         std::vector<juce::Rectangle<int>> cover;
     };

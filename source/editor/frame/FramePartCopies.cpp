@@ -22,7 +22,7 @@ void FramePartCopies::drawPart (juce::Graphics& g, const PageView& view, CopiedP
             }
             break;
         case PartStore::devicePictures:
-            if (input.picture != nullptr && devicePictures.draw (g, view, *input.picture, input.dest, input.opacity))
+            if (devicePictures.draw (g, view, declared, input))
                 return;
             break;
         case PartStore::lettering:
@@ -38,16 +38,18 @@ void FramePartCopies::drawPart (juce::Graphics& g, const PageView& view, CopiedP
 std::optional<juce::Rectangle<int>> FramePartCopies::placement (const PageView& view, CopiedPart part,
                                                                 const PartInput& input) const
 {
-    if (declarationOf (*table, part).cachedBy == PartStore::devicePictures && input.picture != nullptr)
-        return devicePictures.placement (view, *input.picture, input.dest);
+    const auto& declared = declarationOf (*table, part);
+    if (declared.cachedBy == PartStore::devicePictures)
+        return devicePictures.placement (view, declared, input);
     return std::nullopt;
 }
 
 std::vector<juce::Rectangle<int>> FramePartCopies::cover (const PageView& view, CopiedPart part,
                                                           const PartInput& input) const
 {
-    if (declarationOf (*table, part).cachedBy == PartStore::devicePictures && input.picture != nullptr)
-        return devicePictures.cover (view, *input.picture, input.dest);
+    const auto& declared = declarationOf (*table, part);
+    if (declared.cachedBy == PartStore::devicePictures)
+        return devicePictures.cover (view, declared, input);
     return {};
 }
 

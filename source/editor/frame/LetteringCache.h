@@ -44,7 +44,7 @@ public:
     // make lays it out with parts' fitted fonts.
     const Lettering& remembered (const PageView& view, Lettering (*make) (const PageView&, const PartPainter&),
                                  bool (*mayDiffer) (const PageView&, const PageView&),
-                                 const PartPainter& parts = plainParts()) const;
+                                 const PartPainter& parts) const;
 
     // fit (lines, font, available), worked out once for each caption, font and width: laying the
     // lines out to measure them costs as much as copying the lettering.

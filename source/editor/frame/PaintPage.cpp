@@ -248,7 +248,7 @@ juce::Image renderPage (int width, int height, const PageView& view, const PageC
     juce::Image image (juce::Image::RGB, juce::jmax (1, width), juce::jmax (1, height), true,
                        juce::SoftwareImageType());
     juce::Graphics g (image);
-    paintScaledPage (g, (float) width, (float) height, view, pageCache, dials);
+    paintScaledPage (g, (float) width, (float) height, view, pageCache, dials, plainParts());
     return image;
 }
 } // namespace brasswick

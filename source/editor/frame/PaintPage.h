@@ -27,7 +27,7 @@ struct PageCacheImage
 // language switch, the focus mark while the keyboard is in the page. Dials without a reading are left
 // out. Layers outside the clip are skipped. parts draws the layers' parts.
 void paintPage (juce::Graphics& g, const PageView& view, const PageCacheImage& pageCache, const DialReadings& dials,
-                const PartPainter& parts = plainParts());
+                const PartPainter& parts);
 
 // What the frame painted over its framed page: the still mascot panel (null: painted layer by layer)
 // and the dials (null: drawn every frame).
@@ -40,7 +40,7 @@ struct OverFramedPage
 // paintPage scaled and letterboxed into a component of the given size, margins in paper.
 void paintScaledPage (juce::Graphics& g, float width, float height, const PageView& view,
                       const PageCacheImage& pageCache, const DialReadings& dials,
-                      const PartPainter& parts = plainParts(), const OverFramedPage& over = {});
+                      const PartPainter& parts, const OverFramedPage& over = {});
 
 // The paper and the page cache at the device size of a component of the given size on a display
 // of the given pixel scale: what paintScaledPage draws first, as one image (PageCacheImage::framed).

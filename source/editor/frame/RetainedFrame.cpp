@@ -112,22 +112,20 @@ void RetainedFrame::prepareCaches (const PageView& state, const DialReadings& di
     // First: the cached panel below draws the stage picture from its device copy, as the frame does.
     if (pictures != nullptr && framePictures != nullptr)
     {
+        const auto picture = [&] (CopiedPart part, const juce::Image& framePicture, juce::Rectangle<float> dest,
+                                  const juce::Image& source)
+        { devicePictures.prepare (view, declarationOf (parts, part), { &framePicture, dest }, source); };
         const auto which = (size_t) (layout::stageFor (x) >= 4 ? 1 : 0);
-        const auto size = deviceSizeOf (view, pictureBalloonBounds (view));
-        devicePictures.prepare (framePictures->balloonPictures[which], pictures->balloonPictures[which],
-                                size.getWidth(), size.getHeight());
+        picture (CopiedPart::balloonPicture, framePictures->balloonPictures[which], pictureBalloonBounds (view),
+                 pictures->balloonPictures[which]);
         // The stage picture (drawn whole while the drive moves) and the rumble in front at stage 5:
         // their tiles sorted once, so clear ones are skipped and opaque ones copied plainly.
         const auto stage = (size_t) layout::stageFor (x);
-        const auto figure = deviceSizeOf (view, pictureBounds ((int) stage));
-        devicePictures.prepare (framePictures->stagePictures[stage], pictures->stagePictures[stage], figure.getWidth(),
-                                figure.getHeight());
+        picture (CopiedPart::stagePicture, framePictures->stagePictures[stage], pictureBounds ((int) stage),
+                 pictures->stagePictures[stage]);
         if (stage >= 4)
-        {
-            const auto rumble = deviceSizeOf (view, layout::rumbleBounds);
-            devicePictures.prepare (framePictures->rumblePicture, pictures->rumblePicture, rumble.getWidth(),
-                                    rumble.getHeight());
-        }
+            picture (CopiedPart::rumblePicture, framePictures->rumblePicture, layout::rumbleBounds,
+                     pictures->rumblePicture);
     }
 
     // A drive that held still for a tick gets its panel painted once (each speed-line layout); under
