@@ -5,6 +5,7 @@
 // the statistics of every block, through silence, limiting, release and the drift guard's re-sum.
 
 #include "dsp/TruePeakLimiter.h"
+#include "FoldedWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -162,16 +163,8 @@ private:
 
     float foldedPeak (const float* w) const
     {
-        float s[4] = {}, d[3] = {};
-        for (int k = 0; k < 32; ++k)
-        {
-            const float sum = w[k] + w[63 - k], difference = w[k] - w[63 - k];
-            for (int p = 0; p < 4; ++p)
-                s[p] += taps.symmetric[p][k] * sum;
-            for (int p = 0; p < 3; ++p)
-                d[p] += taps.antisymmetric[p][k] * difference;
-        }
-        float peak = std::max (std::fabs (w[30]), std::max (std::fabs (w[31]), std::fabs (w[32])));
+        const auto [s, d] = plain::foldedSums (taps, w);
+        float peak = plain::centrePeak (w);
         for (int p = 0; p < 3; ++p)
         {
             const float a = std::isfinite (s[p]) ? std::fabs (s[p]) : 0.0f;

@@ -1,4 +1,5 @@
 #include "dsp/TruePeakLimiter.h"
+#include "FoldedWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -317,20 +318,11 @@ TEST (TruePeakLimiter, InterpolationTapsHaveUnityDcGainAndMirrorEachOther)
 // sum over k in order, |S| + |D| for a phase and its mirror, the half-sample phase alone.
 float plainFoldedPeak (const TruePeakLimiter& limiter, const float* w)
 {
-    const auto& taps = limiter.detectorTaps;
-    float s[4] = {}, d[3] = {};
-    for (int k = 0; k < 32; ++k)
-    {
-        const float sum = w[k] + w[63 - k], difference = w[k] - w[63 - k];
-        for (int p = 0; p < 4; ++p)
-            s[p] += taps.symmetric[p][k] * sum;
-        for (int p = 0; p < 3; ++p)
-            d[p] += taps.antisymmetric[p][k] * difference;
-    }
-    float peak = std::max (std::fabs (w[30]), std::max (std::fabs (w[31]), std::fabs (w[32])));
+    const auto f = brasswick::plain::foldedSums (limiter.detectorTaps, w);
+    float peak = brasswick::plain::centrePeak (w);
     for (int p = 0; p < 3; ++p)
-        peak = std::max (peak, std::fabs (s[p]) + std::fabs (d[p]));
-    return std::max (peak, std::fabs (s[3]));
+        peak = std::max (peak, std::fabs (f.s[p]) + std::fabs (f.d[p]));
+    return std::max (peak, std::fabs (f.s[3]));
 }
 
 std::vector<float> loudNoise (size_t samples, float amplitude, unsigned seed)
