@@ -40,45 +40,32 @@ Reads rumbleLayerReads (const FrameContent& f)
 {
     return rumbleReads (f.view, f.rumblePlacement);
 }
-juce::Rectangle<float> inputDialReach (const FrameContent&)
+// The two dials, and the two meters, differ only in where they sit and which readings they take.
+template <bool input>
+juce::Rectangle<float> dialReach (const FrameContent&)
 {
-    return dialExtent (layout::inputDialCentre);
+    return dialExtent (input ? layout::inputDialCentre : layout::outputDialCentre);
 }
-Reads inputDialReads (const FrameContent& f)
+template <bool input>
+Reads dialLayerReads (const FrameContent& f)
 {
-    return dialReads (f.dials.input, held (f, 3));
+    return dialReads (input ? f.dials.input : f.dials.output, held (f, input ? 3 : 4));
 }
-juce::Rectangle<float> outputDialReach (const FrameContent&)
+template <bool input>
+juce::Rectangle<float> meterReach (const FrameContent&)
 {
-    return dialExtent (layout::outputDialCentre);
+    return meterExtent (input ? layout::inputMeterBounds : layout::outputMeterBounds);
 }
-Reads outputDialReads (const FrameContent& f)
+template <bool input>
+Reads meterLayerReads (const FrameContent& f)
 {
-    return dialReads (f.dials.output, held (f, 4));
+    return meterColumnReads (f.view, input ? 0 : 2).add (f.view.clipFlags[input ? 0 : 1]);
 }
-juce::Rectangle<float> inputMeterReach (const FrameContent&)
+template <bool input>
+Area meterLayerChange (const FrameContent& a, const FrameContent& b)
 {
-    return meterExtent (layout::inputMeterBounds);
-}
-Reads inputMeterReads (const FrameContent& f)
-{
-    return meterColumnReads (f.view, 0).add (f.view.clipFlags[0]);
-}
-Area inputMeterChange (const FrameContent& a, const FrameContent& b)
-{
-    return meterChange (a.view, b.view, layout::inputMeterBounds, 0, 0);
-}
-juce::Rectangle<float> outputMeterReach (const FrameContent&)
-{
-    return meterExtent (layout::outputMeterBounds);
-}
-Reads outputMeterReads (const FrameContent& f)
-{
-    return meterColumnReads (f.view, 2).add (f.view.clipFlags[1]);
-}
-Area outputMeterChange (const FrameContent& a, const FrameContent& b)
-{
-    return meterChange (a.view, b.view, layout::outputMeterBounds, 2, 1);
+    return meterChange (a.view, b.view, input ? layout::inputMeterBounds : layout::outputMeterBounds, input ? 0 : 2,
+                        input ? 0 : 1);
 }
 juce::Rectangle<float> balloonReach (const FrameContent& f)
 {
@@ -117,15 +104,15 @@ Reads focusMarkReads (const FrameContent& f)
 
 // clang-format off
 const std::vector<LayerDeclaration> declarations {
-    { PageLayer::mascotPanel,    "MascotPanel",    panelReach,       panelReads,        panelChange },
-    { PageLayer::rumble,         "Rumble",         rumbleReach,      rumbleLayerReads },
-    { PageLayer::inputDial,      "InputDial",      inputDialReach,   inputDialReads },
-    { PageLayer::outputDial,     "OutputDial",     outputDialReach,  outputDialReads },
-    { PageLayer::inputMeter,     "InputMeter",     inputMeterReach,  inputMeterReads,   inputMeterChange },
-    { PageLayer::outputMeter,    "OutputMeter",    outputMeterReach, outputMeterReads,  outputMeterChange },
-    { PageLayer::balloon,        "Balloon",        balloonReach,     balloonLayerReads, balloonChange },
-    { PageLayer::languageSwitch, "LanguageSwitch", switchReach,      switchReads },
-    { PageLayer::focusMark,      "FocusMark",      focusMarkReach,   focusMarkReads },
+    { PageLayer::mascotPanel,    "MascotPanel",    panelReach,        panelReads,             panelChange },
+    { PageLayer::rumble,         "Rumble",         rumbleReach,       rumbleLayerReads },
+    { PageLayer::inputDial,      "InputDial",      dialReach<true>,   dialLayerReads<true> },
+    { PageLayer::outputDial,     "OutputDial",     dialReach<false>,  dialLayerReads<false> },
+    { PageLayer::inputMeter,     "InputMeter",     meterReach<true>,  meterLayerReads<true>,  meterLayerChange<true> },
+    { PageLayer::outputMeter,    "OutputMeter",    meterReach<false>, meterLayerReads<false>, meterLayerChange<false> },
+    { PageLayer::balloon,        "Balloon",        balloonReach,      balloonLayerReads,      balloonChange },
+    { PageLayer::languageSwitch, "LanguageSwitch", switchReach,       switchReads },
+    { PageLayer::focusMark,      "FocusMark",      focusMarkReach,    focusMarkReads },
 };
 // clang-format on
 
