@@ -352,18 +352,17 @@ void DriveEngine::prepareHostRateSamples (juce::AudioBuffer<float>& buffer, int 
         voicing.activeAmount = activeSmoother.getTargetValue();
         voicingBuffer[0] = voicing; // the one record every sample of the chunk reads
 
-        const float inGain = inputGainSmoother.getTargetValue();
-        int dryPos = dryDelayPos, alignPos = alignDelayPos;
-        for (int ch = 0; ch < numChannels; ++ch)
-        {
-            *inputPeak[ch] = hostrate::gainInput (samples[ch], dryOut[ch], alignedOut[ch], length, inGain, *inputPeak[ch],
-                                                  maxSimdWidth);
-            dryPos = hostrate::throughDelayLine (dryOut[ch], length, dryLine[ch], totalLatency, dryDelayPos, maxSimdWidth);
-            alignPos = hostrate::throughDelayLine (alignedOut[ch], length, alignLine[ch], processedPathLatency, alignDelayPos,
-                                                  maxSimdWidth);
-        }
-        dryDelayPos = dryPos;
-        alignDelayPos = alignPos;
+        hostrate::DelayLines dryLines { dryLine, totalLatency, dryDelayPos };
+        hostrate::DelayLines alignLines { alignLine, processedPathLatency, alignDelayPos };
+        float inputPeaks[2] = { peaks.inputLeft, peaks.inputRight };
+        hostrate::gainInputThroughLines (samples, dryOut, alignedOut, numChannels, length,
+                                         inputGainSmoother.getTargetValue(), inputPeaks, dryLines, alignLines,
+                                         maxSimdWidth);
+        peaks.inputLeft = inputPeaks[0];
+        if (numChannels > 1)
+            peaks.inputRight = inputPeaks[1];
+        dryDelayPos = dryLines.pos;
+        alignDelayPos = alignLines.pos;
         return;
     }
 
@@ -446,10 +445,8 @@ void DriveEngine::finishHostRateSamples (juce::AudioBuffer<float>& buffer, int s
     if (voicingHeld && ! outputGainSmoother.isSmoothing())
     {
         // At rest: the same operations with the same values for every sample, one channel at a time.
-        const float outGain = outputGainSmoother.getTargetValue();
-        for (int ch = 0; ch < numChannels; ++ch)
-            hostrate::makeupAndEngage (samples[ch], aligned[ch], length, outGain, voicingBuffer[0].makeupGain,
-                                       voicingBuffer[0].activeAmount, maxSimdWidth);
+        hostrate::makeupAndEngage (samples, aligned, numChannels, length, outputGainSmoother.getTargetValue(),
+                                   voicingBuffer[0].makeupGain, voicingBuffer[0].activeAmount, maxSimdWidth);
     }
     else
     {
@@ -472,9 +469,12 @@ void DriveEngine::finishHostRateSamples (juce::AudioBuffer<float>& buffer, int s
     // Bypass crossfade against the raw input delayed by the same latency.
     if (! bypassCrossfade.isSmoothing())
     {
-        const float mix = bypassCrossfade.getTargetValue();
-        for (int ch = 0; ch < numChannels; ++ch)
-            *outputPeak[ch] = hostrate::bypassMix (samples[ch], dry[ch], length, mix, *outputPeak[ch], maxSimdWidth);
+        float outputPeaks[2] = { peaks.outputLeft, peaks.outputRight };
+        hostrate::bypassMix (samples, dry, numChannels, length, bypassCrossfade.getTargetValue(), outputPeaks,
+                             maxSimdWidth);
+        peaks.outputLeft = outputPeaks[0];
+        if (numChannels > 1)
+            peaks.outputRight = outputPeaks[1];
         return;
     }
     for (int i = 0; i < length; ++i)

@@ -22,6 +22,16 @@ bool sixteen (SimdWidth maxWidth) noexcept
 #endif
 }
 
+bool eight (SimdWidth maxWidth) noexcept
+{
+#if BRASSWICK_AVX_KERNELS
+    return static_cast<int> (usableSimdWidth (maxWidth)) >= 8;
+#else
+    (void) maxWidth;
+    return false;
+#endif
+}
+
 bool four (SimdWidth maxWidth) noexcept
 {
 #if BRASSWICK_HAVE_SSE2
@@ -32,22 +42,33 @@ bool four (SimdWidth maxWidth) noexcept
 #endif
 }
 
-// Sixteen lanes where allowed, then four, for the whole vectors; the caller does the rest.
-template <typename Sixteen, typename Four>
-int wholeVectors (SimdWidth maxWidth, Sixteen&& sixteenWide, Four&& fourWide) noexcept
+// Two channels' pointers moved on by `by` samples (the second left alone when there is one).
+template <typename T>
+struct Moved
 {
-    int done = sixteen (maxWidth) ? sixteenWide() : 0;
-    if (four (maxWidth))
+    T* p[2];
+    Moved (T* const* from, int channels, int by) noexcept : p { from[0] + by, channels > 1 ? from[1] + by : nullptr } {}
+};
+
+// The widest lanes allowed for the whole vectors (sixteen also for the last part one), then four
+// for what is left of length; the caller does the rest.
+template <typename Sixteen, typename Eight, typename Four>
+int wholeVectors (SimdWidth maxWidth, int length, Sixteen&& sixteenWide, Eight&& eightWide, Four&& fourWide) noexcept
+{
+    int done = sixteen (maxWidth) ? sixteenWide() : eight (maxWidth) ? eightWide() : 0;
+    if (done < length && four (maxWidth))
         done += fourWide (done);
     return done;
 }
+
 } // namespace
 
 float gainInput (float* samples, float* dry, float* aligned, int length, float gain, float peak,
                  SimdWidth maxWidth) noexcept
 {
     const int done = wholeVectors (
-        maxWidth, [&] { return gainInputSixteenWide (samples, dry, aligned, length, gain, peak); },
+        maxWidth, length, [&] { return gainInputSixteenWide (samples, dry, aligned, length, gain, peak); },
+        [] { return 0; },
         [&] (int from)
         {
 #if BRASSWICK_HAVE_SSE2
@@ -81,7 +102,7 @@ int throughDelayLine (float* block, int length, float* line, int latency, int po
         float* b = block + done;
         float* s = line + pos;
         const int swapped = wholeVectors (
-            maxWidth, [&] { return swapSixteenWide (b, s, count); },
+            maxWidth, count, [&] { return swapSixteenWide (b, s, count); }, [] { return 0; },
             [&] (int from)
             {
 #if BRASSWICK_HAVE_SSE2
@@ -99,50 +120,121 @@ int throughDelayLine (float* block, int length, float* line, int latency, int po
     return pos;
 }
 
-void makeupAndEngage (float* samples, const float* aligned, int length, float outGain, float makeup, float active,
-                      SimdWidth maxWidth) noexcept
+void gainInputThroughLines (float* const* samples, float* const* dry, float* const* aligned, int channels, int length,
+                            float gain, float* peaks, DelayLines& dryLines, DelayLines& alignLines,
+                            SimdWidth maxWidth) noexcept
 {
-    const int done = wholeVectors (
-        maxWidth, [&] { return makeupAndEngageSixteenWide (samples, aligned, length, outGain, makeup, active); },
-        [&] (int from)
-        {
-#if BRASSWICK_HAVE_SSE2
-            return HostRateKernel<FourLanes>::makeupAndEngage (samples + from, aligned + from, length - from, outGain,
-                                                               makeup, active);
-#else
-            (void) from;
-            return 0;
-#endif
-        });
-    for (int i = done; i < length; ++i)
+    if (dryLines.latency <= 0 || alignLines.latency <= 0) // a line without delay: the three steps in turn
     {
-        const float w = sanitizeSample (samples[i]);
-        const float al = sanitizeSample (outGain * aligned[i]);
-        const float wet = sanitizeSample (w * makeup * outGain);
-        samples[i] = sanitizeSample (al + active * (wet - al));
+        int dryPos = dryLines.pos, alignPos = alignLines.pos;
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            peaks[ch] = gainInput (samples[ch], dry[ch], aligned[ch], length, gain, peaks[ch], maxWidth);
+            dryPos =
+                throughDelayLine (dry[ch], length, dryLines.channels[ch], dryLines.latency, dryLines.pos, maxWidth);
+            alignPos = throughDelayLine (aligned[ch], length, alignLines.channels[ch], alignLines.latency,
+                                         alignLines.pos, maxWidth);
+        }
+        dryLines.pos = dryPos;
+        alignLines.pos = alignPos;
+        return;
+    }
+
+    // Stretches over which both lines are contiguous.
+    for (int done = 0; done < length;)
+    {
+        const int count =
+            std::min ({ length - done, dryLines.latency - dryLines.pos, alignLines.latency - alignLines.pos });
+        const Moved<float> s (samples, channels, done), d (dry, channels, done), a (aligned, channels, done);
+        const Moved<float> dl (dryLines.channels, channels, dryLines.pos),
+            al (alignLines.channels, channels, alignLines.pos);
+        const int vectors = wholeVectors (
+            maxWidth, count,
+            [&] { return gainThroughLinesSixteenWide (s.p, d.p, a.p, dl.p, al.p, channels, count, gain, peaks); },
+            [&] { return gainThroughLinesEightWide (s.p, d.p, a.p, dl.p, al.p, channels, count, gain, peaks); },
+            [&] (int from)
+            {
+#if BRASSWICK_HAVE_SSE2
+                const Moved<float> s4 (s.p, channels, from), d4 (d.p, channels, from), a4 (a.p, channels, from);
+                const Moved<float> dl4 (dl.p, channels, from), al4 (al.p, channels, from);
+                return HostRateKernel<FourLanes>::gainThroughLines (s4.p, d4.p, a4.p, dl4.p, al4.p, channels,
+                                                                    count - from, gain, peaks);
+#else
+                (void) from;
+                return 0;
+#endif
+            });
+        for (int ch = 0; ch < channels; ++ch)
+            for (int k = vectors; k < count; ++k)
+            {
+                const float x = sanitizeSample (s.p[ch][k]);
+                const float y = sanitizeSample (gain * x);
+                s.p[ch][k] = y;
+                d.p[ch][k] = dl.p[ch][k];
+                dl.p[ch][k] = x;
+                a.p[ch][k] = al.p[ch][k];
+                al.p[ch][k] = y;
+                peaks[ch] = std::max (peaks[ch], std::fabs (y));
+            }
+        done += count;
+        dryLines.pos = dryLines.pos + count == dryLines.latency ? 0 : dryLines.pos + count;
+        alignLines.pos = alignLines.pos + count == alignLines.latency ? 0 : alignLines.pos + count;
     }
 }
 
-float bypassMix (float* samples, const float* dry, int length, float mix, float peak, SimdWidth maxWidth) noexcept
+void makeupAndEngage (float* const* samples, const float* const* aligned, int channels, int length, float outGain,
+                      float makeup, float active, SimdWidth maxWidth) noexcept
 {
     const int done = wholeVectors (
-        maxWidth, [&] { return bypassMixSixteenWide (samples, dry, length, mix, peak); },
+        maxWidth, length,
+        [&] { return makeupAndEngageSixteenWide (samples, aligned, channels, length, outGain, makeup, active); },
+        [&] { return makeupAndEngageEightWide (samples, aligned, channels, length, outGain, makeup, active); },
         [&] (int from)
         {
 #if BRASSWICK_HAVE_SSE2
-            return HostRateKernel<FourLanes>::bypassMix (samples + from, dry + from, length - from, mix, peak);
+            const Moved<float> s (samples, channels, from);
+            const Moved<const float> a (aligned, channels, from);
+            return HostRateKernel<FourLanes>::makeupAndEngage (s.p, a.p, channels, length - from, outGain, makeup,
+                                                               active);
 #else
             (void) from;
             return 0;
 #endif
         });
-    for (int i = done; i < length; ++i)
-    {
-        const float d = dry[i];
-        const float out = sanitizeSample (d + mix * (sanitizeSample (samples[i]) - d));
-        samples[i] = out;
-        peak = std::max (peak, std::fabs (out));
-    }
-    return peak;
+    for (int ch = 0; ch < channels; ++ch)
+        for (int i = done; i < length; ++i)
+        {
+            const float w = sanitizeSample (samples[ch][i]);
+            const float al = sanitizeSample (outGain * aligned[ch][i]);
+            const float wet = sanitizeSample (w * makeup * outGain);
+            samples[ch][i] = sanitizeSample (al + active * (wet - al));
+        }
+}
+
+void bypassMix (float* const* samples, const float* const* dry, int channels, int length, float mix, float* peaks,
+                SimdWidth maxWidth) noexcept
+{
+    const int done = wholeVectors (
+        maxWidth, length, [&] { return bypassMixSixteenWide (samples, dry, channels, length, mix, peaks); },
+        [&] { return bypassMixEightWide (samples, dry, channels, length, mix, peaks); },
+        [&] (int from)
+        {
+#if BRASSWICK_HAVE_SSE2
+            const Moved<float> s (samples, channels, from);
+            const Moved<const float> d (dry, channels, from);
+            return HostRateKernel<FourLanes>::bypassMix (s.p, d.p, channels, length - from, mix, peaks);
+#else
+            (void) from;
+            return 0;
+#endif
+        });
+    for (int ch = 0; ch < channels; ++ch)
+        for (int i = done; i < length; ++i)
+        {
+            const float d = dry[ch][i];
+            const float out = sanitizeSample (d + mix * (sanitizeSample (samples[ch][i]) - d));
+            samples[ch][i] = out;
+            peaks[ch] = std::max (peaks[ch], std::fabs (out));
+        }
 }
 } // namespace brasswick::hostrate

@@ -1,5 +1,6 @@
 // The engine's resting host-rate steps at sixteen lanes, compiled for AVX-512F with
-// -ffp-contract=off (CMakeLists.txt): each lane rounds as the plain code does. Standard headers come
+// -ffp-contract=off (CMakeLists.txt): each lane rounds as the plain code does. Every run is done
+// here to its last sample. Standard headers come
 // before the target pragma and nothing below it is shared with other files (see SimdLanesAvx.h).
 #include "dsp/CpuFeatures.h"
 #include "dsp/HostRateSteps.h"
@@ -14,25 +15,47 @@
 
 namespace brasswick::hostrate
 {
+namespace
+{
+// AVX-512 loads and stores the first lanes of a vector alone, so a run ends without a plain tail.
+struct SixteenWithPart
+{
+    static constexpr bool partial = true;
+    using PartMask = __mmask16;
+    static float largestLane (__m512 v) noexcept { return SixteenLanes::largestLane (v); }
+    static PartMask firstLanes (int n) noexcept { return static_cast<PartMask> ((1u << n) - 1u); }
+    static __m512 loadFirst (const float* p, PartMask m) noexcept { return _mm512_maskz_loadu_ps (m, p); }
+    static void storeFirst (float* p, __m512 v, PartMask m) noexcept { _mm512_mask_storeu_ps (p, m, v); }
+};
+using Kernel = HostRateKernel<SixteenLanes, SixteenWithPart>;
+} // namespace
+
 int gainInputSixteenWide (float* samples, float* dry, float* aligned, int length, float gain, float& peak) noexcept
 {
-    return HostRateKernel<SixteenLanes>::gainInput (samples, dry, aligned, length, gain, peak);
+    return Kernel::gainInput (samples, dry, aligned, length, gain, peak);
+}
+
+int gainThroughLinesSixteenWide (float* const* samples, float* const* dry, float* const* aligned, float* const* dryLine,
+                                 float* const* alignLine, int channels, int count, float gain, float* peaks) noexcept
+{
+    return Kernel::gainThroughLines (samples, dry, aligned, dryLine, alignLine, channels, count, gain, peaks);
 }
 
 int swapSixteenWide (float* block, float* line, int count) noexcept
 {
-    return HostRateKernel<SixteenLanes>::swap (block, line, count);
+    return Kernel::swap (block, line, count);
 }
 
-int makeupAndEngageSixteenWide (float* samples, const float* aligned, int length, float outGain, float makeup,
-                                float active) noexcept
+int makeupAndEngageSixteenWide (float* const* samples, const float* const* aligned, int channels, int length,
+                                float outGain, float makeup, float active) noexcept
 {
-    return HostRateKernel<SixteenLanes>::makeupAndEngage (samples, aligned, length, outGain, makeup, active);
+    return Kernel::makeupAndEngage (samples, aligned, channels, length, outGain, makeup, active);
 }
 
-int bypassMixSixteenWide (float* samples, const float* dry, int length, float mix, float& peak) noexcept
+int bypassMixSixteenWide (float* const* samples, const float* const* dry, int channels, int length, float mix,
+                          float* peaks) noexcept
 {
-    return HostRateKernel<SixteenLanes>::bypassMix (samples, dry, length, mix, peak);
+    return Kernel::bypassMix (samples, dry, channels, length, mix, peaks);
 }
 } // namespace brasswick::hostrate
 
@@ -41,8 +64,19 @@ int bypassMixSixteenWide (float* samples, const float* dry, int length, float mi
 namespace brasswick::hostrate
 {
 int gainInputSixteenWide (float*, float*, float*, int, float, float&) noexcept { return 0; }
+int gainThroughLinesSixteenWide (float* const*, float* const*, float* const*, float* const*, float* const*, int, int,
+                                 float, float*) noexcept
+{
+    return 0;
+}
 int swapSixteenWide (float*, float*, int) noexcept { return 0; }
-int makeupAndEngageSixteenWide (float*, const float*, int, float, float, float) noexcept { return 0; }
-int bypassMixSixteenWide (float*, const float*, int, float, float&) noexcept { return 0; }
+int makeupAndEngageSixteenWide (float* const*, const float* const*, int, int, float, float, float) noexcept
+{
+    return 0;
+}
+int bypassMixSixteenWide (float* const*, const float* const*, int, int, float, float*) noexcept
+{
+    return 0;
+}
 } // namespace brasswick::hostrate
 #endif

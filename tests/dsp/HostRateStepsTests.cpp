@@ -36,8 +36,8 @@ bool sameBits (const std::vector<float>& a, const std::vector<float>& b)
 
 // Vector bodies and scalar tails alike: lengths around the four- and sixteen-lane widths.
 constexpr int lengths[] = { 1, 3, 4, 9, 37, 53 };
-// Plain code, four lanes, sixteen where the processor has them.
-constexpr SimdWidth widths[] = { SimdWidth::one, SimdWidth::four, SimdWidth::sixteen };
+// Plain code, four lanes, eight and sixteen where the processor has them.
+constexpr SimdWidth widths[] = { SimdWidth::one, SimdWidth::four, SimdWidth::eight, SimdWidth::sixteen };
 // 16 takes large finite samples past the clamp; the tiny gain gives denormal products.
 constexpr float gains[] = { 1.0f, 16.0f, 0.063f, 1e-30f };
 
@@ -76,33 +76,138 @@ TEST (HostRateSteps, VectorStepsGiveThePerSampleBits)
                 EXPECT_TRUE (sameBits (aligned, expectedAligned));
                 EXPECT_EQ (peak, expectedPeak);
 
-                samples = in;
-                hostrate::makeupAndEngage (samples.data(), second.data(), length, gain, 1.4f, 0.3f, width);
-                expected = in;
-                for (size_t i = 0; i < in.size(); ++i)
+                // Both channels in one call, each with samples of its own.
+                const auto in2 = awkwardSamples (length + 2);
+                auto left = in;
+                std::vector<float> right (in2.begin() + 2, in2.end());
+                const auto rightIn = right;
+                float* both[2] = { left.data(), right.data() };
+                const float* alignedBoth[2] = { second.data(), in.data() };
+                hostrate::makeupAndEngage (both, alignedBoth, 2, length, gain, 1.4f, 0.3f, width);
+                const auto engaged = [&] (const std::vector<float>& x, const std::vector<float>& a)
                 {
-                    const float w = sanitizeSample (in[i]);
-                    const float al = sanitizeSample (gain * second[i]);
-                    const float wet = sanitizeSample (w * 1.4f * gain);
-                    expected[i] = sanitizeSample (al + 0.3f * (wet - al));
-                }
-                EXPECT_TRUE (sameBits (samples, expected));
+                    std::vector<float> out (x.size());
+                    for (size_t i = 0; i < x.size(); ++i)
+                    {
+                        const float w = sanitizeSample (x[i]);
+                        const float al = sanitizeSample (gain * a[i]);
+                        const float wet = sanitizeSample (w * 1.4f * gain);
+                        out[i] = sanitizeSample (al + 0.3f * (wet - al));
+                    }
+                    return out;
+                };
+                EXPECT_TRUE (sameBits (left, engaged (in, second)));
+                EXPECT_TRUE (sameBits (right, engaged (rightIn, in)));
 
                 // The dry path holds sanitized samples only.
-                std::vector<float> dryInput (second.size());
-                std::transform (second.begin(), second.end(), dryInput.begin(), sanitizeSample);
+                std::vector<float> dryLeft (second.size()), dryRight (in.size());
+                std::transform (second.begin(), second.end(), dryLeft.begin(), sanitizeSample);
+                std::transform (in.begin(), in.end(), dryRight.begin(), sanitizeSample);
                 const float mix = gain > 1.0f ? 0.5f : gain;
-                samples = in;
-                const float mixPeak = hostrate::bypassMix (samples.data(), dryInput.data(), length, mix, 0.0f, width);
-                expectedPeak = 0.0f;
-                for (size_t i = 0; i < in.size(); ++i)
+                left = in;
+                right = rightIn;
+                const float* dryBoth[2] = { dryLeft.data(), dryRight.data() };
+                float mixPeaks[2] = { 0.0f, 2.0f }; // a peak already above every sample stays
+                hostrate::bypassMix (both, dryBoth, 2, length, mix, mixPeaks, width);
+                const auto mixed = [&] (const std::vector<float>& x, const std::vector<float>& d, float& peakOut)
                 {
-                    const float d = dryInput[i];
-                    expected[i] = sanitizeSample (d + mix * (sanitizeSample (in[i]) - d));
-                    expectedPeak = std::max (expectedPeak, std::fabs (expected[i]));
+                    std::vector<float> out (x.size());
+                    for (size_t i = 0; i < x.size(); ++i)
+                    {
+                        out[i] = sanitizeSample (d[i] + mix * (sanitizeSample (x[i]) - d[i]));
+                        peakOut = std::max (peakOut, std::fabs (out[i]));
+                    }
+                    return out;
+                };
+                float expectedPeaks[2] = { 0.0f, 2.0f };
+                EXPECT_TRUE (sameBits (left, mixed (in, dryLeft, expectedPeaks[0])));
+                EXPECT_TRUE (sameBits (right, mixed (rightIn, dryRight, expectedPeaks[1])));
+                EXPECT_EQ (mixPeaks[0], expectedPeaks[0]);
+                EXPECT_EQ (mixPeaks[1], expectedPeaks[1]);
+            }
+}
+
+// The input step with both delay lines in one pass gives what gainInput and the two lines give one
+// after another: lines longer and shorter than the run, wrapping once or several times, from
+// different positions, and a line without delay.
+TEST (HostRateSteps, InputThroughLinesMatchesTheStepsInTurn)
+{
+    struct Case
+    {
+        int dryLatency, dryPos, alignLatency, alignPos, length;
+    };
+    const Case cases[] = { { 230, 0, 45, 0, 32 },  { 230, 220, 45, 30, 32 }, { 230, 17, 45, 44, 53 },
+                           { 67, 60, 41, 3, 512 }, { 5, 4, 3, 1, 37 },       { 230, 100, 1, 0, 9 },
+                           { 113, 5, 0, 0, 37 },   { 0, 0, 45, 12, 37 } };
+    for (SimdWidth width : widths)
+        for (const auto& c : cases)
+            for (int channels : { 1, 2 })
+            {
+                if (! simdWidthAvailable (width))
+                    continue;
+                SCOPED_TRACE ("at most " + std::to_string ((int) width) + " lanes, lines of "
+                              + std::to_string (c.dryLatency) + " from " + std::to_string (c.dryPos) + " and "
+                              + std::to_string (c.alignLatency) + " from " + std::to_string (c.alignPos) + ", "
+                              + std::to_string (c.length) + " samples, " + std::to_string (channels) + " channels");
+                const float gain = 16.0f;
+                std::vector<float> samples[2], dry[2], aligned[2], dryLine[2], alignLine[2];
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    samples[ch] = awkwardSamples (c.length + ch);
+                    samples[ch].resize ((size_t) c.length);
+                    dry[ch].assign ((size_t) c.length, 0.0f);
+                    aligned[ch].assign ((size_t) c.length, 0.0f);
+                    dryLine[ch].resize ((size_t) c.dryLatency);
+                    alignLine[ch].resize ((size_t) c.alignLatency);
+                    for (size_t i = 0; i < dryLine[ch].size(); ++i)
+                        dryLine[ch][i] = -1.0f - (float) i - 1000.0f * (float) ch;
+                    for (size_t i = 0; i < alignLine[ch].size(); ++i)
+                        alignLine[ch][i] = 1.0f + (float) i + 1000.0f * (float) ch;
                 }
-                EXPECT_TRUE (sameBits (samples, expected));
-                EXPECT_EQ (mixPeak, expectedPeak);
+                std::vector<float> exp[2][5];
+                float expPeaks[2] = { 0.125f, 0.125f };
+                int expDryPos = c.dryPos, expAlignPos = c.alignPos;
+                for (int ch = 0; ch < channels; ++ch)
+                {
+                    auto& e = exp[ch];
+                    e[0] = samples[ch], e[1] = dry[ch], e[2] = aligned[ch], e[3] = dryLine[ch], e[4] = alignLine[ch];
+                    expPeaks[ch] = hostrate::gainInput (e[0].data(), e[1].data(), e[2].data(), c.length, gain,
+                                                        expPeaks[ch], SimdWidth::one);
+                    expDryPos = hostrate::throughDelayLine (e[1].data(), c.length, e[3].data(), c.dryLatency, c.dryPos,
+                                                            SimdWidth::one);
+                    expAlignPos = hostrate::throughDelayLine (e[2].data(), c.length, e[4].data(), c.alignLatency,
+                                                              c.alignPos, SimdWidth::one);
+                }
+
+                float* s[2] = { samples[0].data(), samples[1].data() };
+                float* d[2] = { dry[0].data(), dry[1].data() };
+                float* a[2] = { aligned[0].data(), aligned[1].data() };
+                float* dl[2] = { dryLine[0].data(), dryLine[1].data() };
+                float* al[2] = { alignLine[0].data(), alignLine[1].data() };
+                hostrate::DelayLines dryLines { dl, c.dryLatency, c.dryPos };
+                hostrate::DelayLines alignLines { al, c.alignLatency, c.alignPos };
+                float peaks[2] = { 0.125f, 0.125f };
+                hostrate::gainInputThroughLines (s, d, a, channels, c.length, gain, peaks, dryLines, alignLines, width);
+
+                EXPECT_EQ (dryLines.pos, expDryPos);
+                EXPECT_EQ (alignLines.pos, expAlignPos);
+                for (int ch = 0; ch < channels; ++ch)
+                {
+                    SCOPED_TRACE ("channel " + std::to_string (ch));
+                    EXPECT_TRUE (sameBits (samples[ch], exp[ch][0]));
+                    EXPECT_TRUE (sameBits (dry[ch], exp[ch][1]));
+                    EXPECT_TRUE (sameBits (aligned[ch], exp[ch][2]));
+                    EXPECT_TRUE (sameBits (dryLine[ch], exp[ch][3]));
+                    EXPECT_TRUE (sameBits (alignLine[ch], exp[ch][4]));
+                    EXPECT_EQ (peaks[ch], expPeaks[ch]);
+                }
+                if (channels == 1) // the second channel is never touched
+                {
+                    auto untouched = awkwardSamples (c.length + 1);
+                    untouched.resize ((size_t) c.length);
+                    EXPECT_TRUE (sameBits (samples[1], untouched));
+                    EXPECT_EQ (peaks[1], 0.125f);
+                }
             }
 }
 
