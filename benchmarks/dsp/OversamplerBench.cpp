@@ -23,4 +23,16 @@ BENCHMARK (ownOversamplerVariant)
     ->Args ({ 48000, 1 })->Args ({ 48000, 4 })
     ->Args ({ 96000, 1 })->Args ({ 96000, 4 })
     ->Unit (benchmark::kMicrosecond);
+
+// What each call's start and finish cost: the same at four lanes in host blocks of 32 to 512.
+// Args: rate in Hz, block size.
+void ownOversamplerBlocks (benchmark::State& state)
+{
+    ownOversampler (state, SimdWidth::four, (int) state.range (1));
+}
+
+BENCHMARK (ownOversamplerBlocks)
+    ->ArgNames ({ "rate", "block" })
+    ->ArgsProduct ({ { 48000, 96000 }, { 32, 64, 128, 512 } })
+    ->Unit (benchmark::kMicrosecond);
 } // namespace

@@ -68,6 +68,16 @@ BENCHMARK (BM_ProcessBlock)
     ->Args ({ 96000, 25 })->Args ({ 96000, 100 })
     ->Unit (benchmark::kMicrosecond);
 
+// The three reads by ID a block starts with, back to back: what each block pays before any audio.
+void BM_ParameterRead (benchmark::State& state)
+{
+    BrasswickAudioProcessor processor;
+    brasswick::RememberedGains remembered;
+    for (auto _ : state)
+        benchmark::DoNotOptimize (brasswick::readParameters (processor.apvts, remembered));
+}
+BENCHMARK (BM_ParameterRead);
+
 BENCHMARK (BM_OversamplerFloor)->ArgNames ({ "rate" })->Arg (44100)->Arg (48000)->Arg (96000)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_OwnOversampler)->ArgNames ({ "rate" })->Arg (44100)->Arg (48000)->Arg (96000)->Unit (benchmark::kMicrosecond);
 

@@ -65,9 +65,9 @@ inline void nextBlock (const juce::AudioBuffer<float>& material, juce::AudioBuff
 
 // Figures per stereo frame at the host rate, plus the real-time factor (seconds of audio per CPU
 // second).
-inline void reportPerFrame (benchmark::State& state, double rate)
+inline void reportPerFrame (benchmark::State& state, double rate, int block = blockSize)
 {
-    const double frames = (double) state.iterations() * blockSize;
+    const double frames = (double) state.iterations() * block;
     state.counters["per_frame"] =
         benchmark::Counter (frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["realtime_x"] = benchmark::Counter (frames / rate, benchmark::Counter::kIsRate);
@@ -109,27 +109,27 @@ inline void oversamplerFloor (benchmark::State& state)
 
 // The engine's own oversampler (the same filters, vectorised), up and down only, at most at the
 // given lane width. Arg: rate in Hz.
-inline void ownOversampler (benchmark::State& state, SimdWidth width = SimdWidth::eight)
+inline void ownOversampler (benchmark::State& state, SimdWidth width = SimdWidth::eight, int block = blockSize)
 {
     const double rate = (double) state.range (0);
     const int stages = DriveEngine::oversamplingStagesFor (rate);
     HalfBandOversampler oversampler (2, stages);
     oversampler.setMaximumSimdWidth (width);
-    oversampler.initProcessing (blockSize);
+    oversampler.initProcessing (block);
 
     const auto material = makeMaterial (rate);
-    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::AudioBuffer<float> buffer (2, block);
     int position = 0;
     for (auto _ : state)
     {
-        nextBlock (material, buffer, position);
+        nextBlock (material, buffer, block, position);
         float* channels[2] = { buffer.getWritePointer (0), buffer.getWritePointer (1) };
-        oversampler.processSamplesUp (channels, 2, blockSize);
+        oversampler.processSamplesUp (channels, 2, block);
         benchmark::DoNotOptimize (oversampler.getOversampledChannel (0));
-        oversampler.processSamplesDown (channels, 2, blockSize);
+        oversampler.processSamplesDown (channels, 2, block);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
-    reportPerFrame (state, rate);
+    reportPerFrame (state, rate, block);
     state.SetLabel ("oversampling " + std::to_string (1 << stages) + "x");
 }
 } // namespace brasswick::bench
