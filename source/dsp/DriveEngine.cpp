@@ -250,16 +250,14 @@ void DriveEngine::processBlockInternal (juce::AudioBuffer<float>& buffer,
     limiter.blockMaxReductionDb = 0.0f;
     limiter.safetyClampCount = 0;
 
-    // Each chunk is copied into our own buffer, worked on there and copied back: where the host's
-    // buffers lie then touches nothing but the two copies.
+    // Each chunk is worked on in our own buffer: the first step reads the host's samples into it and
+    // the last writes them back, so where the host's buffers lie touches nothing but those two.
+    float* work[2] = { chunkBuffer.getWritePointer (0), chunkBuffer.getWritePointer (1) };
     for (int start = 0; start < numSamples;)
     {
         const int length = std::min (maxBlockSize, numSamples - start);
-        for (int ch = 0; ch < n; ++ch)
-            std::copy_n (buffer.getReadPointer (ch, start), length, chunkBuffer.getWritePointer (ch));
-        processChunk (chunkBuffer, 0, length, n, peaks);
-        for (int ch = 0; ch < n; ++ch)
-            std::copy_n (chunkBuffer.getReadPointer (ch), length, buffer.getWritePointer (ch, start));
+        float* host[2] = { buffer.getWritePointer (0, start), n > 1 ? buffer.getWritePointer (1, start) : nullptr };
+        runChunk (host, work, host, length, n, peaks);
         start += length;
     }
 
@@ -275,11 +273,15 @@ void DriveEngine::publishBlock (const BlockPeaks& blockPeaks, int blockLength, i
     const float reduction = bypassed ? 0.0f : limiter.blockMaxReductionDb;
     const int clamps = bypassed ? 0 : limiter.safetyClampCount;
 
+    // Only this thread writes the counters, so a plain load and store count them without a locked
+    // read-modify-write; readers still see each value whole.
+    const auto advance = [] (std::atomic<std::uint64_t>& counter)
+    { counter.store (counter.load (std::memory_order_relaxed) + 1, std::memory_order_relaxed); };
     auto peaks = blockPeaks;
     if (reduction > reductionEventDb || clamps > 0 || peaks.outputLeft >= clipLevel || peaks.outputRight >= clipLevel)
-        outputClipCounter.fetch_add (1, std::memory_order_relaxed);
+        advance (outputClipCounter);
     if (peaks.inputLeft >= clipLevel || peaks.inputRight >= clipLevel)
-        inputClipCounter.fetch_add (1, std::memory_order_relaxed);
+        advance (inputClipCounter);
 
     if (numChannels == 1)
     {
@@ -314,20 +316,27 @@ void DriveEngine::processChunk (juce::AudioBuffer<float>& buffer, int start, int
     if (length <= 0 || numChannels <= 0 || oversampler == nullptr || start < 0 || start + length > buffer.getNumSamples())
         return;
 
-    prepareHostRateSamples (buffer, start, length, numChannels, peaks);
-
-    float* processed[2] = { buffer.getWritePointer (0, start), numChannels > 1 ? buffer.getWritePointer (1, start) : nullptr };
-    oversampler->processSamplesUp (processed, numChannels, length);
-    shapeOversampled (length, numChannels);
-    oversampler->processSamplesDown (processed, numChannels, length);
-    guardLowPass.process (processed, numChannels, length);
-
-    finishHostRateSamples (buffer, start, length, numChannels, peaks);
+    float* samples[2] = { buffer.getWritePointer (0, start),
+                          numChannels > 1 ? buffer.getWritePointer (1, start) : nullptr };
+    runChunk (samples, samples, samples, length, numChannels, peaks);
 }
 
-void DriveEngine::prepareHostRateSamples (juce::AudioBuffer<float>& buffer, int start, int length, int numChannels, BlockPeaks& peaks) noexcept
+void DriveEngine::runChunk (const float* const* input, float* const* work, float* const* output, int length,
+                            int numChannels, BlockPeaks& peaks) noexcept
 {
-    float* samples[2] = { buffer.getWritePointer (0, start), numChannels > 1 ? buffer.getWritePointer (1, start) : nullptr };
+    prepareHostRateSamples (input, work, length, numChannels, peaks);
+
+    oversampler->processSamplesUp (work, numChannels, length);
+    shapeOversampled (length, numChannels);
+    oversampler->processSamplesDown (work, numChannels, length);
+    guardLowPass.process (work, numChannels, length);
+
+    finishHostRateSamples (work, output, length, numChannels, peaks);
+}
+
+void DriveEngine::prepareHostRateSamples (const float* const* input, float* const* samples, int length, int numChannels,
+                                          BlockPeaks& peaks) noexcept
+{
     float* dryLine[2] = { dryDelayLine.getWritePointer (0), dryDelayLine.getWritePointer (1) };
     float* alignLine[2] = { alignDelayLine.getWritePointer (0), alignDelayLine.getWritePointer (1) };
     float* dryOut[2] = { dryBlock.getWritePointer (0), dryBlock.getWritePointer (1) };
@@ -355,7 +364,7 @@ void DriveEngine::prepareHostRateSamples (juce::AudioBuffer<float>& buffer, int 
         hostrate::DelayLines dryLines { dryLine, totalLatency, dryDelayPos };
         hostrate::DelayLines alignLines { alignLine, processedPathLatency, alignDelayPos };
         float inputPeaks[2] = { peaks.inputLeft, peaks.inputRight };
-        hostrate::gainInputThroughLines (samples, dryOut, alignedOut, numChannels, length,
+        hostrate::gainInputThroughLines (input, samples, dryOut, alignedOut, numChannels, length,
                                          inputGainSmoother.getTargetValue(), inputPeaks, dryLines, alignLines,
                                          maxSimdWidth);
         peaks.inputLeft = inputPeaks[0];
@@ -388,7 +397,7 @@ void DriveEngine::prepareHostRateSamples (juce::AudioBuffer<float>& buffer, int 
 
         for (int ch = 0; ch < numChannels; ++ch)
         {
-            const float x = sanitizeSample (samples[ch][i]);
+            const float x = sanitizeSample (input[ch][i]);
             const float g = sanitizeSample (inGain * x);
             dryOut[ch][i] = throughDelay (dryLine[ch], dryDelayPos, totalLatency, x);
             alignedOut[ch][i] = throughDelay (alignLine[ch], alignDelayPos, processedPathLatency, g);
@@ -434,9 +443,9 @@ void DriveEngine::shapeOversampled (int length, int numChannels) noexcept
     }
 }
 
-void DriveEngine::finishHostRateSamples (juce::AudioBuffer<float>& buffer, int start, int length, int numChannels, BlockPeaks& peaks) noexcept
+void DriveEngine::finishHostRateSamples (float* const* samples, float* const* output, int length, int numChannels,
+                                         BlockPeaks& peaks) noexcept
 {
-    float* samples[2] = { buffer.getWritePointer (0, start), numChannels > 1 ? buffer.getWritePointer (1, start) : nullptr };
     const float* dry[2] = { dryBlock.getReadPointer (0), dryBlock.getReadPointer (1) };
     const float* aligned[2] = { alignedBlock.getReadPointer (0), alignedBlock.getReadPointer (1) };
     float* outputPeak[2] = { &peaks.outputLeft, &peaks.outputRight };
@@ -470,7 +479,7 @@ void DriveEngine::finishHostRateSamples (juce::AudioBuffer<float>& buffer, int s
     if (! bypassCrossfade.isSmoothing())
     {
         float outputPeaks[2] = { peaks.outputLeft, peaks.outputRight };
-        hostrate::bypassMix (samples, dry, numChannels, length, bypassCrossfade.getTargetValue(), outputPeaks,
+        hostrate::bypassMix (samples, dry, output, numChannels, length, bypassCrossfade.getTargetValue(), outputPeaks,
                              maxSimdWidth);
         peaks.outputLeft = outputPeaks[0];
         if (numChannels > 1)
@@ -484,7 +493,7 @@ void DriveEngine::finishHostRateSamples (juce::AudioBuffer<float>& buffer, int s
         {
             const float d = dry[ch][i];
             const float out = sanitizeSample (d + mix * (sanitizeSample (samples[ch][i]) - d));
-            samples[ch][i] = out;
+            output[ch][i] = out;
             *outputPeak[ch] = std::max (*outputPeak[ch], std::fabs (out));
         }
     }

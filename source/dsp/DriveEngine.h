@@ -144,9 +144,15 @@ public:
 private:
     void allocateWorkBuffers();
     bool isReadyFor (int numChannels) const noexcept;
-    void prepareHostRateSamples (juce::AudioBuffer<float>& buffer, int start, int length, int numChannels, BlockPeaks& peaks) noexcept;
+    // One chunk: input read by the first step, worked on in work, written to output by the last
+    // (any of them may be the same channels).
+    void runChunk (const float* const* input, float* const* work, float* const* output, int length, int numChannels,
+                   BlockPeaks& peaks) noexcept;
+    void prepareHostRateSamples (const float* const* input, float* const* samples, int length, int numChannels,
+                                 BlockPeaks& peaks) noexcept;
     void shapeOversampled (int length, int numChannels) noexcept;
-    void finishHostRateSamples (juce::AudioBuffer<float>& buffer, int start, int length, int numChannels, BlockPeaks& peaks) noexcept;
+    void finishHostRateSamples (float* const* samples, float* const* output, int length, int numChannels,
+                                BlockPeaks& peaks) noexcept;
     void publishBlock (const BlockPeaks& peaks, int blockLength, int numChannels, bool bypassed) noexcept;
 
     // The voicing costs two powf; while the drive holds still it is the same record every sample.

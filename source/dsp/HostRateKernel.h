@@ -94,16 +94,19 @@ struct HostRateKernel
         return done;
     }
 
-    // gainInput with both delay lines in the same pass, for channels (1 or 2) at once: dry[i] and
-    // aligned[i] get what dryLine[i] and alignLine[i] held, which then take x and g. Every line is
-    // contiguous for count samples from the pointer given.
-    static int gainThroughLines (float* const* samples, float* const* dry, float* const* aligned, float* const* dryLine,
-                                 float* const* alignLine, int channels, int count, float gain, float* peaks) noexcept
+    // gainInput from input into samples (either may be the other) with both delay lines in the same
+    // pass, for channels (1 or 2) at once: dry[i] and aligned[i] get what dryLine[i] and
+    // alignLine[i] held, which then take x and g. Every line is contiguous for count samples from
+    // the pointer given.
+    static int gainThroughLines (const float* const* input, float* const* samples, float* const* dry,
+                                 float* const* aligned, float* const* dryLine, float* const* alignLine, int channels,
+                                 int count, float gain, float* peaks) noexcept
     {
         const V g = L::splat (gain);
         int done = 0;
         for (int ch = 0; ch < channels; ++ch)
         {
+            const float* in = input[ch];
             float* s = samples[ch];
             float* d = dry[ch];
             float* a = aligned[ch];
@@ -113,7 +116,7 @@ struct HostRateKernel
             done = forEachVector (count,
                                   [&] (int i, auto io)
                                   {
-                                      const V x = sanitize (io.load (s + i));
+                                      const V x = sanitize (io.load (in + i));
                                       const V y = sanitize (L::mul (g, x));
                                       io.store (s + i, y);
                                       io.store (d + i, io.load (dl + i));
@@ -164,15 +167,17 @@ struct HostRateKernel
         return done;
     }
 
-    static int bypassMix (float* const* samples, const float* const* dry, int channels, int length, float mix,
-                          float* peaks) noexcept
+    // From samples into output (either may be the other).
+    static int bypassMix (const float* const* samples, const float* const* dry, float* const* output, int channels,
+                          int length, float mix, float* peaks) noexcept
     {
         const V m = L::splat (mix);
         int done = 0;
         for (int ch = 0; ch < channels; ++ch)
         {
-            float* s = samples[ch];
+            const float* s = samples[ch];
             const float* d = dry[ch];
+            float* o = output[ch];
             V top = L::zero();
             done = forEachVector (length,
                                   [&] (int i, auto io)
@@ -180,7 +185,7 @@ struct HostRateKernel
                                       const V dv = io.load (d + i);
                                       const V out =
                                           sanitize (L::add (dv, L::mul (m, L::sub (sanitize (io.load (s + i)), dv))));
-                                      io.store (s + i, out);
+                                      io.store (o + i, out);
                                       top = L::max (top, L::abs (out));
                                   });
             peaks[ch] = largest (top, peaks[ch]);

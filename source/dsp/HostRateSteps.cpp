@@ -120,15 +120,17 @@ int throughDelayLine (float* block, int length, float* line, int latency, int po
     return pos;
 }
 
-void gainInputThroughLines (float* const* samples, float* const* dry, float* const* aligned, int channels, int length,
-                            float gain, float* peaks, DelayLines& dryLines, DelayLines& alignLines,
-                            SimdWidth maxWidth) noexcept
+void gainInputThroughLines (const float* const* input, float* const* samples, float* const* dry, float* const* aligned,
+                            int channels, int length, float gain, float* peaks, DelayLines& dryLines,
+                            DelayLines& alignLines, SimdWidth maxWidth) noexcept
 {
     if (dryLines.latency <= 0 || alignLines.latency <= 0) // a line without delay: the three steps in turn
     {
         int dryPos = dryLines.pos, alignPos = alignLines.pos;
         for (int ch = 0; ch < channels; ++ch)
         {
+            if (input[ch] != samples[ch])
+                std::copy_n (input[ch], length, samples[ch]);
             peaks[ch] = gainInput (samples[ch], dry[ch], aligned[ch], length, gain, peaks[ch], maxWidth);
             dryPos =
                 throughDelayLine (dry[ch], length, dryLines.channels[ch], dryLines.latency, dryLines.pos, maxWidth);
@@ -145,19 +147,21 @@ void gainInputThroughLines (float* const* samples, float* const* dry, float* con
     {
         const int count =
             std::min ({ length - done, dryLines.latency - dryLines.pos, alignLines.latency - alignLines.pos });
+        const Moved<const float> in (input, channels, done);
         const Moved<float> s (samples, channels, done), d (dry, channels, done), a (aligned, channels, done);
         const Moved<float> dl (dryLines.channels, channels, dryLines.pos),
             al (alignLines.channels, channels, alignLines.pos);
         const int vectors = wholeVectors (
             maxWidth, count,
-            [&] { return gainThroughLinesSixteenWide (s.p, d.p, a.p, dl.p, al.p, channels, count, gain, peaks); },
-            [&] { return gainThroughLinesEightWide (s.p, d.p, a.p, dl.p, al.p, channels, count, gain, peaks); },
+            [&] { return gainThroughLinesSixteenWide (in.p, s.p, d.p, a.p, dl.p, al.p, channels, count, gain, peaks); },
+            [&] { return gainThroughLinesEightWide (in.p, s.p, d.p, a.p, dl.p, al.p, channels, count, gain, peaks); },
             [&] (int from)
             {
 #if BRASSWICK_HAVE_SSE2
+                const Moved<const float> in4 (in.p, channels, from);
                 const Moved<float> s4 (s.p, channels, from), d4 (d.p, channels, from), a4 (a.p, channels, from);
                 const Moved<float> dl4 (dl.p, channels, from), al4 (al.p, channels, from);
-                return HostRateKernel<FourLanes>::gainThroughLines (s4.p, d4.p, a4.p, dl4.p, al4.p, channels,
+                return HostRateKernel<FourLanes>::gainThroughLines (in4.p, s4.p, d4.p, a4.p, dl4.p, al4.p, channels,
                                                                     count - from, gain, peaks);
 #else
                 (void) from;
@@ -167,7 +171,7 @@ void gainInputThroughLines (float* const* samples, float* const* dry, float* con
         for (int ch = 0; ch < channels; ++ch)
             for (int k = vectors; k < count; ++k)
             {
-                const float x = sanitizeSample (s.p[ch][k]);
+                const float x = sanitizeSample (in.p[ch][k]);
                 const float y = sanitizeSample (gain * x);
                 s.p[ch][k] = y;
                 d.p[ch][k] = dl.p[ch][k];
@@ -211,18 +215,18 @@ void makeupAndEngage (float* const* samples, const float* const* aligned, int ch
         }
 }
 
-void bypassMix (float* const* samples, const float* const* dry, int channels, int length, float mix, float* peaks,
-                SimdWidth maxWidth) noexcept
+void bypassMix (const float* const* samples, const float* const* dry, float* const* output, int channels, int length,
+                float mix, float* peaks, SimdWidth maxWidth) noexcept
 {
     const int done = wholeVectors (
-        maxWidth, length, [&] { return bypassMixSixteenWide (samples, dry, channels, length, mix, peaks); },
-        [&] { return bypassMixEightWide (samples, dry, channels, length, mix, peaks); },
+        maxWidth, length, [&] { return bypassMixSixteenWide (samples, dry, output, channels, length, mix, peaks); },
+        [&] { return bypassMixEightWide (samples, dry, output, channels, length, mix, peaks); },
         [&] (int from)
         {
 #if BRASSWICK_HAVE_SSE2
-            const Moved<float> s (samples, channels, from);
-            const Moved<const float> d (dry, channels, from);
-            return HostRateKernel<FourLanes>::bypassMix (s.p, d.p, channels, length - from, mix, peaks);
+            const Moved<const float> s (samples, channels, from), d (dry, channels, from);
+            const Moved<float> o (output, channels, from);
+            return HostRateKernel<FourLanes>::bypassMix (s.p, d.p, o.p, channels, length - from, mix, peaks);
 #else
             (void) from;
             return 0;
@@ -233,7 +237,7 @@ void bypassMix (float* const* samples, const float* const* dry, int channels, in
         {
             const float d = dry[ch][i];
             const float out = sanitizeSample (d + mix * (sanitizeSample (samples[ch][i]) - d));
-            samples[ch][i] = out;
+            output[ch][i] = out;
             peaks[ch] = std::max (peaks[ch], std::fabs (out));
         }
 }

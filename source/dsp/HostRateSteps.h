@@ -27,12 +27,12 @@ struct DelayLines
     int pos = 0;
 };
 
-// gainInput, then dry through dryLines and aligned through alignLines, for channels (1 or 2) at
-// once and in one pass: the bits of those calls made one after another. peaks[ch] is raised and
-// both lines' positions advance.
-void gainInputThroughLines (float* const* samples, float* const* dry, float* const* aligned, int channels, int length,
-                            float gain, float* peaks, DelayLines& dryLines, DelayLines& alignLines,
-                            SimdWidth maxWidth = SimdWidth::sixteen) noexcept;
+// gainInput on input copied into samples (or in place when they are the same), then dry through
+// dryLines and aligned through alignLines, for channels (1 or 2) at once and in one pass: the bits
+// of those calls made one after another. peaks[ch] is raised and both lines' positions advance.
+void gainInputThroughLines (const float* const* input, float* const* samples, float* const* dry, float* const* aligned,
+                            int channels, int length, float gain, float* peaks, DelayLines& dryLines,
+                            DelayLines& alignLines, SimdWidth maxWidth = SimdWidth::sixteen) noexcept;
 
 // For channels (1 or 2): samples[ch][i] = sanitize (al + active (wet - al)), with
 // w = sanitize (samples[ch][i]), al = sanitize (outGain aligned[ch][i]) and
@@ -40,28 +40,30 @@ void gainInputThroughLines (float* const* samples, float* const* dry, float* con
 void makeupAndEngage (float* const* samples, const float* const* aligned, int channels, int length, float outGain,
                       float makeup, float active, SimdWidth maxWidth = SimdWidth::sixteen) noexcept;
 
-// For channels (1 or 2): samples[ch][i] = sanitize (dry[ch][i] + mix (sanitize (samples[ch][i]) -
-// dry[ch][i])). peaks[ch] is raised to every |samples[ch][i]| written.
-void bypassMix (float* const* samples, const float* const* dry, int channels, int length, float mix, float* peaks,
-                SimdWidth maxWidth = SimdWidth::sixteen) noexcept;
+// For channels (1 or 2): output[ch][i] = sanitize (dry[ch][i] + mix (sanitize (samples[ch][i]) -
+// dry[ch][i])); output may be samples. peaks[ch] is raised to every |output[ch][i]| written.
+void bypassMix (const float* const* samples, const float* const* dry, float* const* output, int channels, int length,
+                float mix, float* peaks, SimdWidth maxWidth = SimdWidth::sixteen) noexcept;
 
 // The sixteen-wide instantiation (HostRateStepsAvx512.cpp): only called where the processor has
 // AVX-512F. Each does the whole run, its last part vector masked, and returns its length.
 int gainInputSixteenWide (float* samples, float* dry, float* aligned, int length, float gain, float& peak) noexcept;
-int gainThroughLinesSixteenWide (float* const* samples, float* const* dry, float* const* aligned, float* const* dryLine,
-                                 float* const* alignLine, int channels, int count, float gain, float* peaks) noexcept;
+int gainThroughLinesSixteenWide (const float* const* input, float* const* samples, float* const* dry,
+                                 float* const* aligned, float* const* dryLine, float* const* alignLine, int channels,
+                                 int count, float gain, float* peaks) noexcept;
 int swapSixteenWide (float* block, float* line, int count) noexcept;
 int makeupAndEngageSixteenWide (float* const* samples, const float* const* aligned, int channels, int length,
                                 float outGain, float makeup, float active) noexcept;
-int bypassMixSixteenWide (float* const* samples, const float* const* dry, int channels, int length, float mix,
-                          float* peaks) noexcept;
+int bypassMixSixteenWide (const float* const* samples, const float* const* dry, float* const* output, int channels,
+                          int length, float mix, float* peaks) noexcept;
 
 // The eight-wide instantiation (HostRateStepsAvx.cpp), where the processor has AVX: the whole
 // vectors at the start; returns how many samples that was.
-int gainThroughLinesEightWide (float* const* samples, float* const* dry, float* const* aligned, float* const* dryLine,
-                               float* const* alignLine, int channels, int count, float gain, float* peaks) noexcept;
+int gainThroughLinesEightWide (const float* const* input, float* const* samples, float* const* dry,
+                               float* const* aligned, float* const* dryLine, float* const* alignLine, int channels,
+                               int count, float gain, float* peaks) noexcept;
 int makeupAndEngageEightWide (float* const* samples, const float* const* aligned, int channels, int length,
                               float outGain, float makeup, float active) noexcept;
-int bypassMixEightWide (float* const* samples, const float* const* dry, int channels, int length, float mix,
-                        float* peaks) noexcept;
+int bypassMixEightWide (const float* const* samples, const float* const* dry, float* const* output, int channels,
+                        int length, float mix, float* peaks) noexcept;
 } // namespace brasswick::hostrate

@@ -30,10 +30,11 @@ struct EightWholeVectors
 using Kernel = HostRateKernel<EightLanes, EightWholeVectors>;
 } // namespace
 
-int gainThroughLinesEightWide (float* const* samples, float* const* dry, float* const* aligned, float* const* dryLine,
-                               float* const* alignLine, int channels, int count, float gain, float* peaks) noexcept
+int gainThroughLinesEightWide (const float* const* input, float* const* samples, float* const* dry,
+                               float* const* aligned, float* const* dryLine, float* const* alignLine, int channels,
+                               int count, float gain, float* peaks) noexcept
 {
-    return Kernel::gainThroughLines (samples, dry, aligned, dryLine, alignLine, channels, count, gain, peaks);
+    return Kernel::gainThroughLines (input, samples, dry, aligned, dryLine, alignLine, channels, count, gain, peaks);
 }
 
 int makeupAndEngageEightWide (float* const* samples, const float* const* aligned, int channels, int length,
@@ -42,10 +43,10 @@ int makeupAndEngageEightWide (float* const* samples, const float* const* aligned
     return Kernel::makeupAndEngage (samples, aligned, channels, length, outGain, makeup, active);
 }
 
-int bypassMixEightWide (float* const* samples, const float* const* dry, int channels, int length, float mix,
-                        float* peaks) noexcept
+int bypassMixEightWide (const float* const* samples, const float* const* dry, float* const* output, int channels,
+                        int length, float mix, float* peaks) noexcept
 {
-    return Kernel::bypassMix (samples, dry, channels, length, mix, peaks);
+    return Kernel::bypassMix (samples, dry, output, channels, length, mix, peaks);
 }
 } // namespace brasswick::hostrate
 
@@ -53,8 +54,8 @@ int bypassMixEightWide (float* const* samples, const float* const* dry, int chan
 #else
 namespace brasswick::hostrate
 {
-int gainThroughLinesEightWide (float* const*, float* const*, float* const*, float* const*, float* const*, int, int,
-                               float, float*) noexcept
+int gainThroughLinesEightWide (const float* const*, float* const*, float* const*, float* const*, float* const*,
+                               float* const*, int, int, float, float*) noexcept
 {
     return 0;
 }
@@ -62,7 +63,7 @@ int makeupAndEngageEightWide (float* const*, const float* const*, int, int, floa
 {
     return 0;
 }
-int bypassMixEightWide (float* const*, const float* const*, int, int, float, float*) noexcept
+int bypassMixEightWide (const float* const*, const float* const*, float* const*, int, int, float, float*) noexcept
 {
     return 0;
 }

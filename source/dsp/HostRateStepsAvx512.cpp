@@ -35,10 +35,11 @@ int gainInputSixteenWide (float* samples, float* dry, float* aligned, int length
     return Kernel::gainInput (samples, dry, aligned, length, gain, peak);
 }
 
-int gainThroughLinesSixteenWide (float* const* samples, float* const* dry, float* const* aligned, float* const* dryLine,
-                                 float* const* alignLine, int channels, int count, float gain, float* peaks) noexcept
+int gainThroughLinesSixteenWide (const float* const* input, float* const* samples, float* const* dry,
+                                 float* const* aligned, float* const* dryLine, float* const* alignLine, int channels,
+                                 int count, float gain, float* peaks) noexcept
 {
-    return Kernel::gainThroughLines (samples, dry, aligned, dryLine, alignLine, channels, count, gain, peaks);
+    return Kernel::gainThroughLines (input, samples, dry, aligned, dryLine, alignLine, channels, count, gain, peaks);
 }
 
 int swapSixteenWide (float* block, float* line, int count) noexcept
@@ -52,10 +53,10 @@ int makeupAndEngageSixteenWide (float* const* samples, const float* const* align
     return Kernel::makeupAndEngage (samples, aligned, channels, length, outGain, makeup, active);
 }
 
-int bypassMixSixteenWide (float* const* samples, const float* const* dry, int channels, int length, float mix,
-                          float* peaks) noexcept
+int bypassMixSixteenWide (const float* const* samples, const float* const* dry, float* const* output, int channels,
+                          int length, float mix, float* peaks) noexcept
 {
-    return Kernel::bypassMix (samples, dry, channels, length, mix, peaks);
+    return Kernel::bypassMix (samples, dry, output, channels, length, mix, peaks);
 }
 } // namespace brasswick::hostrate
 
@@ -64,8 +65,8 @@ int bypassMixSixteenWide (float* const* samples, const float* const* dry, int ch
 namespace brasswick::hostrate
 {
 int gainInputSixteenWide (float*, float*, float*, int, float, float&) noexcept { return 0; }
-int gainThroughLinesSixteenWide (float* const*, float* const*, float* const*, float* const*, float* const*, int, int,
-                                 float, float*) noexcept
+int gainThroughLinesSixteenWide (const float* const*, float* const*, float* const*, float* const*, float* const*,
+                                 float* const*, int, int, float, float*) noexcept
 {
     return 0;
 }
@@ -74,7 +75,7 @@ int makeupAndEngageSixteenWide (float* const*, const float* const*, int, int, fl
 {
     return 0;
 }
-int bypassMixSixteenWide (float* const*, const float* const*, int, int, float, float*) noexcept
+int bypassMixSixteenWide (const float* const*, const float* const*, float* const*, int, int, float, float*) noexcept
 {
     return 0;
 }

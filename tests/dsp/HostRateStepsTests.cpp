@@ -104,11 +104,18 @@ TEST (HostRateSteps, VectorStepsGiveThePerSampleBits)
                 std::transform (second.begin(), second.end(), dryLeft.begin(), sanitizeSample);
                 std::transform (in.begin(), in.end(), dryRight.begin(), sanitizeSample);
                 const float mix = gain > 1.0f ? 0.5f : gain;
+                // Into other channels: the samples read stay as they were.
                 left = in;
                 right = rightIn;
+                std::vector<float> outLeft ((size_t) length), outRight ((size_t) length);
+                float* outBoth[2] = { outLeft.data(), outRight.data() };
                 const float* dryBoth[2] = { dryLeft.data(), dryRight.data() };
                 float mixPeaks[2] = { 0.0f, 2.0f }; // a peak already above every sample stays
-                hostrate::bypassMix (both, dryBoth, 2, length, mix, mixPeaks, width);
+                hostrate::bypassMix (both, dryBoth, outBoth, 2, length, mix, mixPeaks, width);
+                EXPECT_TRUE (sameBits (left, in));
+                EXPECT_TRUE (sameBits (right, rightIn));
+                left = outLeft;
+                right = outRight;
                 const auto mixed = [&] (const std::vector<float>& x, const std::vector<float>& d, float& peakOut)
                 {
                     std::vector<float> out (x.size());
@@ -142,73 +149,82 @@ TEST (HostRateSteps, InputThroughLinesMatchesTheStepsInTurn)
     for (SimdWidth width : widths)
         for (const auto& c : cases)
             for (int channels : { 1, 2 })
-            {
-                if (! simdWidthAvailable (width))
-                    continue;
-                SCOPED_TRACE ("at most " + std::to_string ((int) width) + " lanes, lines of "
-                              + std::to_string (c.dryLatency) + " from " + std::to_string (c.dryPos) + " and "
-                              + std::to_string (c.alignLatency) + " from " + std::to_string (c.alignPos) + ", "
-                              + std::to_string (c.length) + " samples, " + std::to_string (channels) + " channels");
-                const float gain = 16.0f;
-                std::vector<float> samples[2], dry[2], aligned[2], dryLine[2], alignLine[2];
-                for (int ch = 0; ch < 2; ++ch)
+                for (bool inPlace : { true, false })
                 {
-                    samples[ch] = awkwardSamples (c.length + ch);
-                    samples[ch].resize ((size_t) c.length);
-                    dry[ch].assign ((size_t) c.length, 0.0f);
-                    aligned[ch].assign ((size_t) c.length, 0.0f);
-                    dryLine[ch].resize ((size_t) c.dryLatency);
-                    alignLine[ch].resize ((size_t) c.alignLatency);
-                    for (size_t i = 0; i < dryLine[ch].size(); ++i)
-                        dryLine[ch][i] = -1.0f - (float) i - 1000.0f * (float) ch;
-                    for (size_t i = 0; i < alignLine[ch].size(); ++i)
-                        alignLine[ch][i] = 1.0f + (float) i + 1000.0f * (float) ch;
-                }
-                std::vector<float> exp[2][5];
-                float expPeaks[2] = { 0.125f, 0.125f };
-                int expDryPos = c.dryPos, expAlignPos = c.alignPos;
-                for (int ch = 0; ch < channels; ++ch)
-                {
-                    auto& e = exp[ch];
-                    e[0] = samples[ch], e[1] = dry[ch], e[2] = aligned[ch], e[3] = dryLine[ch], e[4] = alignLine[ch];
-                    expPeaks[ch] = hostrate::gainInput (e[0].data(), e[1].data(), e[2].data(), c.length, gain,
-                                                        expPeaks[ch], SimdWidth::one);
-                    expDryPos = hostrate::throughDelayLine (e[1].data(), c.length, e[3].data(), c.dryLatency, c.dryPos,
-                                                            SimdWidth::one);
-                    expAlignPos = hostrate::throughDelayLine (e[2].data(), c.length, e[4].data(), c.alignLatency,
-                                                              c.alignPos, SimdWidth::one);
-                }
+                    if (! simdWidthAvailable (width))
+                        continue;
+                    SCOPED_TRACE ("at most " + std::to_string ((int) width) + " lanes, lines of "
+                                  + std::to_string (c.dryLatency) + " from " + std::to_string (c.dryPos) + " and "
+                                  + std::to_string (c.alignLatency) + " from " + std::to_string (c.alignPos) + ", "
+                                  + std::to_string (c.length) + " samples, " + std::to_string (channels) + " channels, "
+                                  + (inPlace ? "in place" : "from other channels"));
+                    const float gain = 16.0f;
+                    std::vector<float> samples[2], dry[2], aligned[2], dryLine[2], alignLine[2];
+                    for (int ch = 0; ch < 2; ++ch)
+                    {
+                        samples[ch] = awkwardSamples (c.length + ch);
+                        samples[ch].resize ((size_t) c.length);
+                        dry[ch].assign ((size_t) c.length, 0.0f);
+                        aligned[ch].assign ((size_t) c.length, 0.0f);
+                        dryLine[ch].resize ((size_t) c.dryLatency);
+                        alignLine[ch].resize ((size_t) c.alignLatency);
+                        for (size_t i = 0; i < dryLine[ch].size(); ++i)
+                            dryLine[ch][i] = -1.0f - (float) i - 1000.0f * (float) ch;
+                        for (size_t i = 0; i < alignLine[ch].size(); ++i)
+                            alignLine[ch][i] = 1.0f + (float) i + 1000.0f * (float) ch;
+                    }
+                    std::vector<float> exp[2][5];
+                    float expPeaks[2] = { 0.125f, 0.125f };
+                    int expDryPos = c.dryPos, expAlignPos = c.alignPos;
+                    for (int ch = 0; ch < channels; ++ch)
+                    {
+                        auto& e = exp[ch];
+                        e[0] = samples[ch], e[1] = dry[ch], e[2] = aligned[ch], e[3] = dryLine[ch],
+                        e[4] = alignLine[ch];
+                        expPeaks[ch] = hostrate::gainInput (e[0].data(), e[1].data(), e[2].data(), c.length, gain,
+                                                            expPeaks[ch], SimdWidth::one);
+                        expDryPos = hostrate::throughDelayLine (e[1].data(), c.length, e[3].data(), c.dryLatency,
+                                                                c.dryPos, SimdWidth::one);
+                        expAlignPos = hostrate::throughDelayLine (e[2].data(), c.length, e[4].data(), c.alignLatency,
+                                                                  c.alignPos, SimdWidth::one);
+                    }
 
-                float* s[2] = { samples[0].data(), samples[1].data() };
-                float* d[2] = { dry[0].data(), dry[1].data() };
-                float* a[2] = { aligned[0].data(), aligned[1].data() };
-                float* dl[2] = { dryLine[0].data(), dryLine[1].data() };
-                float* al[2] = { alignLine[0].data(), alignLine[1].data() };
-                hostrate::DelayLines dryLines { dl, c.dryLatency, c.dryPos };
-                hostrate::DelayLines alignLines { al, c.alignLatency, c.alignPos };
-                float peaks[2] = { 0.125f, 0.125f };
-                hostrate::gainInputThroughLines (s, d, a, channels, c.length, gain, peaks, dryLines, alignLines, width);
+                    const std::vector<float> input[2] = { samples[0], samples[1] };
+                    if (! inPlace)
+                        for (auto& channel : samples)
+                            std::fill (channel.begin(), channel.end(), 7.0f);
+                    const float* in[2] = { inPlace ? samples[0].data() : input[0].data(),
+                                           inPlace ? samples[1].data() : input[1].data() };
+                    float* s[2] = { samples[0].data(), samples[1].data() };
+                    float* d[2] = { dry[0].data(), dry[1].data() };
+                    float* a[2] = { aligned[0].data(), aligned[1].data() };
+                    float* dl[2] = { dryLine[0].data(), dryLine[1].data() };
+                    float* al[2] = { alignLine[0].data(), alignLine[1].data() };
+                    hostrate::DelayLines dryLines { dl, c.dryLatency, c.dryPos };
+                    hostrate::DelayLines alignLines { al, c.alignLatency, c.alignPos };
+                    float peaks[2] = { 0.125f, 0.125f };
+                    hostrate::gainInputThroughLines (in, s, d, a, channels, c.length, gain, peaks, dryLines, alignLines,
+                                                     width);
 
-                EXPECT_EQ (dryLines.pos, expDryPos);
-                EXPECT_EQ (alignLines.pos, expAlignPos);
-                for (int ch = 0; ch < channels; ++ch)
-                {
-                    SCOPED_TRACE ("channel " + std::to_string (ch));
-                    EXPECT_TRUE (sameBits (samples[ch], exp[ch][0]));
-                    EXPECT_TRUE (sameBits (dry[ch], exp[ch][1]));
-                    EXPECT_TRUE (sameBits (aligned[ch], exp[ch][2]));
-                    EXPECT_TRUE (sameBits (dryLine[ch], exp[ch][3]));
-                    EXPECT_TRUE (sameBits (alignLine[ch], exp[ch][4]));
-                    EXPECT_EQ (peaks[ch], expPeaks[ch]);
+                    EXPECT_EQ (dryLines.pos, expDryPos);
+                    EXPECT_EQ (alignLines.pos, expAlignPos);
+                    for (int ch = 0; ch < channels; ++ch)
+                    {
+                        SCOPED_TRACE ("channel " + std::to_string (ch));
+                        EXPECT_TRUE (sameBits (samples[ch], exp[ch][0]));
+                        EXPECT_TRUE (sameBits (dry[ch], exp[ch][1]));
+                        EXPECT_TRUE (sameBits (aligned[ch], exp[ch][2]));
+                        EXPECT_TRUE (sameBits (dryLine[ch], exp[ch][3]));
+                        EXPECT_TRUE (sameBits (alignLine[ch], exp[ch][4]));
+                        EXPECT_EQ (peaks[ch], expPeaks[ch]);
+                    }
+                    if (channels == 1) // the second channel is never touched
+                    {
+                        EXPECT_TRUE (
+                            sameBits (samples[1], inPlace ? input[1] : std::vector<float> ((size_t) c.length, 7.0f)));
+                        EXPECT_EQ (peaks[1], 0.125f);
+                    }
                 }
-                if (channels == 1) // the second channel is never touched
-                {
-                    auto untouched = awkwardSamples (c.length + 1);
-                    untouched.resize ((size_t) c.length);
-                    EXPECT_TRUE (sameBits (samples[1], untouched));
-                    EXPECT_EQ (peaks[1], 0.125f);
-                }
-            }
 }
 
 // Runs shorter and longer than the line, from its start, its last slot and its middle: the line
