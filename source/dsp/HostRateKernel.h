@@ -131,6 +131,58 @@ struct HostRateKernel
         return done;
     }
 
+    // gainThroughLines over a whole run, through lines of dryLatency and alignLatency samples (both
+    // more than 0) from dryPos and alignPos, in stretches over which both are contiguous; returns
+    // the run's length. Only for lanes that finish every stretch themselves (X::partial).
+    static int gainThroughWrappingLines (const float* const* input, float* const* samples, float* const* dry,
+                                         float* const* aligned, float* const* dryLine, int dryLatency, int& dryPos,
+                                         float* const* alignLine, int alignLatency, int& alignPos, int channels,
+                                         int length, float gain, float* peaks) noexcept
+    {
+        static_assert (X::partial, "every stretch must end in the kernel");
+        const V g = L::splat (gain);
+        int endDry = dryPos, endAlign = alignPos;
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            V top = L::zero();
+            int dp = dryPos, ap = alignPos;
+            for (int done = 0; done < length;)
+            {
+                int count = length - done;
+                count = dryLatency - dp < count ? dryLatency - dp : count;
+                count = alignLatency - ap < count ? alignLatency - ap : count;
+                const float* in = input[ch] + done;
+                float* s = samples[ch] + done;
+                float* d = dry[ch] + done;
+                float* a = aligned[ch] + done;
+                float* dl = dryLine[ch] + dp;
+                float* al = alignLine[ch] + ap;
+                forEachVector (count,
+                               [&] (int i, auto io)
+                               {
+                                   const V x = sanitize (io.load (in + i));
+                                   const V y = sanitize (L::mul (g, x));
+                                   io.store (s + i, y);
+                                   io.store (d + i, io.load (dl + i));
+                                   io.store (dl + i, x);
+                                   io.store (a + i, io.load (al + i));
+                                   io.store (al + i, y);
+                                   top = L::max (top, L::abs (y));
+                               });
+                done += count;
+                dp = dp + count == dryLatency ? 0 : dp + count;
+                ap = ap + count == alignLatency ? 0 : ap + count;
+            }
+            peaks[ch] = largest (top, peaks[ch]);
+            endDry = dp;
+            endAlign = ap;
+        }
+        dryPos = endDry;
+        alignPos = endAlign;
+        L::finish();
+        return length;
+    }
+
     // Each slot of line hands its sample to block and takes block's.
     static int swap (float* block, float* line, int count) noexcept
     {

@@ -142,6 +142,13 @@ void gainInputThroughLines (const float* const* input, float* const* samples, fl
         return;
     }
 
+    if (sixteen (maxWidth))
+    {
+        gainThroughWrappingLinesSixteenWide (input, samples, dry, aligned, channels, length, gain, peaks, dryLines,
+                                             alignLines);
+        return;
+    }
+
     // Stretches over which both lines are contiguous.
     for (int done = 0; done < length;)
     {
@@ -152,8 +159,7 @@ void gainInputThroughLines (const float* const* input, float* const* samples, fl
         const Moved<float> dl (dryLines.channels, channels, dryLines.pos),
             al (alignLines.channels, channels, alignLines.pos);
         const int vectors = wholeVectors (
-            maxWidth, count,
-            [&] { return gainThroughLinesSixteenWide (in.p, s.p, d.p, a.p, dl.p, al.p, channels, count, gain, peaks); },
+            maxWidth, count, [] { return 0; }, // the sixteen-wide kernel took the whole run above
             [&] { return gainThroughLinesEightWide (in.p, s.p, d.p, a.p, dl.p, al.p, channels, count, gain, peaks); },
             [&] (int from)
             {

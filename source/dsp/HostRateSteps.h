@@ -48,9 +48,10 @@ void bypassMix (const float* const* samples, const float* const* dry, float* con
 // The sixteen-wide instantiation (HostRateStepsAvx512.cpp): only called where the processor has
 // AVX-512F. Each does the whole run, its last part vector masked, and returns its length.
 int gainInputSixteenWide (float* samples, float* dry, float* aligned, int length, float gain, float& peak) noexcept;
-int gainThroughLinesSixteenWide (const float* const* input, float* const* samples, float* const* dry,
-                                 float* const* aligned, float* const* dryLine, float* const* alignLine, int channels,
-                                 int count, float gain, float* peaks) noexcept;
+// gainInputThroughLines whole, both lines with some delay: the stretches between their ends in one call.
+void gainThroughWrappingLinesSixteenWide (const float* const* input, float* const* samples, float* const* dry,
+                                          float* const* aligned, int channels, int length, float gain, float* peaks,
+                                          DelayLines& dryLines, DelayLines& alignLines) noexcept;
 int swapSixteenWide (float* block, float* line, int count) noexcept;
 int makeupAndEngageSixteenWide (float* const* samples, const float* const* aligned, int channels, int length,
                                 float outGain, float makeup, float active) noexcept;

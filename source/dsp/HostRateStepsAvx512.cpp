@@ -35,11 +35,13 @@ int gainInputSixteenWide (float* samples, float* dry, float* aligned, int length
     return Kernel::gainInput (samples, dry, aligned, length, gain, peak);
 }
 
-int gainThroughLinesSixteenWide (const float* const* input, float* const* samples, float* const* dry,
-                                 float* const* aligned, float* const* dryLine, float* const* alignLine, int channels,
-                                 int count, float gain, float* peaks) noexcept
+void gainThroughWrappingLinesSixteenWide (const float* const* input, float* const* samples, float* const* dry,
+                                          float* const* aligned, int channels, int length, float gain, float* peaks,
+                                          DelayLines& dryLines, DelayLines& alignLines) noexcept
 {
-    return Kernel::gainThroughLines (input, samples, dry, aligned, dryLine, alignLine, channels, count, gain, peaks);
+    Kernel::gainThroughWrappingLines (input, samples, dry, aligned, dryLines.channels, dryLines.latency, dryLines.pos,
+                                      alignLines.channels, alignLines.latency, alignLines.pos, channels, length, gain,
+                                      peaks);
 }
 
 int swapSixteenWide (float* block, float* line, int count) noexcept
@@ -65,10 +67,9 @@ int bypassMixSixteenWide (const float* const* samples, const float* const* dry, 
 namespace brasswick::hostrate
 {
 int gainInputSixteenWide (float*, float*, float*, int, float, float&) noexcept { return 0; }
-int gainThroughLinesSixteenWide (const float* const*, float* const*, float* const*, float* const*, float* const*,
-                                 float* const*, int, int, float, float*) noexcept
+void gainThroughWrappingLinesSixteenWide (const float* const*, float* const*, float* const*, float* const*, int, int,
+                                          float, float*, DelayLines&, DelayLines&) noexcept
 {
-    return 0;
 }
 int swapSixteenWide (float*, float*, int) noexcept { return 0; }
 int makeupAndEngageSixteenWide (float* const*, const float* const*, int, int, float, float, float) noexcept
