@@ -31,7 +31,7 @@ std::vector<float> awkwardSamples (int length)
 
 bool sameBits (const std::vector<float>& a, const std::vector<float>& b)
 {
-    return a.size() == b.size() && std::memcmp (a.data(), b.data(), sizeof (float) * a.size()) == 0;
+    return a.size() == b.size() && (a.empty() || std::memcmp (a.data(), b.data(), sizeof (float) * a.size()) == 0);
 }
 
 // Vector bodies and scalar tails alike: lengths around the four- and sixteen-lane widths.
