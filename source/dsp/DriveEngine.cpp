@@ -453,7 +453,7 @@ void DriveEngine::finishHostRateSamples (float* const* samples, float* const* ou
     // Makeup and output gain, engage crossfade against the drive-off path.
     if (voicingHeld && ! outputGainSmoother.isSmoothing())
     {
-        // At rest: the same operations with the same values for every sample, one channel at a time.
+        // At rest: the same operations with the same values for every sample, in vectors.
         hostrate::makeupAndEngage (samples, aligned, numChannels, length, outputGainSmoother.getTargetValue(),
                                    voicingBuffer[0].makeupGain, voicingBuffer[0].activeAmount, maxSimdWidth);
     }
