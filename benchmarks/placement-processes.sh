@@ -73,6 +73,8 @@ for bi, bench in enumerate(benches):
                 s, h = where[(bi, p)]
                 print(f"{p:>6} {s:>6} {h:>5} {v[p]:8.1f} {os_[p]:8.1f} {v[p] / os_[p]:7.3f}")
             r = [v[p] / os_[p] for p in places]
+            med = lambda x: sorted(x)[len(x) // 2]
+            print(f"median of {len(places)} processes: {med(list(v.values())):.1f} ns, ratio {med(r):.3f}")
             print(f"spread over {len(places)} processes: ns {min(v.values()):.1f} - {max(v.values()):.1f} "
                   f"({100 * (max(v.values()) / min(v.values()) - 1):.1f} %), ratio {min(r):.3f} - {max(r):.3f} "
                   f"({100 * (max(r) / min(r) - 1):.1f} %), JUCE os {min(os_.values()):.1f} - {max(os_.values()):.1f} "
