@@ -6,6 +6,8 @@
 #   stack  the environment grows by FROM..TO bytes in steps of STEP, with address randomisation off
 #          (setarch -R), so the stack starts that much lower in its page
 #   heap   --heap=N: N bytes allocated before anything else, so the plug-in's buffers land elsewhere
+#   holes  --heap-holes=N: seeds FROM..TO of a heap with holes, so the plug-in's own buffers land
+#          at other distances from one another
 #   host   --host-offset=N: the host's channels N floats past a page start
 #   aslr   TO fresh processes as they come, address randomisation on (FROM and STEP unused)
 # Several binaries separated by ':' in BRASSWICK_CASE_BENCH run in turn at every placement, so the
@@ -26,9 +28,9 @@ for b in "${BENCHES[@]}"; do
   [ -x "$b" ] || { echo "no brasswick_case_bench at $b (build it, or set BRASSWICK_CASE_BENCH)" >&2; exit 1; }
 done
 case $KIND in
-  stack | heap | host) PLACES=$(seq "$FROM" "$STEP" "$TO") ;;
+  stack | heap | holes | host) PLACES=$(seq "$FROM" "$STEP" "$TO") ;;
   aslr) PLACES=$(seq 1 "$TO") ;;
-  *) echo "KIND is stack, heap, host or aslr" >&2; exit 1 ;;
+  *) echo "KIND is stack, heap, holes, host or aslr" >&2; exit 1 ;;
 esac
 OUT=$(mktemp)
 trap 'rm -f "$OUT"' EXIT
@@ -41,6 +43,7 @@ for place in $PLACES; do
     case $KIND in
       stack) run=(env "BRASSWICK_PAD=$(head -c "$place" /dev/zero | tr '\0' x)" setarch "$(uname -m)" -R "${run[@]}") ;;
       heap) run+=(--heap="$place") ;;
+      holes) run+=(--heap-holes="$place") ;;
       host) run+=(--host-offset="$place") ;;
     esac
     log=$("${run[@]}" --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true \

@@ -16,8 +16,9 @@
 //   brasswick_case_bench --benchmark_filter=BM_Placement --benchmark_repetitions=3
 // --lanes=8 or --lanes=4 (before the benchmark's own flags) caps every stage of the plug-in at
 // that many lanes, as on a processor without AVX-512 (8: AVX) or without AVX (4: SSE2); the
-// default is the processor's widest. The output is the same at every width. --heap=N and
-// --host-offset=F move the heap and the host's buffers for the whole process
+// default is the processor's widest. The output is the same at every width. --heap=N,
+// --heap-holes=SEED and --host-offset=F move the heap, the plug-in's buffers against one another
+// and the host's buffers for the whole process
 // (benchmarks/placement-processes.sh sweeps them, and the stack, over fresh processes).
 
 #include "../support/ProcessingBench.h"
@@ -321,7 +322,23 @@ private:
 // host's own allocations before it loads the plug-in move it.
 char* heapShift = nullptr;
 
-// Takes --lanes=N, --heap=N and --host-offset=F out of the arguments; false for a width the kernels
+// --heap-holes=SEED: a host's history in the heap. Blocks of random sizes are allocated and every
+// other one freed, so the plug-in's buffers fill those holes and land at other distances from one
+// another (which --heap, moving everything alike, leaves as they were).
+std::vector<void*> heapHoles (unsigned seed)
+{
+    std::mt19937 rng (seed);
+    std::uniform_int_distribution<int> size (16, 48 * 1024);
+    std::vector<void*> kept, freed;
+    for (int i = 0; i < 64; ++i)
+        (i % 2 == 0 ? kept : freed).push_back (std::malloc ((size_t) size (rng)));
+    for (void* p : freed)
+        std::free (p);
+    return kept;
+}
+std::vector<void*> heapHistory;
+
+// Takes --lanes=N, --heap=N, --heap-holes=SEED and --host-offset=F out of the arguments; false for a width the kernels
 // are not written for or a negative size.
 bool takeOptions (int& argc, char** argv)
 {
@@ -329,6 +346,11 @@ bool takeOptions (int& argc, char** argv)
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
+        if (arg.rfind ("--heap-holes=", 0) == 0)
+        {
+            heapHistory = heapHoles ((unsigned) std::atoi (arg.c_str() + 13));
+            continue;
+        }
         const bool heap = arg.rfind ("--heap=", 0) == 0;
         if (heap || arg.rfind ("--host-offset=", 0) == 0)
         {
