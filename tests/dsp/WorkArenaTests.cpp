@@ -62,14 +62,15 @@ TEST (WorkArena, BuffersAreAlignedApartModuloAPageAndDisjoint)
     }
 }
 
-// The engine, the oversampler and the limiter keep to slots of their own: 0-11, 12-15, 16-22.
+// The engine, the oversampler, the limiter and the guard low-pass keep to slots of their own:
+// 0-11, 12-15, 16-22, 23-24.
 TEST (WorkArena, ArenasStartingAtTheirOwnSlotsDoNotMeet)
 {
-    const int firstSlots[] = { 0, 12, 16 };
-    const int counts[] = { 12, 4, 7 };
-    WorkArena arenas[3];
+    const int firstSlots[] = { 0, 12, 16, 23 };
+    const int counts[] = { 12, 4, 7, 2 };
+    WorkArena arenas[4];
     std::vector<std::uintptr_t> starts;
-    for (int a = 0; a < 3; ++a)
+    for (int a = 0; a < 4; ++a)
     {
         arenas[a].clear (firstSlots[a]);
         std::vector<int> handles;
@@ -123,10 +124,14 @@ std::vector<std::uintptr_t> enginePageOffsets (const DriveEngine& engine)
                               engine.voicingBuffer.data(),              engine.oversampler->getOversampledChannel (0),
                               engine.oversampler->getOversampledChannel (1),
                               scratch.u[0], scratch.u[1], scratch.e[0], scratch.e[1], scratch.even, scratch.v, scratch.s,
-                              scratch.integral, scratch.tail, scratch.square, scratch.between };
+                              scratch.integral, scratch.tail, scratch.square, scratch.between,
+                              engine.guardLowPass.workChannel (0), engine.guardLowPass.workChannel (1) };
     std::vector<std::uintptr_t> offsets;
     for (const void* b : buffers)
+    {
+        EXPECT_NE (b, nullptr);
         offsets.push_back (address (b) % WorkArena::pageBytes);
+    }
     return offsets;
 }
 
