@@ -62,7 +62,7 @@ void TruePeakLimiter::prepare (double newSampleRate, int numChannels)
     boxHistory1 = arena.span<float> (box1Handle, static_cast<size_t> (smoothLength1));
     boxHistory2 = arena.span<float> (box2Handle, static_cast<size_t> (smoothLength2));
     minimum.prepare (minWindowLength, arena.get<float> (minimumHandle));
-    scratch = new (arena.get<Scratch> (scratchHandle)) Scratch;
+    scratch = new (arena.get<Scratch> (scratchHandle)) Scratch();
 
     ceiling = std::pow (10.0f, -0.02f);
     reductionCoefficient = static_cast<float> (std::exp (-1.0 / (sampleRate * 0.2)));
@@ -445,6 +445,35 @@ void TruePeakLimiter::advanceIdle (int count) noexcept
     resumCounter = (resumCounter + count) % resumInterval; // the re-sum of boxes full of 1s gives the sums they have
 }
 
+template <bool clamped>
+void TruePeakLimiter::envelopeRun (const float* neededDb, const float* target, int count, float* envelopes) noexcept
+{
+    const float rise = 1.0f - reductionCoefficient;
+    float reduction = smoothedReduction;
+    float env = envelope;
+    int index = releaseIndex;
+    for (int i = 0; i < count; ++i)
+    {
+        // Written as selects, so the compiler keeps the loop free of branches.
+        reduction += (neededDb[i] - reduction) * rise;
+        if constexpr (clamped)
+            reduction = std::fabs (reduction) <= std::numeric_limits<float>::max() ? reduction : 0.0f;
+        float releaseMs = reduction * 24.0f + 35.0f; // std::clamp to [35, 180]
+        releaseMs = releaseMs < 35.0f ? 35.0f : releaseMs;
+        releaseMs = 180.0f < releaseMs ? 180.0f : releaseMs;
+        index = std::clamp (roundHalfUp ((releaseMs - 35.0f) * 2.0f), 0, releaseTableSize - 1);
+        const float released = (env - 1.0f) * releaseTable[index] + 1.0f;
+        env = target[i] < released ? target[i] : released;
+        if constexpr (clamped)
+            env = selectClampUnit (env);
+        envelopes[i] = env;
+    }
+    smoothedReduction = reduction;
+    envelope = env;
+    releaseIndex = index;
+    releaseCoefficient = releaseTable[index];
+}
+
 void TruePeakLimiter::gainsFor (const float* peaks, int count, int firstRead, float* gains) noexcept
 {
     // Gain each peak needs (a quiet position asks for none: ceiling / ceiling is exactly 1).
@@ -501,27 +530,15 @@ void TruePeakLimiter::gainsFor (const float* peaks, int count, int firstRead, fl
         float* __restrict target = scratch->target;
         for (int i = 0; i < count; ++i)
             target[i] = selectClampUnit (needed[i]);
-        const float rise = 1.0f - reductionCoefficient;
-        float reduction = smoothedReduction;
-        float env = envelope;
-        int index = releaseIndex;
-        for (int i = 0; i < count; ++i)
-        {
-            // Written as selects, so the compiler keeps the loop free of branches.
-            reduction += (neededDb[i] - reduction) * rise;
-            reduction = std::fabs (reduction) <= std::numeric_limits<float>::max() ? reduction : 0.0f;
-            float releaseMs = reduction * 24.0f + 35.0f; // std::clamp to [35, 180]
-            releaseMs = releaseMs < 35.0f ? 35.0f : releaseMs;
-            releaseMs = 180.0f < releaseMs ? 180.0f : releaseMs;
-            index = std::clamp (roundHalfUp ((releaseMs - 35.0f) * 2.0f), 0, releaseTableSize - 1);
-            const float released = (env - 1.0f) * releaseTable[index] + 1.0f;
-            env = selectClampUnit (target[i] < released ? target[i] : released);
-            minima[i] = minimum.push (env);
-        }
-        smoothedReduction = reduction;
-        envelope = env;
-        releaseIndex = index;
-        releaseCoefficient = releaseTable[index];
+        float* __restrict envelopes = scratch->envelopes;
+        // From a finite reduction and an envelope in [0, 1] both stay so (each step lands between
+        // its two inputs, the release coefficients are in (0, 1]), and the clamps on the two
+        // recurrences change nothing: they are left out of the loop that runs then.
+        if (std::isfinite (smoothedReduction) && envelope >= 0.0f && envelope <= 1.0f)
+            envelopeRun<false> (neededDb, target, count, envelopes);
+        else
+            envelopeRun<true> (neededDb, target, count, envelopes);
+        minimum.pushRun (envelopes, count, minima);
     }
 
     // Two box filters whose combined length is the hold window, with running double sums (the

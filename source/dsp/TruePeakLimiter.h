@@ -88,6 +88,10 @@ private:
     // window minimum; then each box sum) as short loops that do not branch on the signal.
     // Exactly what the frame-by-frame definition gives.
     void gainsFor (const float* peaks, int count, int firstRead, float* gains) noexcept;
+    // The release adaptation and the envelope over count frames; clamped keeps the guards that a
+    // non-finite reduction or an envelope outside [0, 1] on entry would need.
+    template <bool clamped>
+    void envelopeRun (const float* neededDb, const float* target, int count, float* envelopes) noexcept;
     bool gainStageIdle() const noexcept;
     void advanceIdle (int count) noexcept;
     void applySafetyAndStatistics (int count, int firstRead, float* gains) noexcept;
@@ -134,6 +138,7 @@ private:
         alignas (64) float needed[blockFrames];
         alignas (64) float neededDb[blockFrames];
         alignas (64) float target[blockFrames];
+        alignas (64) float envelopes[blockFrames];
         alignas (64) float minima[blockFrames];
         alignas (64) float averages[blockFrames];
         alignas (64) float safe[blockFrames];
