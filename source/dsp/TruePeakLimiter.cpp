@@ -230,64 +230,69 @@ int TruePeakLimiter::detectPositions (int first, int count, int numChannels, boo
     const int start = wrap (first - tapCentre);
     const SimdWidth width = detectorWidth();
 
-    // Positions detected (and proved quiet) together: one vector's worth. The grouping changes no
+    // Without the quiet check, the whole run at once.
+    if (! skipProvablyQuiet)
+    {
+        std::fill (peaks, peaks + count, 0.0f);
+        detectRun (start, count, numChannels, width, peaks);
+        return 0;
+    }
+
+    // Positions proved quiet (or detected) together: one vector's worth. The grouping changes no
     // result: a position read as 0 is one whose peak is under the ceiling, which asks for no gain.
     const int group = width == SimdWidth::sixteen ? 16 : 8;
     int loudGroups = 0;
     for (int j = 0; j < count; j += group)
     {
         const int n = std::min (group, count - j);
-        for (int i = 0; i < n; ++i)
-            peaks[j + i] = 0.0f;
+        std::fill (peaks + j, peaks + j + n, 0.0f);
 
-        if (skipProvablyQuiet)
-        {
-            float largest = 0.0f;
-            for (int ch = 0; ch < numChannels; ++ch)
-            {
-                const float* ring = rings[ch].data();
-                const int length = n + numTaps - 1;
-#if BRASSWICK_AVX512_KERNELS
-                if (width == SimdWidth::sixteen)
-                    largest = std::max (largest, truepeak::largestMagnitudeSixteenWide (ring, start + j, length));
-                else
-#endif
-#if BRASSWICK_AVX_KERNELS
-                if (width == SimdWidth::eight)
-                    largest = std::max (largest, truepeak::largestMagnitudeEightWide (ring, start + j, length));
-                else
-#endif
-#if BRASSWICK_HAVE_SSE2
-                if (width == SimdWidth::four)
-                    largest = std::max (largest, DetectorKernel<FourLanes>::largestMagnitude (ring, start + j, length));
-                else
-#endif
-                    largest = std::max (largest, DetectorKernel<ScalarLanes>::largestMagnitude (ring, start + j, length));
-            }
-            if (largest * quietBoundGain <= ceiling)
-                continue;
-            ++loudGroups;
-        }
-
+        float largest = 0.0f;
         for (int ch = 0; ch < numChannels; ++ch)
         {
             const float* ring = rings[ch].data();
-            switch (width)
-            {
+            const int length = n + numTaps - 1;
 #if BRASSWICK_AVX512_KERNELS
-                case SimdWidth::sixteen: truepeak::channelPeaksSixteenWide (ring, start + j, n, detectorTaps, peaks + j); break;
+            if (width == SimdWidth::sixteen)
+                largest = std::max (largest, truepeak::largestMagnitudeSixteenWide (ring, start + j, length));
+            else
 #endif
 #if BRASSWICK_AVX_KERNELS
-                case SimdWidth::eight: truepeak::channelPeaksEightWide (ring, start + j, n, detectorTaps, peaks + j); break;
+            if (width == SimdWidth::eight)
+                largest = std::max (largest, truepeak::largestMagnitudeEightWide (ring, start + j, length));
+            else
 #endif
 #if BRASSWICK_HAVE_SSE2
-                case SimdWidth::four: DetectorKernel<FourLanes>::channelPeaks (ring, start + j, n, detectorTaps, peaks + j); break;
+            if (width == SimdWidth::four)
+                largest = std::max (largest, DetectorKernel<FourLanes>::largestMagnitude (ring, start + j, length));
+            else
 #endif
-                default: DetectorKernel<ScalarLanes>::channelPeaks (ring, start + j, n, detectorTaps, peaks + j); break;
-            }
+                largest = std::max (largest, DetectorKernel<ScalarLanes>::largestMagnitude (ring, start + j, length));
         }
+        if (largest * quietBoundGain <= ceiling)
+            continue;
+        ++loudGroups;
+        detectRun (start + j, n, numChannels, width, peaks + j);
     }
     return loudGroups;
+}
+
+void TruePeakLimiter::detectRun (int start, int count, int numChannels, SimdWidth width, float* peaks) const noexcept
+{
+    const float* channels[2] = { rings[0].data(), numChannels > 1 ? rings[1].data() : nullptr };
+    switch (width)
+    {
+#if BRASSWICK_AVX512_KERNELS
+        case SimdWidth::sixteen: truepeak::channelPeaksSixteenWide (channels, numChannels, start, count, detectorTaps, peaks); break;
+#endif
+#if BRASSWICK_AVX_KERNELS
+        case SimdWidth::eight: truepeak::channelPeaksEightWide (channels, numChannels, start, count, detectorTaps, peaks); break;
+#endif
+#if BRASSWICK_HAVE_SSE2
+        case SimdWidth::four: DetectorKernel<FourLanes>::channelPeaks (channels, numChannels, start, count, detectorTaps, peaks); break;
+#endif
+        default: DetectorKernel<ScalarLanes>::channelPeaks (channels, numChannels, start, count, detectorTaps, peaks); break;
+    }
 }
 
 float TruePeakLimiter::detectTruePeak (int position, int numChannels) const noexcept

@@ -82,6 +82,9 @@ private:
     // read 0 instead (only whether a peak exceeds the ceiling matters to the gain). Returns how
     // many groups of positions that check could not prove quiet.
     int detectPositions (int first, int count, int numChannels, bool skipProvablyQuiet, float* peaks) const noexcept;
+    // Raises peaks[0 .. count - 1] to the peaks of the positions whose windows start at ring index
+    // start on, over the channels.
+    void detectRun (int start, int count, int numChannels, SimdWidth width, float* peaks) const noexcept;
     // Gains for count consecutive frames (count <= blockFrames) from their detected peaks, the
     // first of them leaving the delay line at firstRead. Stage by stage over the frames: the
     // quantities of each frame side by side, then the recurrences (release adaptation, envelope,
