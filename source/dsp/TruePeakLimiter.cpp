@@ -18,9 +18,10 @@ constexpr float maxNeededReductionDb = 6.0f;
 constexpr int runCap = 1 << 30;
 constexpr int quietCheckHoldOff = 3; // blocks detected without the quiet check after a loud one
 
-inline float finiteOr (float x, float fallback) noexcept
+// x where finite, else 0, as a select the compiler can vectorise.
+inline float finiteOrZero (float x) noexcept
 {
-    return std::isfinite (x) ? x : fallback;
+    return std::fabs (x) <= std::numeric_limits<float>::max() ? x : 0.0f;
 }
 
 inline float reductionDecibels (float gain) noexcept
@@ -323,16 +324,25 @@ void TruePeakLimiter::processBlock (float* const* channels, int numChannels, int
         const int count = std::min (blockFrames, numFrames - done);
 
         // 1. Write the frames into both copies of the ring. Up to blockFrames frames ahead fit:
-        // the oldest frame still to be output or read by the detector is further back.
+        // the oldest frame still to be output or read by the detector is further back. At most
+        // two contiguous runs either side of the ring's end.
         for (int ch = 0; ch < channelCount; ++ch)
         {
             float* ring = rings[ch].data();
-            for (int i = 0, position = writePosition; i < count; ++i)
+            const float* in = ch < n ? channels[ch] + done : nullptr;
+            for (int i = 0, position = writePosition; i < count;)
             {
-                const float x = ch < n ? finiteOr (channels[ch][done + i], 0.0f) : 0.0f;
-                ring[position] = x;
-                ring[position + ringSize] = x;
-                position = position + 1 == ringSize ? 0 : position + 1;
+                const int run = std::min (count - i, ringSize - position);
+                float* __restrict first = ring + position;
+                float* __restrict second = first + ringSize;
+                for (int k = 0; k < run; ++k)
+                {
+                    const float x = in != nullptr ? finiteOrZero (in[i + k]) : 0.0f;
+                    first[k] = x;
+                    second[k] = x;
+                }
+                i += run;
+                position = position + run == ringSize ? 0 : position + run;
             }
         }
 
@@ -344,10 +354,10 @@ void TruePeakLimiter::processBlock (float* const* channels, int numChannels, int
         const bool checkQuiet = quietChecksHeldOff == 0;
         const int loudGroups = detectPositions (firstDetected, count, n, checkQuiet, peaks);
         quietChecksHeldOff = checkQuiet ? (loudGroups > 0 ? quietCheckHoldOff : 0) : quietChecksHeldOff - 1;
-        for (int i = 0, position = firstDetected; i < count; ++i)
         {
-            peakHistory[static_cast<size_t> (position)] = peaks[i];
-            position = position + 1 == ringSize ? 0 : position + 1;
+            const int run = std::min (count, ringSize - firstDetected);
+            std::copy (peaks, peaks + run, peakHistory.data() + firstDetected);
+            std::copy (peaks + run, peaks + count, peakHistory.data());
         }
 
         // 3. Gains, then the output.
@@ -360,7 +370,7 @@ void TruePeakLimiter::processBlock (float* const* channels, int numChannels, int
             const float* leaving = rings[ch].data() + firstRead;
             float* out = channels[ch] + done;
             for (int i = 0; i < count; ++i)
-                out[i] = finiteOr (gains[i] * leaving[i], 0.0f);
+                out[i] = finiteOrZero (gains[i] * leaving[i]);
         }
         writePosition = wrap (writePosition + count);
         sampleCounter += count;
@@ -463,10 +473,15 @@ void TruePeakLimiter::envelopeRun (const float* neededDb, const float* target, i
         reduction += (neededDb[i] - reduction) * rise;
         if constexpr (clamped)
             reduction = std::fabs (reduction) <= std::numeric_limits<float>::max() ? reduction : 0.0f;
-        float releaseMs = reduction * 24.0f + 35.0f; // std::clamp to [35, 180]
-        releaseMs = releaseMs < 35.0f ? 35.0f : releaseMs;
-        releaseMs = 180.0f < releaseMs ? 180.0f : releaseMs;
-        index = std::clamp (roundHalfUp ((releaseMs - 35.0f) * 2.0f), 0, releaseTableSize - 1);
+        float releaseMs = reduction * 24.0f + 35.0f;
+        if constexpr (clamped) // std::clamp to [35, 180]
+        {
+            releaseMs = releaseMs < 35.0f ? 35.0f : releaseMs;
+            releaseMs = 180.0f < releaseMs ? 180.0f : releaseMs;
+        }
+        index = roundHalfUp ((releaseMs - 35.0f) * 2.0f);
+        if constexpr (clamped)
+            index = std::clamp (index, 0, releaseTableSize - 1);
         const float released = (env - 1.0f) * releaseTable[index] + 1.0f;
         env = target[i] < released ? target[i] : released;
         if constexpr (clamped)
@@ -536,10 +551,12 @@ void TruePeakLimiter::gainsFor (const float* peaks, int count, int firstRead, fl
         for (int i = 0; i < count; ++i)
             target[i] = selectClampUnit (needed[i]);
         float* __restrict envelopes = scratch->envelopes;
-        // From a finite reduction and an envelope in [0, 1] both stay so (each step lands between
-        // its two inputs, the release coefficients are in (0, 1]), and the clamps on the two
-        // recurrences change nothing: they are left out of the loop that runs then.
-        if (std::isfinite (smoothedReduction) && envelope >= 0.0f && envelope <= 1.0f)
+        // From a reduction in [0, 6] dB and an envelope in [0, 1] both stay so (each step lands
+        // between its two inputs, the needed reductions are in [0, 6], the release coefficients in
+        // (0, 1]), the release time in [35, 179] ms and its index in the table: the clamps change
+        // nothing then and are left out of the loop, which leaves the envelope's recurrence a
+        // subtract, a multiply, an add and a minimum.
+        if (smoothedReduction >= 0.0f && smoothedReduction <= maxNeededReductionDb && envelope >= 0.0f && envelope <= 1.0f)
             envelopeRun<false> (neededDb, target, count, envelopes);
         else
             envelopeRun<true> (neededDb, target, count, envelopes);
