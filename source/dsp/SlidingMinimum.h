@@ -55,15 +55,17 @@ public:
         return minimum;
     }
 
-    // push() on count values in turn, minima[i] what the i-th returns; the state stays in
-    // registers between segment ends.
-    void pushRun (const float* in, int count, float* minima) noexcept
+    // push() on count values in turn, the i-th value next (i) (called once for each i, in order,
+    // so it may run a recurrence), minima[i] what its push returns; the state stays in registers
+    // between segment ends.
+    template <typename Next>
+    void pushRun (int count, Next&& next, float* minima) noexcept
     {
         int p = phase;
         float r = running;
         for (int i = 0; i < count; ++i)
         {
-            const float value = in[i];
+            const float value = next (i);
             values[p] = value;
             r = p == 0 || value < r ? value : r;
             const float tail = suffixMinima[p + 1];

@@ -461,33 +461,35 @@ void TruePeakLimiter::advanceIdle (int count) noexcept
 }
 
 template <bool clamped>
-void TruePeakLimiter::envelopeRun (const float* neededDb, const float* target, int count, float* envelopes) noexcept
+void TruePeakLimiter::envelopeRun (const float* neededDb, const float* target, int count, float* minima) noexcept
 {
     const float rise = 1.0f - reductionCoefficient;
     float reduction = smoothedReduction;
     float env = envelope;
     int index = releaseIndex;
-    for (int i = 0; i < count; ++i)
-    {
-        // Written as selects, so the compiler keeps the loop free of branches.
-        reduction += (neededDb[i] - reduction) * rise;
-        if constexpr (clamped)
-            reduction = std::fabs (reduction) <= std::numeric_limits<float>::max() ? reduction : 0.0f;
-        float releaseMs = reduction * 24.0f + 35.0f;
-        if constexpr (clamped) // std::clamp to [35, 180]
-        {
-            releaseMs = releaseMs < 35.0f ? 35.0f : releaseMs;
-            releaseMs = 180.0f < releaseMs ? 180.0f : releaseMs;
-        }
-        index = roundHalfUp ((releaseMs - 35.0f) * 2.0f);
-        if constexpr (clamped)
-            index = std::clamp (index, 0, releaseTableSize - 1);
-        const float released = (env - 1.0f) * releaseTable[index] + 1.0f;
-        env = target[i] < released ? target[i] : released;
-        if constexpr (clamped)
-            env = selectClampUnit (env);
-        envelopes[i] = env;
-    }
+    minimum.pushRun (
+        count,
+        [&] (int i) {
+            // Written as selects, so the compiler keeps the loop free of branches.
+            reduction += (neededDb[i] - reduction) * rise;
+            if constexpr (clamped)
+                reduction = std::fabs (reduction) <= std::numeric_limits<float>::max() ? reduction : 0.0f;
+            float releaseMs = reduction * 24.0f + 35.0f;
+            if constexpr (clamped) // std::clamp to [35, 180]
+            {
+                releaseMs = releaseMs < 35.0f ? 35.0f : releaseMs;
+                releaseMs = 180.0f < releaseMs ? 180.0f : releaseMs;
+            }
+            index = roundHalfUp ((releaseMs - 35.0f) * 2.0f);
+            if constexpr (clamped)
+                index = std::clamp (index, 0, releaseTableSize - 1);
+            const float released = (env - 1.0f) * releaseTable[index] + 1.0f;
+            env = target[i] < released ? target[i] : released;
+            if constexpr (clamped)
+                env = selectClampUnit (env);
+            return env;
+        },
+        minima);
     smoothedReduction = reduction;
     envelope = env;
     releaseIndex = index;
@@ -550,17 +552,15 @@ void TruePeakLimiter::gainsFor (const float* peaks, int count, int firstRead, fl
         float* __restrict target = scratch->target;
         for (int i = 0; i < count; ++i)
             target[i] = selectClampUnit (needed[i]);
-        float* __restrict envelopes = scratch->envelopes;
         // From a reduction in [0, 6] dB and an envelope in [0, 1] both stay so (each step lands
         // between its two inputs, the needed reductions are in [0, 6], the release coefficients in
         // (0, 1]), the release time in [35, 179] ms and its index in the table: the clamps change
         // nothing then and are left out of the loop, which leaves the envelope's recurrence a
         // subtract, a multiply, an add and a minimum.
         if (smoothedReduction >= 0.0f && smoothedReduction <= maxNeededReductionDb && envelope >= 0.0f && envelope <= 1.0f)
-            envelopeRun<false> (neededDb, target, count, envelopes);
+            envelopeRun<false> (neededDb, target, count, minima);
         else
-            envelopeRun<true> (neededDb, target, count, envelopes);
-        minimum.pushRun (envelopes, count, minima);
+            envelopeRun<true> (neededDb, target, count, minima);
     }
 
     // Two box filters whose combined length is the hold window, with running double sums (the

@@ -91,10 +91,11 @@ private:
     // window minimum; then each box sum) as short loops that do not branch on the signal.
     // Exactly what the frame-by-frame definition gives.
     void gainsFor (const float* peaks, int count, int firstRead, float* gains) noexcept;
-    // The release adaptation and the envelope over count frames; clamped keeps the guards that a
-    // non-finite reduction or an envelope outside [0, 1] on entry would need.
+    // The release adaptation and the envelope over count frames, each envelope value pushed into
+    // the window minimum as it comes; clamped keeps the guards that a reduction outside [0, 6] dB
+    // or an envelope outside [0, 1] on entry would need.
     template <bool clamped>
-    void envelopeRun (const float* neededDb, const float* target, int count, float* envelopes) noexcept;
+    void envelopeRun (const float* neededDb, const float* target, int count, float* minima) noexcept;
     bool gainStageIdle() const noexcept;
     void advanceIdle (int count) noexcept;
     void applySafetyAndStatistics (int count, int firstRead, float* gains) noexcept;
@@ -141,7 +142,6 @@ private:
         alignas (64) float needed[blockFrames];
         alignas (64) float neededDb[blockFrames];
         alignas (64) float target[blockFrames];
-        alignas (64) float envelopes[blockFrames];
         alignas (64) float minima[blockFrames];
         alignas (64) float averages[blockFrames];
         alignas (64) float safe[blockFrames];
