@@ -55,6 +55,31 @@ public:
         return minimum;
     }
 
+    // push() on count values in turn, the i-th value next (i) (called once for each i, in order,
+    // so it may run a recurrence), minima[i] what its push returns; the state stays in registers
+    // between segment ends.
+    template <typename Next>
+    void pushRun (int count, Next&& next, float* minima) noexcept
+    {
+        int p = phase;
+        float r = running;
+        for (int i = 0; i < count; ++i)
+        {
+            const float value = next (i);
+            values[p] = value;
+            r = p == 0 || value < r ? value : r;
+            const float tail = suffixMinima[p + 1];
+            minima[i] = tail < r ? tail : r;
+            if (++p == length)
+            {
+                completeSegment();
+                p = 0;
+            }
+        }
+        phase = p;
+        running = r;
+    }
+
     // Whether pushing a 1 now would return 1: every value still in the window after it is 1.
     bool nextMinimumIsOne() const noexcept;
 

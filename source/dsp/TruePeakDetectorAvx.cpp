@@ -13,9 +13,10 @@
 
 namespace brasswick::truepeak
 {
-void channelPeaksEightWide (const float* ring, int start, int count, const DetectorTaps& taps, float* peaks) noexcept
+void channelPeaksEightWide (const float* const* rings, int numChannels, int start, int count, const DetectorTaps& taps,
+                          float* peaks) noexcept
 {
-    DetectorKernel<EightLanes>::channelPeaks (ring, start, count, taps, peaks);
+    DetectorKernel<EightLanes>::channelPeaks (rings, numChannels, start, count, taps, peaks);
 }
 
 float largestMagnitudeEightWide (const float* ring, int start, int length) noexcept
@@ -28,7 +29,7 @@ float largestMagnitudeEightWide (const float* ring, int start, int length) noexc
 #else
 namespace brasswick::truepeak
 {
-void channelPeaksEightWide (const float*, int, int, const DetectorTaps&, float*) noexcept {}
+void channelPeaksEightWide (const float* const*, int, int, int, const DetectorTaps&, float*) noexcept {}
 float largestMagnitudeEightWide (const float*, int, int) noexcept { return 0.0f; }
 } // namespace brasswick::truepeak
 #endif

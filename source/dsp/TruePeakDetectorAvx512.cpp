@@ -14,9 +14,10 @@
 
 namespace brasswick::truepeak
 {
-void channelPeaksSixteenWide (const float* ring, int start, int count, const DetectorTaps& taps, float* peaks) noexcept
+void channelPeaksSixteenWide (const float* const* rings, int numChannels, int start, int count, const DetectorTaps& taps,
+                          float* peaks) noexcept
 {
-    DetectorKernel<SixteenLanes>::channelPeaks (ring, start, count, taps, peaks);
+    DetectorKernel<SixteenLanes>::channelPeaks (rings, numChannels, start, count, taps, peaks);
 }
 
 float largestMagnitudeSixteenWide (const float* ring, int start, int length) noexcept
@@ -29,7 +30,7 @@ float largestMagnitudeSixteenWide (const float* ring, int start, int length) noe
 #else
 namespace brasswick::truepeak
 {
-void channelPeaksSixteenWide (const float*, int, int, const DetectorTaps&, float*) noexcept {}
+void channelPeaksSixteenWide (const float* const*, int, int, int, const DetectorTaps&, float*) noexcept {}
 float largestMagnitudeSixteenWide (const float*, int, int) noexcept { return 0.0f; }
 } // namespace brasswick::truepeak
 #endif

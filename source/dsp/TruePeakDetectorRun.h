@@ -15,11 +15,13 @@ struct DetectorTaps
 
 // The eight-wide instantiation (TruePeakDetectorAvx.cpp): only called where the processor has
 // AVX (CpuFeatures.h).
-void channelPeaksEightWide (const float* ring, int start, int count, const DetectorTaps& taps, float* peaks) noexcept;
+void channelPeaksEightWide (const float* const* rings, int numChannels, int start, int count, const DetectorTaps& taps,
+                            float* peaks) noexcept;
 float largestMagnitudeEightWide (const float* ring, int start, int length) noexcept;
 
 // The sixteen-wide instantiation (TruePeakDetectorAvx512.cpp): only called where the processor
 // has AVX-512F.
-void channelPeaksSixteenWide (const float* ring, int start, int count, const DetectorTaps& taps, float* peaks) noexcept;
+void channelPeaksSixteenWide (const float* const* rings, int numChannels, int start, int count, const DetectorTaps& taps,
+                              float* peaks) noexcept;
 float largestMagnitudeSixteenWide (const float* ring, int start, int length) noexcept;
 } // namespace brasswick::truepeak

@@ -18,9 +18,10 @@ constexpr float maxNeededReductionDb = 6.0f;
 constexpr int runCap = 1 << 30;
 constexpr int quietCheckHoldOff = 3; // blocks detected without the quiet check after a loud one
 
-inline float finiteOr (float x, float fallback) noexcept
+// x where finite, else 0, as a select the compiler can vectorise.
+inline float finiteOrZero (float x) noexcept
 {
-    return std::isfinite (x) ? x : fallback;
+    return std::fabs (x) <= std::numeric_limits<float>::max() ? x : 0.0f;
 }
 
 inline float reductionDecibels (float gain) noexcept
@@ -62,7 +63,7 @@ void TruePeakLimiter::prepare (double newSampleRate, int numChannels)
     boxHistory1 = arena.span<float> (box1Handle, static_cast<size_t> (smoothLength1));
     boxHistory2 = arena.span<float> (box2Handle, static_cast<size_t> (smoothLength2));
     minimum.prepare (minWindowLength, arena.get<float> (minimumHandle));
-    scratch = new (arena.get<Scratch> (scratchHandle)) Scratch;
+    scratch = new (arena.get<Scratch> (scratchHandle)) Scratch();
 
     ceiling = std::pow (10.0f, -0.02f);
     reductionCoefficient = static_cast<float> (std::exp (-1.0 / (sampleRate * 0.2)));
@@ -230,64 +231,69 @@ int TruePeakLimiter::detectPositions (int first, int count, int numChannels, boo
     const int start = wrap (first - tapCentre);
     const SimdWidth width = detectorWidth();
 
-    // Positions detected (and proved quiet) together: one vector's worth. The grouping changes no
+    // Without the quiet check, the whole run at once.
+    if (! skipProvablyQuiet)
+    {
+        std::fill (peaks, peaks + count, 0.0f);
+        detectRun (start, count, numChannels, width, peaks);
+        return 0;
+    }
+
+    // Positions proved quiet (or detected) together: one vector's worth. The grouping changes no
     // result: a position read as 0 is one whose peak is under the ceiling, which asks for no gain.
     const int group = width == SimdWidth::sixteen ? 16 : 8;
     int loudGroups = 0;
     for (int j = 0; j < count; j += group)
     {
         const int n = std::min (group, count - j);
-        for (int i = 0; i < n; ++i)
-            peaks[j + i] = 0.0f;
+        std::fill (peaks + j, peaks + j + n, 0.0f);
 
-        if (skipProvablyQuiet)
-        {
-            float largest = 0.0f;
-            for (int ch = 0; ch < numChannels; ++ch)
-            {
-                const float* ring = rings[ch].data();
-                const int length = n + numTaps - 1;
-#if BRASSWICK_AVX512_KERNELS
-                if (width == SimdWidth::sixteen)
-                    largest = std::max (largest, truepeak::largestMagnitudeSixteenWide (ring, start + j, length));
-                else
-#endif
-#if BRASSWICK_AVX_KERNELS
-                if (width == SimdWidth::eight)
-                    largest = std::max (largest, truepeak::largestMagnitudeEightWide (ring, start + j, length));
-                else
-#endif
-#if BRASSWICK_HAVE_SSE2
-                if (width == SimdWidth::four)
-                    largest = std::max (largest, DetectorKernel<FourLanes>::largestMagnitude (ring, start + j, length));
-                else
-#endif
-                    largest = std::max (largest, DetectorKernel<ScalarLanes>::largestMagnitude (ring, start + j, length));
-            }
-            if (largest * quietBoundGain <= ceiling)
-                continue;
-            ++loudGroups;
-        }
-
+        float largest = 0.0f;
         for (int ch = 0; ch < numChannels; ++ch)
         {
             const float* ring = rings[ch].data();
-            switch (width)
-            {
+            const int length = n + numTaps - 1;
 #if BRASSWICK_AVX512_KERNELS
-                case SimdWidth::sixteen: truepeak::channelPeaksSixteenWide (ring, start + j, n, detectorTaps, peaks + j); break;
+            if (width == SimdWidth::sixteen)
+                largest = std::max (largest, truepeak::largestMagnitudeSixteenWide (ring, start + j, length));
+            else
 #endif
 #if BRASSWICK_AVX_KERNELS
-                case SimdWidth::eight: truepeak::channelPeaksEightWide (ring, start + j, n, detectorTaps, peaks + j); break;
+            if (width == SimdWidth::eight)
+                largest = std::max (largest, truepeak::largestMagnitudeEightWide (ring, start + j, length));
+            else
 #endif
 #if BRASSWICK_HAVE_SSE2
-                case SimdWidth::four: DetectorKernel<FourLanes>::channelPeaks (ring, start + j, n, detectorTaps, peaks + j); break;
+            if (width == SimdWidth::four)
+                largest = std::max (largest, DetectorKernel<FourLanes>::largestMagnitude (ring, start + j, length));
+            else
 #endif
-                default: DetectorKernel<ScalarLanes>::channelPeaks (ring, start + j, n, detectorTaps, peaks + j); break;
-            }
+                largest = std::max (largest, DetectorKernel<ScalarLanes>::largestMagnitude (ring, start + j, length));
         }
+        if (largest * quietBoundGain <= ceiling)
+            continue;
+        ++loudGroups;
+        detectRun (start + j, n, numChannels, width, peaks + j);
     }
     return loudGroups;
+}
+
+void TruePeakLimiter::detectRun (int start, int count, int numChannels, SimdWidth width, float* peaks) const noexcept
+{
+    const float* channels[2] = { rings[0].data(), numChannels > 1 ? rings[1].data() : nullptr };
+    switch (width)
+    {
+#if BRASSWICK_AVX512_KERNELS
+        case SimdWidth::sixteen: truepeak::channelPeaksSixteenWide (channels, numChannels, start, count, detectorTaps, peaks); break;
+#endif
+#if BRASSWICK_AVX_KERNELS
+        case SimdWidth::eight: truepeak::channelPeaksEightWide (channels, numChannels, start, count, detectorTaps, peaks); break;
+#endif
+#if BRASSWICK_HAVE_SSE2
+        case SimdWidth::four: DetectorKernel<FourLanes>::channelPeaks (channels, numChannels, start, count, detectorTaps, peaks); break;
+#endif
+        default: DetectorKernel<ScalarLanes>::channelPeaks (channels, numChannels, start, count, detectorTaps, peaks); break;
+    }
 }
 
 float TruePeakLimiter::detectTruePeak (int position, int numChannels) const noexcept
@@ -318,16 +324,25 @@ void TruePeakLimiter::processBlock (float* const* channels, int numChannels, int
         const int count = std::min (blockFrames, numFrames - done);
 
         // 1. Write the frames into both copies of the ring. Up to blockFrames frames ahead fit:
-        // the oldest frame still to be output or read by the detector is further back.
+        // the oldest frame still to be output or read by the detector is further back. At most
+        // two contiguous runs either side of the ring's end.
         for (int ch = 0; ch < channelCount; ++ch)
         {
             float* ring = rings[ch].data();
-            for (int i = 0, position = writePosition; i < count; ++i)
+            const float* in = ch < n ? channels[ch] + done : nullptr;
+            for (int i = 0, position = writePosition; i < count;)
             {
-                const float x = ch < n ? finiteOr (channels[ch][done + i], 0.0f) : 0.0f;
-                ring[position] = x;
-                ring[position + ringSize] = x;
-                position = position + 1 == ringSize ? 0 : position + 1;
+                const int run = std::min (count - i, ringSize - position);
+                float* __restrict first = ring + position;
+                float* __restrict second = first + ringSize;
+                for (int k = 0; k < run; ++k)
+                {
+                    const float x = in != nullptr ? finiteOrZero (in[i + k]) : 0.0f;
+                    first[k] = x;
+                    second[k] = x;
+                }
+                i += run;
+                position = position + run == ringSize ? 0 : position + run;
             }
         }
 
@@ -339,10 +354,10 @@ void TruePeakLimiter::processBlock (float* const* channels, int numChannels, int
         const bool checkQuiet = quietChecksHeldOff == 0;
         const int loudGroups = detectPositions (firstDetected, count, n, checkQuiet, peaks);
         quietChecksHeldOff = checkQuiet ? (loudGroups > 0 ? quietCheckHoldOff : 0) : quietChecksHeldOff - 1;
-        for (int i = 0, position = firstDetected; i < count; ++i)
         {
-            peakHistory[static_cast<size_t> (position)] = peaks[i];
-            position = position + 1 == ringSize ? 0 : position + 1;
+            const int run = std::min (count, ringSize - firstDetected);
+            std::copy (peaks, peaks + run, peakHistory.data() + firstDetected);
+            std::copy (peaks + run, peaks + count, peakHistory.data());
         }
 
         // 3. Gains, then the output.
@@ -355,7 +370,7 @@ void TruePeakLimiter::processBlock (float* const* channels, int numChannels, int
             const float* leaving = rings[ch].data() + firstRead;
             float* out = channels[ch] + done;
             for (int i = 0; i < count; ++i)
-                out[i] = finiteOr (gains[i] * leaving[i], 0.0f);
+                out[i] = finiteOrZero (gains[i] * leaving[i]);
         }
         writePosition = wrap (writePosition + count);
         sampleCounter += count;
@@ -445,6 +460,42 @@ void TruePeakLimiter::advanceIdle (int count) noexcept
     resumCounter = (resumCounter + count) % resumInterval; // the re-sum of boxes full of 1s gives the sums they have
 }
 
+template <bool clamped>
+void TruePeakLimiter::envelopeRun (const float* neededDb, const float* target, int count, float* minima) noexcept
+{
+    const float rise = 1.0f - reductionCoefficient;
+    float reduction = smoothedReduction;
+    float env = envelope;
+    int index = releaseIndex;
+    minimum.pushRun (
+        count,
+        [&] (int i) {
+            // Written as selects, so the compiler keeps the loop free of branches.
+            reduction += (neededDb[i] - reduction) * rise;
+            if constexpr (clamped)
+                reduction = std::fabs (reduction) <= std::numeric_limits<float>::max() ? reduction : 0.0f;
+            float releaseMs = reduction * 24.0f + 35.0f;
+            if constexpr (clamped) // std::clamp to [35, 180]
+            {
+                releaseMs = releaseMs < 35.0f ? 35.0f : releaseMs;
+                releaseMs = 180.0f < releaseMs ? 180.0f : releaseMs;
+            }
+            index = roundHalfUp ((releaseMs - 35.0f) * 2.0f);
+            if constexpr (clamped)
+                index = std::clamp (index, 0, releaseTableSize - 1);
+            const float released = (env - 1.0f) * releaseTable[index] + 1.0f;
+            env = target[i] < released ? target[i] : released;
+            if constexpr (clamped)
+                env = selectClampUnit (env);
+            return env;
+        },
+        minima);
+    smoothedReduction = reduction;
+    envelope = env;
+    releaseIndex = index;
+    releaseCoefficient = releaseTable[index];
+}
+
 void TruePeakLimiter::gainsFor (const float* peaks, int count, int firstRead, float* gains) noexcept
 {
     // Gain each peak needs (a quiet position asks for none: ceiling / ceiling is exactly 1).
@@ -501,27 +552,15 @@ void TruePeakLimiter::gainsFor (const float* peaks, int count, int firstRead, fl
         float* __restrict target = scratch->target;
         for (int i = 0; i < count; ++i)
             target[i] = selectClampUnit (needed[i]);
-        const float rise = 1.0f - reductionCoefficient;
-        float reduction = smoothedReduction;
-        float env = envelope;
-        int index = releaseIndex;
-        for (int i = 0; i < count; ++i)
-        {
-            // Written as selects, so the compiler keeps the loop free of branches.
-            reduction += (neededDb[i] - reduction) * rise;
-            reduction = std::fabs (reduction) <= std::numeric_limits<float>::max() ? reduction : 0.0f;
-            float releaseMs = reduction * 24.0f + 35.0f; // std::clamp to [35, 180]
-            releaseMs = releaseMs < 35.0f ? 35.0f : releaseMs;
-            releaseMs = 180.0f < releaseMs ? 180.0f : releaseMs;
-            index = std::clamp (roundHalfUp ((releaseMs - 35.0f) * 2.0f), 0, releaseTableSize - 1);
-            const float released = (env - 1.0f) * releaseTable[index] + 1.0f;
-            env = selectClampUnit (target[i] < released ? target[i] : released);
-            minima[i] = minimum.push (env);
-        }
-        smoothedReduction = reduction;
-        envelope = env;
-        releaseIndex = index;
-        releaseCoefficient = releaseTable[index];
+        // From a reduction in [0, 6] dB and an envelope in [0, 1] both stay so (each step lands
+        // between its two inputs, the needed reductions are in [0, 6], the release coefficients in
+        // (0, 1]), the release time in [35, 179] ms and its index in the table: the clamps change
+        // nothing then and are left out of the loop, which leaves the envelope's recurrence a
+        // subtract, a multiply, an add and a minimum.
+        if (smoothedReduction >= 0.0f && smoothedReduction <= maxNeededReductionDb && envelope >= 0.0f && envelope <= 1.0f)
+            envelopeRun<false> (neededDb, target, count, minima);
+        else
+            envelopeRun<true> (neededDb, target, count, minima);
     }
 
     // Two box filters whose combined length is the hold window, with running double sums (the

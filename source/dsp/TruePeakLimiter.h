@@ -82,12 +82,20 @@ private:
     // read 0 instead (only whether a peak exceeds the ceiling matters to the gain). Returns how
     // many groups of positions that check could not prove quiet.
     int detectPositions (int first, int count, int numChannels, bool skipProvablyQuiet, float* peaks) const noexcept;
+    // Raises peaks[0 .. count - 1] to the peaks of the positions whose windows start at ring index
+    // start on, over the channels.
+    void detectRun (int start, int count, int numChannels, SimdWidth width, float* peaks) const noexcept;
     // Gains for count consecutive frames (count <= blockFrames) from their detected peaks, the
     // first of them leaving the delay line at firstRead. Stage by stage over the frames: the
     // quantities of each frame side by side, then the recurrences (release adaptation, envelope,
     // window minimum; then each box sum) as short loops that do not branch on the signal.
     // Exactly what the frame-by-frame definition gives.
     void gainsFor (const float* peaks, int count, int firstRead, float* gains) noexcept;
+    // The release adaptation and the envelope over count frames, each envelope value pushed into
+    // the window minimum as it comes; clamped keeps the guards that a reduction outside [0, 6] dB
+    // or an envelope outside [0, 1] on entry would need.
+    template <bool clamped>
+    void envelopeRun (const float* neededDb, const float* target, int count, float* minima) noexcept;
     bool gainStageIdle() const noexcept;
     void advanceIdle (int count) noexcept;
     void applySafetyAndStatistics (int count, int firstRead, float* gains) noexcept;
