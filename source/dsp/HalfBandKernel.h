@@ -6,15 +6,15 @@
 // Lanes hold { left, right } of the direct branch and { left, right } of the delayed branch, so
 // both channels and both polyphase branches of a stage advance in one vector step. All stages run
 // together as a pipeline, each a host-rate sample behind the one it takes its input from: each
-// stage's recursion is the only serial chain, and the chains of different stages overlap. The arithmetic is the per-channel scalar form's, step
-// for step (a x + s, then x - a out; never a fused multiply-add), so every lane type gives the
-// same bits.
+// stage's recursion is the only serial chain, and the chains of different stages overlap. The
+// arithmetic is the per-channel scalar form's, step for step (a x + s, then x - a out; never a
+// fused multiply-add), so every lane type gives the same bits.
 
 // The stages' tree is unrolled into one loop body, so the states can stay in registers.
 #if defined(__GNUC__)
- #define BRASSWICK_HALFBAND_INLINE inline __attribute__ ((always_inline))
+#define BRASSWICK_HALFBAND_INLINE inline __attribute__ ((always_inline))
 #else
- #define BRASSWICK_HALFBAND_INLINE inline
+#define BRASSWICK_HALFBAND_INLINE inline
 #endif
 
 namespace brasswick
@@ -330,7 +330,8 @@ struct HalfBandKernel
     {
         if (! st.thiran)
         {
-            downPipeline<S> (d, numSamples, [outLeft, outRight] (V x, int i) { L::storeFirstPair (x, outLeft + i, outRight + i); });
+            downPipeline<S> (d, numSamples,
+                             [outLeft, outRight] (V x, int i) { L::storeFirstPair (x, outLeft + i, outRight + i); });
             return;
         }
         // y = x[n-1] + a (x[n] - y[n-1])
