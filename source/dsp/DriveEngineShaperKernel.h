@@ -99,6 +99,10 @@ struct ShaperKernel
         return L::select (near, fold (L::mul (L::add (s, q), L::splat (0.5f))), result);
     }
 
+    // The blend without an even term: u + mix (e - u), sanitized, what blend gives with even all
+    // -0 (e + -0 is e for every e).
+    static V blendPlain (V u, V e, V mix) noexcept { return sanitize (L::add (u, L::mul (mix, L::sub (e, u)))); }
+
     // Both anti-aliased stages for one channel of up to shaperrun::maxShapeFrames frames.
     static void shapeChannel (shaperrun::ChannelRun& run) noexcept
     {
@@ -173,6 +177,21 @@ struct ShaperKernel
                 }
                 const V f = foldAntialiased (sq, sk, foldIntegral (sq), foldIntegral (sk));
                 L::store (e + k, sanitize (L::div (L::add (L::mul (f, foldAmount), sk), preGain)));
+            }
+        }
+
+        // Without an even term the blend follows here, the last, partial group through tail. A
+        // pass of its own: behind stage 2's two divisions in one pass, fewer groups are in flight.
+        if (float* const out = run.out)
+        {
+            const V mix = L::splat (run.mix);
+            for (int k = 0; k < wholeFrames; k += width)
+                L::store (out + k, blendPlain (L::load (u + k), L::load (e + k), mix));
+            if (wholeFrames < numFrames)
+            {
+                L::store (tail, blendPlain (L::load (u + wholeFrames), L::load (e + wholeFrames), mix));
+                for (int k = wholeFrames; k < numFrames; ++k)
+                    out[k] = tail[k - wholeFrames];
             }
         }
         L::finish();
