@@ -87,15 +87,19 @@ struct ShaperKernel
         return result;
     }
 
-    // Stage 2 between the previous stage-1 output q and s, given their integrals. Every candidate
-    // is computed and selected: driven hard, the lanes switch between the quotient and the
-    // midpoint from one group to the next, and branches on them cost more than the sums.
+    // Stage 2 between the previous stage-1 output q and s, given their integrals. The quotient and
+    // the midpoint are both computed and selected: driven hard, the lanes switch between them from
+    // one group to the next, and branches on that cost more than the sums. A quotient that is
+    // not finite where the midpoint is not taken (the third candidate) comes only from inputs far
+    // outside the curve's range, a rare group's branch.
     static V foldAntialiased (V q, V s, V integralQ, V integralS) noexcept
     {
         const V ds = L::sub (s, q);
         const M near = L::lessThan (L::abs (ds), L::splat (1e-5f));
-        const V quotient = L::div (L::sub (integralS, integralQ), ds);
-        const V result = L::select (finiteMask (quotient), quotient, fold (s));
+        V result = L::div (L::sub (integralS, integralQ), ds);
+        const M finite = finiteMask (result);
+        if (L::bits (L::either (finite, near)) != L::allBits)
+            result = L::select (finite, result, fold (s));
         return L::select (near, fold (L::mul (L::add (s, q), L::splat (0.5f))), result);
     }
 
