@@ -12,9 +12,9 @@
 
 // The stages' tree is unrolled into one loop body, so the states can stay in registers.
 #if defined(__GNUC__)
-#define BRASSWICK_HALFBAND_INLINE inline __attribute__ ((always_inline))
+ #define BRASSWICK_HALFBAND_INLINE inline __attribute__ ((always_inline))
 #else
-#define BRASSWICK_HALFBAND_INLINE inline
+ #define BRASSWICK_HALFBAND_INLINE inline
 #endif
 
 namespace brasswick
