@@ -107,7 +107,8 @@ void shapeFrameRun (SaturationCore& core, float* const* channels, int numChannel
         const int count = std::min (shaperrun::maxShapeFrames, numFrames - done);
         auto& u = scratch.u;
         auto& e = scratch.e;
-        // Without an even term each channel is blended as it is shaped.
+        // Without an even term each channel is blended as soon as it is shaped, with no even
+        // buffer filled or read.
         const bool withEven = voicing.evenAmount != 0.0f;
         if (! withEven)
             core.holdEvenTerm();
@@ -122,14 +123,11 @@ void shapeFrameRun (SaturationCore& core, float* const* channels, int numChannel
             run.prevShaped = core.adaaPrevShaped[ch];
             run.u = u[ch];
             run.e = e[ch];
-            if (! withEven)
-            {
-                run.out = channels[ch] + done;
-                run.mix = voicing.shapeMix;
-            }
             shapeChannel (width, run);
             core.adaaPrevInput[ch] = run.prevInput;
             core.adaaPrevShaped[ch] = run.prevShaped;
+            if (! withEven)
+                blend (width, u[ch], e[ch], nullptr, voicing.shapeMix, channels[ch] + done, count);
         }
 
         // The even term restarts its sums every maxFrames frames from the start of the call, whatever

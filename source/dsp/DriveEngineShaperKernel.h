@@ -183,43 +183,33 @@ struct ShaperKernel
                 L::store (e + k, sanitize (L::div (L::add (L::mul (f, foldAmount), sk), preGain)));
             }
         }
-
-        // Without an even term the blend follows here, the last, partial group through tail. A
-        // pass of its own: behind stage 2's two divisions in one pass, fewer groups are in flight.
-        if (float* const out = run.out)
-        {
-            const V mix = L::splat (run.mix);
-            for (int k = 0; k < wholeFrames; k += width)
-                L::store (out + k, blendPlain (L::load (u + k), L::load (e + k), mix));
-            if (wholeFrames < numFrames)
-            {
-                L::store (tail, blendPlain (L::load (u + wholeFrames), L::load (e + wholeFrames), mix));
-                for (int k = wholeFrames; k < numFrames; ++k)
-                    out[k] = tail[k - wholeFrames];
-            }
-        }
         L::finish();
 
         run.prevInput = v[numFrames];
         run.prevShaped = s[numFrames];
     }
 
-    // out = sanitize (u + mix ((e + even) - u)) for numFrames frames.
+    // out = sanitize (u + mix ((e + even) - u)) for numFrames frames. Without an even term (even
+    // null) the same with even all -0, which leaves e as it is.
     static void blend (const float* u, const float* e, const float* even, float mix, float* out, int numFrames) noexcept
     {
         constexpr int width = L::width;
         const V m = L::splat (mix);
         const int vectorFrames = numFrames / width * width;
-        for (int k = 0; k < vectorFrames; k += width)
-        {
-            const V uk = L::load (u + k);
-            const V diff = L::sub (L::add (L::load (e + k), L::load (even + k)), uk);
-            L::store (out + k, sanitize (L::add (uk, L::mul (m, diff))));
-        }
+        if (even == nullptr)
+            for (int k = 0; k < vectorFrames; k += width)
+                L::store (out + k, blendPlain (L::load (u + k), L::load (e + k), m));
+        else
+            for (int k = 0; k < vectorFrames; k += width)
+            {
+                const V uk = L::load (u + k);
+                const V diff = L::sub (L::add (L::load (e + k), L::load (even + k)), uk);
+                L::store (out + k, sanitize (L::add (uk, L::mul (m, diff))));
+            }
         for (int k = vectorFrames; k < numFrames; ++k)
         {
             const float uk = u[k];
-            const float diff = (e[k] + even[k]) - uk;
+            const float diff = (even != nullptr ? e[k] + even[k] : e[k]) - uk;
             const float x = uk + mix * diff;
             const float clamped = x > 1024.0f ? 1024.0f : (x < -1024.0f ? -1024.0f : x);
             out[k] = (x - x == 0.0f) ? clamped : 0.0f; // x - x is NaN for inf and NaN

@@ -12,10 +12,6 @@ struct ChannelRun
     float prevInput = 0.0f, prevShaped = 0.0f; // state before the run, updated after it
     float* u = nullptr;                        // sanitized input; room for outputRoom
     float* e = nullptr;                        // shaped, level-restored; room for outputRoom
-    // Where the run has no even term: its numFrames outputs, blended with mix as blend does,
-    // go here (it may be in itself).
-    float* out = nullptr;
-    float mix = 0.0f;
 };
 
 // Frames of one ChannelRun: long enough that a run of sixteen-lane vectors is not mostly set-up.
