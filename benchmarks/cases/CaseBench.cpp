@@ -16,7 +16,10 @@
 //   brasswick_case_bench --benchmark_filter=BM_Placement --benchmark_repetitions=3
 // --lanes=8 or --lanes=4 (before the benchmark's own flags) caps every stage of the plug-in at
 // that many lanes, as on a processor without AVX-512 (8: AVX) or without AVX (4: SSE2); the
-// default is the processor's widest. The output is the same at every width.
+// default is the processor's widest. The output is the same at every width. --heap=N,
+// --heap-holes=SEED and --host-offset=F move the heap, the plug-in's buffers against one another
+// and the host's buffers for the whole process
+// (benchmarks/placement-processes.sh sweeps them, and the stack, over fresh processes).
 
 #include "../support/ProcessingBench.h"
 #include "plugin/PluginProcessor.h"
@@ -30,6 +33,7 @@
 #include <cstdint>
 #include <memory>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <string>
@@ -43,6 +47,9 @@ constexpr int rates[] = { 44100, 48000, 96000 };
 constexpr int blockSizes[] = { 32, 64, 128, 512 };
 constexpr int materialSeconds = 2;
 brasswick::SimdWidth laneCap = brasswick::SimdWidth::sixteen;
+// --host-offset=F puts BM_Case's host channels F floats past a page start, the right channel right
+// after the left as in one juce::AudioBuffer; below 0 they are a juce::AudioBuffer's own.
+int hostOffset = -1;
 
 struct Case
 {
@@ -90,7 +97,15 @@ void BM_Case (benchmark::State& state)
     processor.prepareToPlay (rate, block);
 
     const auto material = makeNoise (rate);
-    juce::AudioBuffer<float> buffer (2, block);
+    std::vector<float> hostStorage (hostOffset < 0 ? 0 : (size_t) (hostOffset + 2 * block + 1024));
+    juce::AudioBuffer<float> buffer (2, hostOffset < 0 ? block : 0);
+    if (hostOffset >= 0)
+    {
+        const auto base = reinterpret_cast<std::uintptr_t> (hostStorage.data());
+        float* left = hostStorage.data() + ((4096 - base % 4096) % 4096) / sizeof (float) + hostOffset;
+        float* channels[2] = { left, left + block };
+        buffer.setDataToReferTo (channels, 2, block);
+    }
     juce::MidiBuffer midi;
     int position = 0;
     // Past the smoothers' ramps and the limiter's release, as in a running session.
@@ -303,13 +318,54 @@ private:
     std::map<std::string, std::vector<double>> samples;
 };
 
-// Takes --lanes=N out of the arguments; false for a width the kernels are not written for.
-bool takeLaneCap (int& argc, char** argv)
+// Bytes allocated at start and kept (--heap=N), so every later allocation lands elsewhere, as a
+// host's own allocations before it loads the plug-in move it.
+char* heapShift = nullptr;
+
+// --heap-holes=SEED: a host's history in the heap. Blocks of random sizes are allocated and every
+// other one freed, so the plug-in's buffers fill those holes and land at other distances from one
+// another (which --heap, moving everything alike, leaves as they were).
+std::vector<void*> heapHoles (unsigned seed)
+{
+    std::mt19937 rng (seed);
+    std::uniform_int_distribution<int> size (16, 48 * 1024);
+    std::vector<void*> kept, freed;
+    for (int i = 0; i < 64; ++i)
+        (i % 2 == 0 ? kept : freed).push_back (std::malloc ((size_t) size (rng)));
+    for (void* p : freed)
+        std::free (p);
+    return kept;
+}
+std::vector<void*> heapHistory;
+
+// Takes --lanes=N, --heap=N, --heap-holes=SEED and --host-offset=F out of the arguments; false for a width the kernels
+// are not written for or a negative size.
+bool takeOptions (int& argc, char** argv)
 {
     int kept = 1;
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
+        if (arg.rfind ("--heap-holes=", 0) == 0)
+        {
+            heapHistory = heapHoles ((unsigned) std::atoi (arg.c_str() + 13));
+            continue;
+        }
+        const bool heap = arg.rfind ("--heap=", 0) == 0;
+        if (heap || arg.rfind ("--host-offset=", 0) == 0)
+        {
+            const int value = std::atoi (arg.c_str() + arg.find ('=') + 1);
+            if (value < 0)
+                return false;
+            if (heap)
+            {
+                heapShift = static_cast<char*> (std::malloc ((size_t) value + 1));
+                heapShift[0] = 0;
+            }
+            else
+                hostOffset = value;
+            continue;
+        }
         if (arg.rfind ("--lanes=", 0) != 0)
         {
             argv[kept++] = argv[i];
@@ -334,13 +390,19 @@ bool takeLaneCap (int& argc, char** argv)
 
 int main (int argc, char** argv)
 {
-    if (! takeLaneCap (argc, argv))
+    if (! takeOptions (argc, argv))
     {
-        std::fprintf (stderr, "--lanes takes 16, 8, 4 or 1\n");
+        std::fprintf (stderr, "--lanes takes 16, 8, 4 or 1; --heap and --host-offset a size from 0\n");
         return 1;
     }
     std::printf ("lanes: at most %d, this processor runs %d\n", (int) laneCap,
                  (int) brasswick::usableSimdWidth (laneCap));
+    // Where this process's stack and heap start within their pages, which a fresh process moves.
+    const char stackMark = 0;
+    auto heapMark = std::make_unique<char>();
+    std::printf ("placement: stack at %d, heap at %d in their pages\n",
+                 (int) (reinterpret_cast<std::uintptr_t> (&stackMark) % 4096),
+                 (int) (reinterpret_cast<std::uintptr_t> (heapMark.get()) % 4096));
     juce::ScopedJuceInitialiser_GUI juce; // the processor's parameters need the message manager
     benchmark::Initialize (&argc, argv);
     if (benchmark::ReportUnrecognizedArguments (argc, argv))

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -126,6 +127,43 @@ void guardLowPassStereo (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * 512);
 }
 BENCHMARK (guardLowPassStereo);
+
+// The low-pass with the channels it filters at a given distance in bytes (arg) below its history
+// modulo a page: where its loads meet the page offsets of its own recent stores, the processor
+// takes them for dependent on those stores. The engine's chunk sits 1920 bytes below the history
+// in every process (the arenas' slots); a plain vector's history sat at any distance.
+// One iteration = 512 stereo host-rate frames.
+void guardLowPassPlacement (benchmark::State& state)
+{
+    LinearPhaseLowPass lowPass;
+    lowPass.prepare (2);
+    const auto input = stereoNoise (512, 0.5f, 4);
+    constexpr std::uintptr_t page = 4096;
+    std::vector<char> memory (8 * page);
+    const auto base = reinterpret_cast<std::uintptr_t> (memory.data());
+    float* channels[2] = {};
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        const auto history = reinterpret_cast<std::uintptr_t> (lowPass.workChannel (ch));
+        const auto offset = (history - (std::uintptr_t) state.range (0)) % page;
+        const auto start = base + (page - base % page) + 3 * page * (std::uintptr_t) ch + offset;
+        channels[ch] = reinterpret_cast<float*> (start);
+    }
+    for (auto _ : state)
+    {
+        for (size_t i = 0; i < 512; ++i)
+        {
+            channels[0][i] = input[2 * i];
+            channels[1][i] = input[2 * i + 1];
+        }
+        lowPass.process (channels, 2, 512);
+        benchmark::DoNotOptimize (channels[0]);
+    }
+    state.SetItemsProcessed (state.iterations() * 512);
+    state.counters["per_frame_ns"] = benchmark::Counter ((double) state.iterations() * 512,
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK (guardLowPassPlacement)->ArgName ("below")->DenseRange (0, 4032, 64);
 
 // One iteration = one stereo host-rate frame. Arg: level in dB relative to full scale, so that
 // the limiter idles (-20) or works hard (+12).

@@ -139,7 +139,7 @@ void DriveEngine::allocateWorkBuffers()
     juce::AudioBuffer<float>* buffers[] = { &chunkBuffer, &dryBlock, &alignedBlock, &dryDelayLine, &alignDelayLine };
     const int lengths[] = { maxBlockSize, maxBlockSize, maxBlockSize, std::max (1, totalLatency), std::max (1, processedPathLatency) };
     int handles[5][2];
-    arena.clear (0); // slots 0-11; the oversampler takes 12-15 and the limiter 16-22
+    arena.clear (0); // slots 0-11; the oversampler takes 12-15, the limiter 16-22, the guard low-pass 23-24
     for (int b = 0; b < 5; ++b)
         for (int ch = 0; ch < 2; ++ch)
             handles[b][ch] = arena.plan<float> ((size_t) lengths[b]);

@@ -36,7 +36,7 @@ void shapeChannel (SimdWidth width, ChannelRun& run) noexcept
 // The squared mid signal through both DC blockers, in double lanes as wide as the width allows
 // (two for SSE2, four for AVX); all give the same bits (EvenTermKernel.h).
 void evenTerm (SimdWidth width, SaturationCore& core, const float* left, const float* right, int count,
-               float evenAmount, float* even) noexcept
+               float evenAmount, float* even, shaperrun::Scratch& scratch) noexcept
 {
     DcBlocker& first = core.evenDcBlockers[0];
     DcBlocker& second = core.evenDcBlockers[1];
@@ -52,6 +52,8 @@ void evenTerm (SimdWidth width, SaturationCore& core, const float* left, const f
     run.x1 = second.x1;
     run.y1 = second.y1;
     run.even = even;
+    run.square = scratch.square;
+    run.between = scratch.between;
     switch (width)
     {
 #if BRASSWICK_AVX_KERNELS
@@ -123,6 +125,10 @@ void shapeFrameRun (SaturationCore& core, float* const* channels, int numChannel
             run.prevShaped = core.adaaPrevShaped[ch];
             run.u = u[ch];
             run.e = e[ch];
+            run.v = scratch.v;
+            run.s = scratch.s;
+            run.integral = scratch.integral;
+            run.tail = scratch.tail;
             shapeChannel (width, run);
             core.adaaPrevInput[ch] = run.prevInput;
             core.adaaPrevShaped[ch] = run.prevShaped;
@@ -140,7 +146,7 @@ void shapeFrameRun (SaturationCore& core, float* const* channels, int numChannel
             const float first[2] = { e[0][0], n == 2 ? e[1][0] : 0.0f };
             core.resumeEvenTerm (SaturationCore::evenTermSquare (first, n));
         }
-        evenTerm (width, core, e[0], n == 2 ? e[1] : nullptr, count, voicing.evenAmount, scratch.even);
+        evenTerm (width, core, e[0], n == 2 ? e[1] : nullptr, count, voicing.evenAmount, scratch.even, scratch);
         for (int ch = 0; ch < n; ++ch)
             blend (width, u[ch], e[ch], scratch.even, voicing.shapeMix, channels[ch] + done, count);
     }

@@ -123,7 +123,11 @@ struct ShaperKernel
         // holds the value before the run; the integral of each value is computed once and serves
         // as both ends of two quotients. u and e are written straight into the caller's buffers,
         // padded lanes included (ChannelRun).
-        alignas (32) float tail[width], v[scratch], s[scratch], integral[scratch];
+        static_assert (scratch <= shaperrun::stageRoom && width <= 16, "the run's working arrays hold a run");
+        float* const __restrict tail = run.tail;
+        float* const __restrict v = run.v;
+        float* const __restrict s = run.s;
+        float* const __restrict integral = run.integral;
         float* const u = run.u;
         float* const e = run.e;
         const int wholeFrames = numFrames / width * width;

@@ -103,7 +103,8 @@ struct EvenTermKernel
 
         // The squared mid signal, NaN or infinite as 0; padding repeats the last frame, so no real
         // frame's lane reads a later one.
-        alignas (32) double square[runFrames + 4];
+        static_assert (runFrames + 4 <= shaperrun::evenRoom, "the run's working arrays hold a run");
+        double* const __restrict square = run.square;
         const int wholeBlocks = numFrames / 4;
         for (int b = 0; b < wholeBlocks; ++b)
         {
@@ -128,9 +129,9 @@ struct EvenTermKernel
         // them on and are flushed at the end of the run, so a decaying tail still ends in zeros.
         const Weights w0 = weightsFor (run.r0), w1 = weightsFor (run.r1);
         Blocker first (w0, run.x0), second (w1, run.x1);
-        alignas (32) double between[runFrames + 4];
+        double* const __restrict between = run.between;
         float* const even = run.even; // whole blocks of four, padding included (EvenTermRun)
-        const auto intoBetween = [&between] (int b, V y) { Q::store (between + 4 * b, Q::roundToFloat (y)); };
+        const auto intoBetween = [between] (int b, V y) { Q::store (between + 4 * b, Q::roundToFloat (y)); };
         const auto intoEven = [even, &run] (int b, V y)
         { Q::storeScaled (even + 4 * b, Q::flushTiny (y), run.evenAmount); };
 

@@ -49,7 +49,13 @@ double besselI0 (double x)
 void LinearPhaseLowPass::prepare (int numChannels)
 {
     channelCount = std::clamp (numChannels, 1, 2);
-    work.assign (static_cast<size_t> (channelCount) * (history + piece), 0.0f);
+    arena.clear (23);
+    int handles[2] = { -1, -1 };
+    for (int ch = 0; ch < channelCount; ++ch)
+        handles[ch] = arena.plan<float> (history + piece);
+    arena.allocate();
+    for (int ch = 0; ch < 2; ++ch)
+        work[ch] = arena.get<float> (handles[ch]);
 
     if (! tapsReady)
     {
@@ -72,17 +78,19 @@ void LinearPhaseLowPass::prepare (int numChannels)
 
 void LinearPhaseLowPass::reset() noexcept
 {
-    std::fill (work.begin(), work.end(), 0.0f);
+    for (int ch = 0; ch < channelCount; ++ch)
+        if (work[ch] != nullptr)
+            std::fill (work[ch], work[ch] + history + piece, 0.0f);
 }
 
 void LinearPhaseLowPass::process (float* const* channels, int numChannels, int numSamples) noexcept
 {
-    if (channels == nullptr || work.empty())
+    if (channels == nullptr || work[0] == nullptr)
         return;
     const int n = std::min (numChannels, channelCount);
     for (int ch = 0; ch < n; ++ch)
     {
-        float* w = work.data() + static_cast<size_t> (ch) * (history + piece);
+        float* w = work[ch];
         float* data = channels[ch];
         for (int done = 0; done < numSamples; done += piece)
         {

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "dsp/CpuFeatures.h"
-
-#include <vector>
+#include "dsp/WorkArena.h"
 
 namespace brasswick
 {
@@ -32,6 +31,12 @@ public:
     // Taps centre-first: taps[0] weights the sample delaySamples back, taps[k] the pair k either side.
     float taps[delaySamples + 1] = {};
 
+    // A channel's history and new inputs, where the filter reads them; null before prepare().
+    const float* workChannel (int channel) const noexcept
+    {
+        return channel >= 0 && channel < channelCount ? work[channel] : nullptr;
+    }
+
 private:
     static constexpr int piece = 256;
     static constexpr int history = 2 * delaySamples;
@@ -39,6 +44,10 @@ private:
     int channelCount = 0;
     bool tapsReady = false;
     SimdWidth maxSimdWidth = SimdWidth::sixteen;
-    std::vector<float> work; // per channel: the last `history` inputs, then up to `piece` new ones
+    // Per channel: the last `history` inputs, then up to `piece` new ones, each channel in a slot of
+    // its own in the arena (23 and 24, past the engine's, the oversampler's and the limiter's), so
+    // that its distance modulo a page from the engine's chunk it filters is the same in every process.
+    WorkArena arena;
+    float* work[2] = { nullptr, nullptr };
 };
 } // namespace brasswick

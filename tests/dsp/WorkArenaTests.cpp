@@ -1,11 +1,17 @@
 #include "dsp/DriveEngine.h"
+#include "dsp/DriveEngineShaper.h"
+#include "dsp/DriveEngineShaperRun.h"
 #include "dsp/WorkArena.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
+#include <limits>
+#include <memory>
 #include <vector>
 
 namespace brasswick
@@ -56,14 +62,15 @@ TEST (WorkArena, BuffersAreAlignedApartModuloAPageAndDisjoint)
     }
 }
 
-// The engine, the oversampler and the limiter keep to slots of their own: 0-11, 12-15, 16-22.
+// The engine, the oversampler, the limiter and the guard low-pass keep to slots of their own:
+// 0-11, 12-15, 16-22, 23-24.
 TEST (WorkArena, ArenasStartingAtTheirOwnSlotsDoNotMeet)
 {
-    const int firstSlots[] = { 0, 12, 16 };
-    const int counts[] = { 12, 4, 7 };
-    WorkArena arenas[3];
+    const int firstSlots[] = { 0, 12, 16, 23 };
+    const int counts[] = { 12, 4, 7, 2 };
+    WorkArena arenas[4];
     std::vector<std::uintptr_t> starts;
-    for (int a = 0; a < 3; ++a)
+    for (int a = 0; a < 4; ++a)
     {
         arenas[a].clear (firstSlots[a]);
         std::vector<int> handles;
@@ -103,6 +110,81 @@ TEST (WorkArena, EngineBuffersSitApartInThePage)
                     EXPECT_GE (pageDistance (address (buffers[i]), address (buffers[j])), 128u) << "buffers " << j << " and " << i;
             }
         }
+}
+
+// Every buffer the block path walks, the shaper's working arrays included, at its place in the page.
+std::vector<std::uintptr_t> enginePageOffsets (const DriveEngine& engine)
+{
+    const auto& scratch = *engine.shaperScratch;
+    const void* buffers[] = { engine.chunkBuffer.getReadPointer (0),    engine.chunkBuffer.getReadPointer (1),
+                              engine.dryBlock.getReadPointer (0),       engine.dryBlock.getReadPointer (1),
+                              engine.alignedBlock.getReadPointer (0),   engine.alignedBlock.getReadPointer (1),
+                              engine.dryDelayLine.getReadPointer (0),   engine.dryDelayLine.getReadPointer (1),
+                              engine.alignDelayLine.getReadPointer (0), engine.alignDelayLine.getReadPointer (1),
+                              engine.voicingBuffer.data(),              engine.oversampler->getOversampledChannel (0),
+                              engine.oversampler->getOversampledChannel (1),
+                              scratch.u[0], scratch.u[1], scratch.e[0], scratch.e[1], scratch.even, scratch.v, scratch.s,
+                              scratch.integral, scratch.tail, scratch.square, scratch.between,
+                              engine.guardLowPass.workChannel (0), engine.guardLowPass.workChannel (1) };
+    std::vector<std::uintptr_t> offsets;
+    for (const void* b : buffers)
+    {
+        EXPECT_NE (b, nullptr);
+        offsets.push_back (address (b) % WorkArena::pageBytes);
+    }
+    return offsets;
+}
+
+// A host's allocations before it prepares the plug-in move where the heap hands out memory; the
+// distances between the buffers walked together modulo a page, and so their speed, must not move.
+TEST (WorkArena, EngineLayoutIsTheSameWhereverTheHeapStands)
+{
+    std::vector<std::uintptr_t> first;
+    for (const std::size_t shift : { 0, 16, 48, 1000, 2040, 4000, 70000 })
+    {
+        SCOPED_TRACE (testing::Message() << shift << " bytes allocated first");
+        const auto before = std::make_unique<char[]> (shift + 1);
+        auto engine = std::make_unique<DriveEngine>();
+        engine->prepare (44100.0, 512, 2);
+        const auto offsets = enginePageOffsets (*engine);
+        if (first.empty())
+            first = offsets;
+        EXPECT_EQ (offsets, first);
+    }
+}
+
+bool sameBits (float a, float b) { return std::memcmp (&a, &b, sizeof a) == 0; }
+
+// The kernels work in the arrays the run gives them (placed by the engine), not in arrays of their
+// own on the stack: after a run, the pre-gained input of its last channel is in scratch.v and the
+// even term's squares in scratch.square, at every width.
+TEST (ShaperScratch, KernelsWorkInTheArraysTheyAreGiven)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const SimdWidth width : { SimdWidth::one, SimdWidth::four, SimdWidth::eight, SimdWidth::sixteen })
+    {
+        if (! simdWidthAvailable (width))
+            continue;
+        SCOPED_TRACE (testing::Message() << (int) width << " lanes");
+        auto scratch = std::make_unique<shaperrun::Scratch>();
+        std::fill (std::begin (scratch->v), std::end (scratch->v), nan);
+        std::fill (std::begin (scratch->square), std::end (scratch->square), (double) nan);
+        SaturationCore core;
+        core.setOversampledRate (705600.0);
+        const auto voicing = computeVoicing (0.5f); // the even term runs
+        constexpr int frames = 200;
+        std::vector<float> left (frames), right (frames);
+        for (int i = 0; i < frames; ++i)
+            left[(size_t) i] = 0.5f * std::sin (0.01f * (float) i), right[(size_t) i] = -0.25f * std::cos (0.02f * (float) i);
+        float* channels[2] = { left.data(), right.data() };
+        shapeFrameRun (core, channels, 2, frames, voicing, width, *scratch);
+
+        for (int k = 0; k < frames; ++k)
+        {
+            ASSERT_TRUE (sameBits (scratch->v[k + 1], scratch->u[1][k] * voicing.preGain)) << "frame " << k;
+            ASSERT_FALSE (std::isnan (scratch->square[k])) << "frame " << k;
+        }
+    }
 }
 
 TEST (WorkArena, HandlesOutsideThePlanGiveNothing)
