@@ -109,6 +109,11 @@ void shapeFrameRun (SaturationCore& core, float* const* channels, int numChannel
         const int count = std::min (shaperrun::maxShapeFrames, numFrames - done);
         auto& u = scratch.u;
         auto& e = scratch.e;
+        // Without an even term each channel is blended as soon as it is shaped, with no even
+        // buffer filled or read.
+        const bool withEven = voicing.evenAmount != 0.0f;
+        if (! withEven)
+            core.holdEvenTerm();
         for (int ch = 0; ch < n; ++ch)
         {
             ChannelRun run;
@@ -127,29 +132,23 @@ void shapeFrameRun (SaturationCore& core, float* const* channels, int numChannel
             shapeChannel (width, run);
             core.adaaPrevInput[ch] = run.prevInput;
             core.adaaPrevShaped[ch] = run.prevShaped;
+            if (! withEven)
+                blend (width, u[ch], e[ch], nullptr, voicing.shapeMix, channels[ch] + done, count);
         }
 
         // The even term restarts its sums every maxFrames frames from the start of the call, whatever
         // else changes (maxShapeFrames is a multiple of maxFrames).
         static_assert (shaperrun::maxShapeFrames % maxFrames == 0, "even-term stretches must start every maxFrames");
-        float* even = scratch.even;
-        if (voicing.evenAmount != 0.0f)
+        if (! withEven)
+            continue;
+        if (core.evenTermHeld)
         {
-            if (core.evenTermHeld)
-            {
-                const float first[2] = { e[0][0], n == 2 ? e[1][0] : 0.0f };
-                core.resumeEvenTerm (SaturationCore::evenTermSquare (first, n));
-            }
-            evenTerm (width, core, e[0], n == 2 ? e[1] : nullptr, count, voicing.evenAmount, even, scratch);
+            const float first[2] = { e[0][0], n == 2 ? e[1][0] : 0.0f };
+            core.resumeEvenTerm (SaturationCore::evenTermSquare (first, n));
         }
-        else
-        {
-            core.holdEvenTerm();
-            std::fill (even, even + count, -0.0f);
-        }
-
+        evenTerm (width, core, e[0], n == 2 ? e[1] : nullptr, count, voicing.evenAmount, scratch.even, scratch);
         for (int ch = 0; ch < n; ++ch)
-            blend (width, u[ch], e[ch], even, voicing.shapeMix, channels[ch] + done, count);
+            blend (width, u[ch], e[ch], scratch.even, voicing.shapeMix, channels[ch] + done, count);
     }
 }
 } // namespace brasswick

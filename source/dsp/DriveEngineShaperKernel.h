@@ -87,17 +87,25 @@ struct ShaperKernel
         return result;
     }
 
-    // Stage 2 between the previous stage-1 output q and s, given their integrals. Every candidate
-    // is computed and selected: driven hard, the lanes switch between the quotient and the
-    // midpoint from one group to the next, and branches on them cost more than the sums.
+    // Stage 2 between the previous stage-1 output q and s, given their integrals. The quotient and
+    // the midpoint are both computed and selected: driven hard, the lanes switch between them from
+    // one group to the next, and branches on that cost more than the sums. A quotient that is
+    // not finite where the midpoint is not taken (the third candidate) comes only from inputs far
+    // outside the curve's range, a rare group's branch.
     static V foldAntialiased (V q, V s, V integralQ, V integralS) noexcept
     {
         const V ds = L::sub (s, q);
         const M near = L::lessThan (L::abs (ds), L::splat (1e-5f));
-        const V quotient = L::div (L::sub (integralS, integralQ), ds);
-        const V result = L::select (finiteMask (quotient), quotient, fold (s));
+        V result = L::div (L::sub (integralS, integralQ), ds);
+        const M finite = finiteMask (result);
+        if (L::bits (L::either (finite, near)) != L::allBits)
+            result = L::select (finite, result, fold (s));
         return L::select (near, fold (L::mul (L::add (s, q), L::splat (0.5f))), result);
     }
+
+    // The blend without an even term: u + mix (e - u), sanitized, what blend gives with even all
+    // -0 (e + -0 is e for every e).
+    static V blendPlain (V u, V e, V mix) noexcept { return sanitize (L::add (u, L::mul (mix, L::sub (e, u)))); }
 
     // Both anti-aliased stages for one channel of up to shaperrun::maxShapeFrames frames.
     static void shapeChannel (shaperrun::ChannelRun& run) noexcept
@@ -185,22 +193,27 @@ struct ShaperKernel
         run.prevShaped = s[numFrames];
     }
 
-    // out = sanitize (u + mix ((e + even) - u)) for numFrames frames.
+    // out = sanitize (u + mix ((e + even) - u)) for numFrames frames. Without an even term (even
+    // null) the same with even all -0, which leaves e as it is.
     static void blend (const float* u, const float* e, const float* even, float mix, float* out, int numFrames) noexcept
     {
         constexpr int width = L::width;
         const V m = L::splat (mix);
         const int vectorFrames = numFrames / width * width;
-        for (int k = 0; k < vectorFrames; k += width)
-        {
-            const V uk = L::load (u + k);
-            const V diff = L::sub (L::add (L::load (e + k), L::load (even + k)), uk);
-            L::store (out + k, sanitize (L::add (uk, L::mul (m, diff))));
-        }
+        if (even == nullptr)
+            for (int k = 0; k < vectorFrames; k += width)
+                L::store (out + k, blendPlain (L::load (u + k), L::load (e + k), m));
+        else
+            for (int k = 0; k < vectorFrames; k += width)
+            {
+                const V uk = L::load (u + k);
+                const V diff = L::sub (L::add (L::load (e + k), L::load (even + k)), uk);
+                L::store (out + k, sanitize (L::add (uk, L::mul (m, diff))));
+            }
         for (int k = vectorFrames; k < numFrames; ++k)
         {
             const float uk = u[k];
-            const float diff = (e[k] + even[k]) - uk;
+            const float diff = (even != nullptr ? e[k] + even[k] : e[k]) - uk;
             const float x = uk + mix * diff;
             const float clamped = x > 1024.0f ? 1024.0f : (x < -1024.0f ? -1024.0f : x);
             out[k] = (x - x == 0.0f) ? clamped : 0.0f; // x - x is NaN for inf and NaN

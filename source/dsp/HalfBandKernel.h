@@ -5,10 +5,10 @@
 //
 // Lanes hold { left, right } of the direct branch and { left, right } of the delayed branch, so
 // both channels and both polyphase branches of a stage advance in one vector step. All stages run
-// together, one host-rate sample at a time: each stage's recursion is the only serial chain, and
-// the chains of different stages overlap. The arithmetic is the per-channel scalar form's, step
-// for step (a x + s, then x - a out; never a fused multiply-add), so every lane type gives the
-// same bits.
+// together as a pipeline, each a host-rate sample behind the one it takes its input from: each
+// stage's recursion is the only serial chain, and the chains of different stages overlap. The
+// arithmetic is the per-channel scalar form's, step for step (a x + s, then x - a out; never a
+// fused multiply-add), so every lane type gives the same bits.
 
 // The stages' tree is unrolled into one loop body, so the states can stay in registers.
 #if defined(__GNUC__)
@@ -108,6 +108,58 @@ struct HalfBandKernel
                 push<s + 1, S> (L::secondPairTwice (y));
             }
         }
+
+        // Pipelined (upStages): each stage's outputs of one host-rate sample, 2^s of them, from
+        // the step before (done) and from this one (next).
+        V done[maxStages - 1][1 << (maxStages - 2)];
+        V next[maxStages - 1][1 << (maxStages - 2)];
+
+        // Stage s, 0 < s < S - 1, of step i, on host-rate sample i - s.
+        template <int s, int S>
+        BRASSWICK_HALFBAND_INLINE void middle (int i, int numSamples) noexcept
+        {
+            if constexpr (s < S - 1)
+            {
+                if (i - s >= 0 && i - s < numSamples)
+                {
+                    constexpr int k = Sections::up[s];
+                    constexpr bool p = Sections::upPadded[s];
+                    for (int j = 0; j < (1 << (s - 1)); ++j)
+                    {
+                        const V y = done[s - 1][j];
+                        next[s][2 * j] = stage[s].template run<k, p> (L::firstPairTwice (y));
+                        next[s][2 * j + 1] = stage[s].template run<k, p> (L::secondPairTwice (y));
+                    }
+                }
+                middle<s + 1, S> (i, numSamples);
+            }
+        }
+
+        // The top stage, S - 1 > 0, on stage S - 2's outputs of the step before: the samples
+        // at the top rate of host-rate sample i - (S - 1).
+        template <int S>
+        BRASSWICK_HALFBAND_INLINE void top() noexcept
+        {
+            constexpr int k = Sections::up[S - 1];
+            constexpr bool p = Sections::upPadded[S - 1];
+            for (int j = 0; j < (1 << (S - 2)); ++j)
+            {
+                const V y = done[S - 2][j];
+                const V a = stage[S - 1].template run<k, p> (L::firstPairTwice (y));
+                const V b = stage[S - 1].template run<k, p> (L::secondPairTwice (y));
+                L::storeFourPairs (a, b, left, right);
+                left += 4;
+                right += 4;
+            }
+        }
+
+        template <int S>
+        BRASSWICK_HALFBAND_INLINE void advance() noexcept
+        {
+            for (int s = 0; s < S - 1; ++s)
+                for (int j = 0; j < (1 << s); ++j)
+                    done[s][j] = next[s][j];
+        }
     };
 
     struct Down
@@ -135,18 +187,93 @@ struct HalfBandKernel
                 const V first = pull<s + 1, S>();
                 x = L::firstPairs (first, pull<s + 1, S>());
             }
+            return step<s> (x);
+        }
+
+        // Stage s on one input, { l, r } of its output in the first pair.
+        template <int s>
+        BRASSWICK_HALFBAND_INLINE V step (V x) noexcept
+        {
             const V y = stage[s].template run<Sections::down[s], Sections::downPadded[s]> (x);
             const V out = L::mul (L::add (L::secondPairTwice (delayed[s]), y), half);
             delayed[s] = y;
             return out;
         }
+
+        // Pipelined (downStages): each stage's inputs of one host-rate sample, 2^s of them, from
+        // the step before (done) and for the next one (next).
+        V done[maxStages - 1][1 << (maxStages - 2)];
+        V next[maxStages - 1][1 << (maxStages - 2)];
+
+        // The top stage, S - 1 > 0, of step i, on host-rate sample i.
+        template <int S>
+        BRASSWICK_HALFBAND_INLINE void top() noexcept
+        {
+            for (int j = 0; j < (1 << (S - 2)); ++j)
+            {
+                const V a = step<S - 1> (L::loadPairs (left, right));
+                const V b = step<S - 1> (L::loadPairs (left + 2, right + 2));
+                left += 4;
+                right += 4;
+                next[S - 2][j] = L::firstPairs (a, b);
+            }
+        }
+
+        // Stage s, 0 < s < S - 1, of step i, on host-rate sample i - (S - 1 - s).
+        template <int s, int S>
+        BRASSWICK_HALFBAND_INLINE void middle (int i, int numSamples) noexcept
+        {
+            if constexpr (s >= 1)
+            {
+                const int sample = i - (S - 1 - s);
+                if (sample >= 0 && sample < numSamples)
+                {
+                    for (int j = 0; j < (1 << (s - 1)); ++j)
+                    {
+                        const V a = step<s> (done[s][2 * j]);
+                        next[s - 1][j] = L::firstPairs (a, step<s> (done[s][2 * j + 1]));
+                    }
+                }
+                middle<s - 1, S> (i, numSamples);
+            }
+        }
+
+        template <int S>
+        BRASSWICK_HALFBAND_INLINE void advance() noexcept
+        {
+            for (int s = 0; s < S - 1; ++s)
+                for (int j = 0; j < (1 << s); ++j)
+                    done[s][j] = next[s][j];
+        }
     };
 
+    // Each stage's recursion is a chain through its states; the top stage's, run 2^(S-1) times
+    // per host-rate sample, is the longest. Run sample by sample, the lower stages' work for the
+    // next sample waits behind that chain and the top stage's next inputs come late. So the
+    // stages run as a pipeline: in step i stage s works on sample i - s, from what stage s - 1
+    // gave in step i - 1, and no stage waits on another within a step. Every stage still sees
+    // its samples in order: the same bits.
     template <int S>
     static void upStages (Up& u, const float* inLeft, const float* inRight, int numSamples) noexcept
     {
-        for (int i = 0; i < numSamples; ++i)
-            u.template push<0, S> (L::pairTwice (inLeft[i], inRight[i]));
+        if constexpr (S == 1)
+        {
+            for (int i = 0; i < numSamples; ++i)
+                u.template push<0, S> (L::pairTwice (inLeft[i], inRight[i]));
+        }
+        else
+        {
+            for (int i = 0; i < numSamples + S - 1; ++i)
+            {
+                if (i < numSamples)
+                    u.next[0][0] = u.stage[0].template run<Sections::up[0], Sections::upPadded[0]> (
+                        L::pairTwice (inLeft[i], inRight[i]));
+                u.template middle<1, S> (i, numSamples);
+                if (i >= S - 1)
+                    u.template top<S>();
+                u.template advance<S>();
+            }
+        }
     }
 
     // numSamples host-rate samples of each channel into numSamples << stages at the top rate.
@@ -156,6 +283,9 @@ struct HalfBandKernel
         Up u;
         for (int s = 0; s < st.stages; ++s)
             u.stage[s].load (st.up[s]);
+        for (auto& outputs : u.next) // the pipeline's first steps pass on what nothing reads
+            for (auto& v : outputs)
+                v = L::zero();
         u.left = outLeft;
         u.right = outRight;
         switch (st.stages)
@@ -171,26 +301,50 @@ struct HalfBandKernel
         L::finish();
     }
 
+    // Pipelined as upStages, the other way up: in step i the top stage works on host-rate sample
+    // i and stage s on sample i - (S - 1 - s). emit gets stage 0's outputs in order.
+    template <int S, typename Emit>
+    static void downPipeline (Down& d, int numSamples, Emit&& emit) noexcept
+    {
+        if constexpr (S == 1)
+        {
+            for (int i = 0; i < numSamples; ++i)
+                emit (d.template pull<0, S>(), i);
+        }
+        else
+        {
+            for (int i = 0; i < numSamples + S - 1; ++i)
+            {
+                if (i < numSamples)
+                    d.template top<S>();
+                d.template middle<S - 2, S> (i, numSamples);
+                if (i >= S - 1)
+                    emit (d.template step<0> (d.done[0][0]), i - (S - 1));
+                d.template advance<S>();
+            }
+        }
+    }
+
     template <int S>
     static void downStages (Down& d, halfband::State& st, int numSamples, float* outLeft, float* outRight) noexcept
     {
         if (! st.thiran)
         {
-            for (int i = 0; i < numSamples; ++i)
-                L::storeFirstPair (d.template pull<0, S>(), outLeft + i, outRight + i);
+            downPipeline<S> (d, numSamples,
+                             [outLeft, outRight] (V x, int i) { L::storeFirstPair (x, outLeft + i, outRight + i); });
             return;
         }
         // y = x[n-1] + a (x[n] - y[n-1])
         const V alpha = L::splat (st.thiranAlpha);
         V previousIn = L::load (st.thiranInput);
         V previousOut = L::load (st.thiranOutput);
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const V x = d.template pull<0, S>();
-            previousOut = L::add (previousIn, L::mul (alpha, L::sub (x, previousOut)));
-            previousIn = x;
-            L::storeFirstPair (previousOut, outLeft + i, outRight + i);
-        }
+        downPipeline<S> (d, numSamples,
+                         [&] (V x, int i)
+                         {
+                             previousOut = L::add (previousIn, L::mul (alpha, L::sub (x, previousOut)));
+                             previousIn = x;
+                             L::storeFirstPair (previousOut, outLeft + i, outRight + i);
+                         });
         L::store (st.thiranInput, previousIn);
         L::store (st.thiranOutput, previousOut);
     }
@@ -205,6 +359,9 @@ struct HalfBandKernel
             d.stage[s].load (st.down[s]);
             d.delayed[s] = L::load (st.downDelayed[s]);
         }
+        for (auto& inputs : d.next)
+            for (auto& v : inputs)
+                v = L::zero();
         d.left = inLeft;
         d.right = inRight;
         d.half = L::splat (0.5f);

@@ -23,14 +23,13 @@ struct LowPassKernel
     {
         constexpr int width = L::width;
         const int vectorCount = count / width * width;
-        for (int i = 0; i < vectorCount; i += width)
-        {
-            const float* centre = window + delay + i;
-            V sum = L::mul (L::splat (taps[0]), L::load (centre));
-            for (int k = 1; k <= delay; ++k)
-                sum = L::add (sum, L::mul (L::splat (taps[k]), L::add (L::load (centre - k), L::load (centre + k))));
-            L::store (out + i, sum);
-        }
+        int i = 0;
+        for (; i + 4 * width <= vectorCount; i += 4 * width)
+            vectors<4> (window + delay + i, taps, delay, out + i);
+        for (; i + 2 * width <= vectorCount; i += 2 * width)
+            vectors<2> (window + delay + i, taps, delay, out + i);
+        for (; i < vectorCount; i += width)
+            vectors<1> (window + delay + i, taps, delay, out + i);
         for (int i = vectorCount; i < count; ++i)
         {
             const float* centre = window + delay + i;
@@ -40,6 +39,27 @@ struct LowPassKernel
             out[i] = sum;
         }
         L::finish();
+    }
+
+    // N neighbouring vectors of outputs at once: each sum is a chain of adds over the taps, and
+    // N chains side by side keep the adders busy where one would wait on itself.
+    template <int N>
+    static inline void vectors (const float* centre, const float* taps, int delay, float* out) noexcept
+    {
+        constexpr int width = L::width;
+        V sum[N];
+        const V middle = L::splat (taps[0]);
+        for (int j = 0; j < N; ++j)
+            sum[j] = L::mul (middle, L::load (centre + j * width));
+        for (int k = 1; k <= delay; ++k)
+        {
+            const V tap = L::splat (taps[k]);
+            for (int j = 0; j < N; ++j)
+                sum[j] = L::add (
+                    sum[j], L::mul (tap, L::add (L::load (centre + j * width - k), L::load (centre + j * width + k))));
+        }
+        for (int j = 0; j < N; ++j)
+            L::store (out + j * width, sum[j]);
     }
 };
 } // namespace

@@ -48,6 +48,7 @@ struct ScalarLanes
     static Mask lessEqual (Vec a, Vec b) noexcept { return a <= b; }
     static Mask greaterEqual (Vec a, Vec b) noexcept { return a >= b; }
     static Mask both (Mask a, Mask b) noexcept { return a && b; }
+    static Mask either (Mask a, Mask b) noexcept { return a || b; }
     static Vec select (Mask m, Vec a, Vec b) noexcept { return m ? a : b; }
     static Vec keep (Mask m, Vec a) noexcept { return m ? a : 0.0f; }
     static int bits (Mask m) noexcept { return m ? 1 : 0; }
@@ -238,6 +239,7 @@ struct FourLanes
     static Mask lessEqual (Vec a, Vec b) noexcept { return _mm_cmple_ps (a, b); }
     static Mask greaterEqual (Vec a, Vec b) noexcept { return _mm_cmpge_ps (a, b); }
     static Mask both (Mask a, Mask b) noexcept { return _mm_and_ps (a, b); }
+    static Mask either (Mask a, Mask b) noexcept { return _mm_or_ps (a, b); }
     static Vec select (Mask m, Vec a, Vec b) noexcept { return _mm_or_ps (_mm_and_ps (m, a), _mm_andnot_ps (m, b)); }
     static Vec keep (Mask m, Vec a) noexcept { return _mm_and_ps (m, a); }
     static int bits (Mask m) noexcept { return _mm_movemask_ps (m); }

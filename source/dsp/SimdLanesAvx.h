@@ -37,6 +37,7 @@ struct EightLanes
     static Mask lessEqual (Vec a, Vec b) noexcept { return _mm256_cmp_ps (a, b, _CMP_LE_OQ); }
     static Mask greaterEqual (Vec a, Vec b) noexcept { return _mm256_cmp_ps (a, b, _CMP_GE_OQ); }
     static Mask both (Mask a, Mask b) noexcept { return _mm256_and_ps (a, b); }
+    static Mask either (Mask a, Mask b) noexcept { return _mm256_or_ps (a, b); }
     // Masks are all-ones or all-zeros per lane, so plain bit operations select. GCC 12 rewrites
     // a blendv into a sign test that AVX (without AVX2) can only do one lane at a time.
     static Vec select (Mask m, Vec a, Vec b) noexcept

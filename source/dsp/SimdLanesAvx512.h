@@ -41,6 +41,7 @@ struct SixteenLanes
     static Mask lessEqual (Vec a, Vec b) noexcept { return _mm512_cmp_ps_mask (a, b, _CMP_LE_OQ); }
     static Mask greaterEqual (Vec a, Vec b) noexcept { return _mm512_cmp_ps_mask (a, b, _CMP_GE_OQ); }
     static Mask both (Mask a, Mask b) noexcept { return static_cast<Mask> (a & b); }
+    static Mask either (Mask a, Mask b) noexcept { return static_cast<Mask> (a | b); }
     static Vec select (Mask m, Vec a, Vec b) noexcept { return _mm512_mask_blend_ps (m, b, a); }
     static Vec keep (Mask m, Vec a) noexcept { return _mm512_maskz_mov_ps (m, a); }
     static int bits (Mask m) noexcept { return static_cast<int> (m); }

@@ -144,6 +144,50 @@ TEST_P (EngineShaperWidth, GivesTheScalarKernelsBits)
 INSTANTIATE_TEST_SUITE_P (Widths, EngineShaperWidth, ::testing::Values (SimdWidth::four, SimdWidth::eight, SimdWidth::sixteen),
                           [] (const auto& info) { return "Lanes" + std::to_string ((int) info.param); });
 
+// Where the even term weighs nothing, the run shaper blends each channel as it shapes it: there it
+// is the frame shaper bit for bit at every width, over vector bodies and partial tails, with and
+// without the fold stage and with a mix short of fully shaped.
+TEST (EngineShaper, WithoutTheEvenTermRunsGiveTheFrameShapersBits)
+{
+    const auto left = testSignal (4000, 3), right = testSignal (4000, 4);
+    struct Case
+    {
+        const char* name;
+        float drive;
+    };
+    const Case cases[] = { { "no drive", 0.0f },
+                           { "full drive", 1.0f },
+                           { "mid drive, even term off", 0.5f },
+                           { "folding, even term off", 0.9f } };
+    for (const Case& c : cases)
+    {
+        DriveVoicing voicing = computeVoicing (c.drive);
+        voicing.evenAmount = 0.0f;
+        for (int channels : { 1, 2 })
+        {
+            const Shaped byFrame = shapeByFrame (left, right, channels, voicing);
+            for (SimdWidth width : { SimdWidth::one, SimdWidth::four, SimdWidth::eight, SimdWidth::sixteen })
+            {
+                if (! simdWidthAvailable (width))
+                    continue;
+                SCOPED_TRACE (std::string (c.name) + ", " + std::to_string (channels) + " channel(s), "
+                              + std::to_string ((int) width) + " lanes");
+                const Shaped byRun = shapeInRuns (left, right, channels, voicing, width);
+                for (size_t k = 0; k < left.size(); ++k)
+                {
+                    ASSERT_TRUE (sameBits (byRun.left[k], byFrame.left[k]))
+                        << "frame " << k << ": " << byRun.left[k] << " vs " << byFrame.left[k];
+                    if (channels == 2)
+                        ASSERT_TRUE (sameBits (byRun.right[k], byFrame.right[k])) << "frame " << k;
+                    else
+                        ASSERT_TRUE (sameBits (byRun.right[k], right[k])) << "frame " << k << " of the unused channel";
+                }
+                EXPECT_TRUE (byRun.core.evenTermHeld);
+            }
+        }
+    }
+}
+
 // The run shaper computes the even term's DC blockers four samples at a time, which rounds
 // differently from the sample-by-sample recursion; everything else is the frame shaper's
 // arithmetic. The shaped value is at most about 2 and its even term smaller still, so a
