@@ -114,6 +114,20 @@ struct HalfBandKernel
         V done[maxStages - 1][1 << (maxStages - 2)];
         V next[maxStages - 1][1 << (maxStages - 2)];
 
+        // Stage s, 0 < s < S - 1, on stage s - 1's outputs of the step before.
+        template <int s>
+        BRASSWICK_HALFBAND_INLINE void middleStage() noexcept
+        {
+            constexpr int k = Sections::up[s];
+            constexpr bool p = Sections::upPadded[s];
+            for (int j = 0; j < (1 << (s - 1)); ++j)
+            {
+                const V y = done[s - 1][j];
+                next[s][2 * j] = stage[s].template run<k, p> (L::firstPairTwice (y));
+                next[s][2 * j + 1] = stage[s].template run<k, p> (L::secondPairTwice (y));
+            }
+        }
+
         // Stage s, 0 < s < S - 1, of step i, on host-rate sample i - s.
         template <int s, int S>
         BRASSWICK_HALFBAND_INLINE void middle (int i, int numSamples) noexcept
@@ -121,17 +135,20 @@ struct HalfBandKernel
             if constexpr (s < S - 1)
             {
                 if (i - s >= 0 && i - s < numSamples)
-                {
-                    constexpr int k = Sections::up[s];
-                    constexpr bool p = Sections::upPadded[s];
-                    for (int j = 0; j < (1 << (s - 1)); ++j)
-                    {
-                        const V y = done[s - 1][j];
-                        next[s][2 * j] = stage[s].template run<k, p> (L::firstPairTwice (y));
-                        next[s][2 * j + 1] = stage[s].template run<k, p> (L::secondPairTwice (y));
-                    }
-                }
+                    middleStage<s>();
                 middle<s + 1, S> (i, numSamples);
+            }
+        }
+
+        // The middle stages whose lag (s) lies in [lo, hi], known when the code is compiled.
+        template <int s, int S, int lo, int hi>
+        BRASSWICK_HALFBAND_INLINE void middleIn() noexcept
+        {
+            if constexpr (s < S - 1)
+            {
+                if constexpr (s >= lo && s <= hi)
+                    middleStage<s>();
+                middleIn<s + 1, S, lo, hi>();
             }
         }
 
@@ -219,6 +236,17 @@ struct HalfBandKernel
             }
         }
 
+        // Stage s, 0 < s < S - 1, on stage s + 1's outputs of the step before.
+        template <int s>
+        BRASSWICK_HALFBAND_INLINE void middleStage() noexcept
+        {
+            for (int j = 0; j < (1 << (s - 1)); ++j)
+            {
+                const V a = step<s> (done[s][2 * j]);
+                next[s - 1][j] = L::firstPairs (a, step<s> (done[s][2 * j + 1]));
+            }
+        }
+
         // Stage s, 0 < s < S - 1, of step i, on host-rate sample i - (S - 1 - s).
         template <int s, int S>
         BRASSWICK_HALFBAND_INLINE void middle (int i, int numSamples) noexcept
@@ -227,14 +255,20 @@ struct HalfBandKernel
             {
                 const int sample = i - (S - 1 - s);
                 if (sample >= 0 && sample < numSamples)
-                {
-                    for (int j = 0; j < (1 << (s - 1)); ++j)
-                    {
-                        const V a = step<s> (done[s][2 * j]);
-                        next[s - 1][j] = L::firstPairs (a, step<s> (done[s][2 * j + 1]));
-                    }
-                }
+                    middleStage<s>();
                 middle<s - 1, S> (i, numSamples);
+            }
+        }
+
+        // The middle stages whose lag (S - 1 - s) lies in [lo, hi], known when the code is compiled.
+        template <int s, int S, int lo, int hi>
+        BRASSWICK_HALFBAND_INLINE void middleIn() noexcept
+        {
+            if constexpr (s >= 1)
+            {
+                if constexpr (S - 1 - s >= lo && S - 1 - s <= hi)
+                    middleStage<s>();
+                middleIn<s - 1, S, lo, hi>();
             }
         }
 
@@ -261,7 +295,7 @@ struct HalfBandKernel
             for (int i = 0; i < numSamples; ++i)
                 u.template push<0, S> (L::pairTwice (inLeft[i], inRight[i]));
         }
-        else
+        else if (numSamples < S - 1)
         {
             for (int i = 0; i < numSamples + S - 1; ++i)
             {
@@ -273,6 +307,51 @@ struct HalfBandKernel
                     u.template top<S>();
                 u.template advance<S>();
             }
+        }
+        else
+        {
+            // The same steps with the stages each runs known when compiled: the pipeline's fill,
+            // then every stage, then its drain, with no test per stage in the loop.
+            upFill<S, 0> (u, inLeft, inRight);
+            for (int i = S - 1; i < numSamples; ++i)
+                upStep<S, 0, S - 1> (u, inLeft, inRight, i);
+            upDrain<S, 0> (u);
+        }
+    }
+
+    // One step of upStages, running the stages whose lag (s, the host-rate samples a stage is
+    // behind stage 0) lies in [lo, hi].
+    template <int S, int lo, int hi>
+    static BRASSWICK_HALFBAND_INLINE void upStep (Up& u, const float* inLeft, const float* inRight, int i) noexcept
+    {
+        if constexpr (lo == 0)
+            u.next[0][0] = u.stage[0].template run<Sections::up[0], Sections::upPadded[0]> (
+                L::pairTwice (inLeft[i], inRight[i]));
+        u.template middleIn<1, S, lo, hi>();
+        if constexpr (hi == S - 1)
+            u.template top<S>();
+        u.template advance<S>();
+    }
+
+    // Steps i = 0 .. S - 2, with at least S - 1 samples: the stages up to i.
+    template <int S, int i>
+    static BRASSWICK_HALFBAND_INLINE void upFill (Up& u, const float* inLeft, const float* inRight) noexcept
+    {
+        if constexpr (i < S - 1)
+        {
+            upStep<S, 0, i> (u, inLeft, inRight, i);
+            upFill<S, i + 1> (u, inLeft, inRight);
+        }
+    }
+
+    // Steps numSamples + t, t = 0 .. S - 2: the stages after t, with no input left.
+    template <int S, int t>
+    static BRASSWICK_HALFBAND_INLINE void upDrain (Up& u) noexcept
+    {
+        if constexpr (t < S - 1)
+        {
+            upStep<S, t + 1, S - 1> (u, nullptr, nullptr, 0);
+            upDrain<S, t + 1> (u);
         }
     }
 
@@ -311,7 +390,7 @@ struct HalfBandKernel
             for (int i = 0; i < numSamples; ++i)
                 emit (d.template pull<0, S>(), i);
         }
-        else
+        else if (numSamples < S - 1)
         {
             for (int i = 0; i < numSamples + S - 1; ++i)
             {
@@ -322,6 +401,47 @@ struct HalfBandKernel
                     emit (d.template step<0> (d.done[0][0]), i - (S - 1));
                 d.template advance<S>();
             }
+        }
+        else
+        {
+            // As upStages: fill, every stage, drain.
+            downFill<S, 0> (d, emit);
+            for (int i = S - 1; i < numSamples; ++i)
+                downStep<S, 0, S - 1> (d, i, emit);
+            downDrain<S, 0> (d, numSamples, emit);
+        }
+    }
+
+    // One step i of downPipeline, running the stages whose lag (S - 1 - s, the host-rate samples
+    // a stage is behind the top one) lies in [lo, hi].
+    template <int S, int lo, int hi, typename Emit>
+    static BRASSWICK_HALFBAND_INLINE void downStep (Down& d, int i, Emit& emit) noexcept
+    {
+        if constexpr (lo == 0)
+            d.template top<S>();
+        d.template middleIn<S - 2, S, lo, hi>();
+        if constexpr (hi == S - 1)
+            emit (d.template step<0> (d.done[0][0]), i - (S - 1));
+        d.template advance<S>();
+    }
+
+    template <int S, int i, typename Emit>
+    static BRASSWICK_HALFBAND_INLINE void downFill (Down& d, Emit& emit) noexcept
+    {
+        if constexpr (i < S - 1)
+        {
+            downStep<S, 0, i> (d, i, emit);
+            downFill<S, i + 1> (d, emit);
+        }
+    }
+
+    template <int S, int t, typename Emit>
+    static BRASSWICK_HALFBAND_INLINE void downDrain (Down& d, int numSamples, Emit& emit) noexcept
+    {
+        if constexpr (t < S - 1)
+        {
+            downStep<S, t + 1, S - 1> (d, numSamples + t, emit);
+            downDrain<S, t + 1> (d, numSamples, emit);
         }
     }
 

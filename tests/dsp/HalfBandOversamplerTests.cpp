@@ -245,7 +245,7 @@ TEST (HalfBandOversampler, MatchesJuceBitForBitOnEverySignalFactorAndBlockSize)
         const Channels input = signal.make (signalLength);
         for (int stages : stageCounts)
             for (int channels : { 1, 2 })
-                for (int block : { 1, 37, 509, 4096 })
+                for (int block : { 1, 2, 3, 37, 509, 4096 }) // 2 and 3: the pipeline as long as its fill
                     for (bool shaped : { false, true })
                     {
                         SCOPED_TRACE (std::string (signal.name) + ", " + std::to_string (1 << stages) + "x, "
