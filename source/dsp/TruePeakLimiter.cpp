@@ -620,15 +620,16 @@ void TruePeakLimiter::applySafetyAndStatistics (int count, int firstRead, float*
     safetyClampCount += clamps;
 
     // Block statistics for the owner. The decibel figure falls as the gain rises, so it is only
-    // worked out for a new lowest gain (or after the owner zeroed it).
+    // worked out for a new lowest gain (or after the owner zeroed it): of the frames' new lows in
+    // turn, the last and lowest gives the largest figure, so the block's lowest gain alone is
+    // looked at, found without a branch per frame.
+    float lowest = 1.0f;
     for (int i = 0; i < count; ++i)
+        lowest = gains[i] < lowest ? gains[i] : lowest;
+    if (lowest < 0.999999f && (blockMaxReductionDb == 0.0f || lowest <= statisticsGain))
     {
-        const float gain = gains[i];
-        if (gain < 0.999999f && (blockMaxReductionDb == 0.0f || gain <= statisticsGain))
-        {
-            statisticsGain = gain;
-            blockMaxReductionDb = std::max (blockMaxReductionDb, reductionDecibels (gain));
-        }
+        statisticsGain = lowest;
+        blockMaxReductionDb = std::max (blockMaxReductionDb, reductionDecibels (lowest));
     }
 }
 } // namespace brasswick

@@ -85,6 +85,30 @@ TEST (WorkArena, ArenasStartingAtTheirOwnSlotsDoNotMeet)
             EXPECT_GE (pageDistance (starts[i], starts[j]), 128u) << "buffers " << j << " and " << i;
 }
 
+// The engine's own block buffers and the oversampled channels.
+std::vector<const void*> engineBlockBuffers (const DriveEngine& engine)
+{
+    return { engine.chunkBuffer.getReadPointer (0),    engine.chunkBuffer.getReadPointer (1),
+             engine.dryBlock.getReadPointer (0),       engine.dryBlock.getReadPointer (1),
+             engine.alignedBlock.getReadPointer (0),   engine.alignedBlock.getReadPointer (1),
+             engine.dryDelayLine.getReadPointer (0),   engine.dryDelayLine.getReadPointer (1),
+             engine.alignDelayLine.getReadPointer (0), engine.alignDelayLine.getReadPointer (1),
+             engine.voicingBuffer.data(),              engine.oversampler->getOversampledChannel (0),
+             engine.oversampler->getOversampledChannel (1) };
+}
+
+// Every buffer the block path walks: the block buffers, the shaper's working arrays and the
+// low-pass history.
+std::vector<const void*> engineWalkedBuffers (const DriveEngine& engine)
+{
+    const auto& scratch = *engine.shaperScratch;
+    auto buffers = engineBlockBuffers (engine);
+    buffers.insert (buffers.end(), { scratch.u[0], scratch.u[1], scratch.e[0], scratch.e[1], scratch.even, scratch.v,
+                                     scratch.s, scratch.integral, scratch.tail, scratch.square, scratch.between,
+                                     engine.guardLowPass.workChannel (0), engine.guardLowPass.workChannel (1) });
+    return buffers;
+}
+
 // The engine's buffers that are walked together, wherever the heap put them: each on a line of its
 // own and at its own place in the page.
 TEST (WorkArena, EngineBuffersSitApartInThePage)
@@ -95,14 +119,8 @@ TEST (WorkArena, EngineBuffersSitApartInThePage)
             SCOPED_TRACE (testing::Message() << rate << " Hz, blocks of " << block);
             DriveEngine engine;
             engine.prepare (rate, block, 2);
-            const void* buffers[] = { engine.chunkBuffer.getReadPointer (0),    engine.chunkBuffer.getReadPointer (1),
-                                      engine.dryBlock.getReadPointer (0),       engine.dryBlock.getReadPointer (1),
-                                      engine.alignedBlock.getReadPointer (0),   engine.alignedBlock.getReadPointer (1),
-                                      engine.dryDelayLine.getReadPointer (0),   engine.dryDelayLine.getReadPointer (1),
-                                      engine.alignDelayLine.getReadPointer (0), engine.alignDelayLine.getReadPointer (1),
-                                      engine.voicingBuffer.data(),              engine.oversampler->getOversampledChannel (0),
-                                      engine.oversampler->getOversampledChannel (1) };
-            for (size_t i = 0; i < std::size (buffers); ++i)
+            const auto buffers = engineBlockBuffers (engine);
+            for (size_t i = 0; i < buffers.size(); ++i)
             {
                 ASSERT_NE (buffers[i], nullptr);
                 EXPECT_EQ (address (buffers[i]) % WorkArena::lineBytes, 0u) << "buffer " << i;
@@ -112,22 +130,10 @@ TEST (WorkArena, EngineBuffersSitApartInThePage)
         }
 }
 
-// Every buffer the block path walks, the shaper's working arrays included, at its place in the page.
 std::vector<std::uintptr_t> enginePageOffsets (const DriveEngine& engine)
 {
-    const auto& scratch = *engine.shaperScratch;
-    const void* buffers[] = { engine.chunkBuffer.getReadPointer (0),    engine.chunkBuffer.getReadPointer (1),
-                              engine.dryBlock.getReadPointer (0),       engine.dryBlock.getReadPointer (1),
-                              engine.alignedBlock.getReadPointer (0),   engine.alignedBlock.getReadPointer (1),
-                              engine.dryDelayLine.getReadPointer (0),   engine.dryDelayLine.getReadPointer (1),
-                              engine.alignDelayLine.getReadPointer (0), engine.alignDelayLine.getReadPointer (1),
-                              engine.voicingBuffer.data(),              engine.oversampler->getOversampledChannel (0),
-                              engine.oversampler->getOversampledChannel (1),
-                              scratch.u[0], scratch.u[1], scratch.e[0], scratch.e[1], scratch.even, scratch.v, scratch.s,
-                              scratch.integral, scratch.tail, scratch.square, scratch.between,
-                              engine.guardLowPass.workChannel (0), engine.guardLowPass.workChannel (1) };
     std::vector<std::uintptr_t> offsets;
-    for (const void* b : buffers)
+    for (const void* b : engineWalkedBuffers (engine))
     {
         EXPECT_NE (b, nullptr);
         offsets.push_back (address (b) % WorkArena::pageBytes);
