@@ -94,6 +94,21 @@ struct HostRateKernel
         return done;
     }
 
+    // One vector of the input step: gain, both delay lines swapped, the peak kept.
+    template <typename IO>
+    static void gainThroughLineVector (IO io, int i, V g, const float* in, float* s, float* d, float* a, float* dl,
+                                       float* al, V& top) noexcept
+    {
+        const V x = sanitize (io.load (in + i));
+        const V y = sanitize (L::mul (g, x));
+        io.store (s + i, y);
+        io.store (d + i, io.load (dl + i));
+        io.store (dl + i, x);
+        io.store (a + i, io.load (al + i));
+        io.store (al + i, y);
+        top = L::max (top, L::abs (y));
+    }
+
     // gainInput from input into samples (either may be the other) with both delay lines in the same
     // pass, for channels (1 or 2) at once: dry[i] and aligned[i] get what dryLine[i] and
     // alignLine[i] held, which then take x and g. Every line is contiguous for count samples from
@@ -113,18 +128,8 @@ struct HostRateKernel
             float* dl = dryLine[ch];
             float* al = alignLine[ch];
             V top = L::zero();
-            done = forEachVector (count,
-                                  [&] (int i, auto io)
-                                  {
-                                      const V x = sanitize (io.load (in + i));
-                                      const V y = sanitize (L::mul (g, x));
-                                      io.store (s + i, y);
-                                      io.store (d + i, io.load (dl + i));
-                                      io.store (dl + i, x);
-                                      io.store (a + i, io.load (al + i));
-                                      io.store (al + i, y);
-                                      top = L::max (top, L::abs (y));
-                                  });
+            done = forEachVector (count, [&] (int i, auto io)
+                                  { gainThroughLineVector (io, i, g, in, s, d, a, dl, al, top); });
             peaks[ch] = largest (top, peaks[ch]);
         }
         L::finish();
@@ -157,18 +162,8 @@ struct HostRateKernel
                 float* a = aligned[ch] + done;
                 float* dl = dryLine[ch] + dp;
                 float* al = alignLine[ch] + ap;
-                forEachVector (count,
-                               [&] (int i, auto io)
-                               {
-                                   const V x = sanitize (io.load (in + i));
-                                   const V y = sanitize (L::mul (g, x));
-                                   io.store (s + i, y);
-                                   io.store (d + i, io.load (dl + i));
-                                   io.store (dl + i, x);
-                                   io.store (a + i, io.load (al + i));
-                                   io.store (al + i, y);
-                                   top = L::max (top, L::abs (y));
-                               });
+                forEachVector (count, [&] (int i, auto io)
+                               { gainThroughLineVector (io, i, g, in, s, d, a, dl, al, top); });
                 done += count;
                 dp = dp + count == dryLatency ? 0 : dp + count;
                 ap = ap + count == alignLatency ? 0 : ap + count;
