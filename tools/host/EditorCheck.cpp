@@ -174,22 +174,6 @@ void runFor (int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
-// A window X has not painted yet reads black where the page has paper. On a loaded machine
-// (sanitizer builds, tests side by side) the first paint at a large scale can come after the ticks
-// asked for: wait for it, up to 10 s, so the capture shows what the window shows once painted.
-juce::Image captureOncePainted (juce::Component& window, int tickMs, int& waitedMs)
-{
-    auto shot = captureWindow (window);
-    const auto unpainted = [] (const juce::Image& image)
-    { return image.isValid() && (image.getPixelAt (3, 3).getARGB() & 0xffffffu) == 0; };
-    for (waitedMs = 0; unpainted (shot) && waitedMs < 10000; waitedMs += tickMs)
-    {
-        runFor (tickMs);
-        shot = captureWindow (window);
-    }
-    return shot;
-}
-
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name)
 {
     for (auto* p : plugin.getParameters())
@@ -493,10 +477,7 @@ int runEditorCheck (const juce::StringArray& args)
                     followAutomation (*drive, *window, options.drive, options.automateTo, options.ticks, automated);
             if (options.screenshot != juce::File())
             {
-                int waitedMs = 0;
-                const auto shot = automated.isValid() ? automated : captureOncePainted (*window, tickMs, waitedMs);
-                if (waitedMs > 0)
-                    print ("screenshot: waited " + juce::String (waitedMs) + " ms for the window's first paint");
+                const auto shot = automated.isValid() ? automated : captureWindow (*window);
                 const auto screen = juce::Desktop::getInstance().getDisplays().getTotalBounds (false);
                 if (! shot.isValid() && ! screen.contains (window->getScreenBounds()))
                     // X keeps no pixels of a window beyond the screen's edge.
