@@ -143,20 +143,42 @@ std::vector<std::uintptr_t> enginePageOffsets (const DriveEngine& engine)
 
 // A host's allocations before it prepares the plug-in move where the heap hands out memory; the
 // distances between the buffers walked together modulo a page, and so their speed, must not move.
-TEST (WorkArena, EngineLayoutIsTheSameWhereverTheHeapStands)
+// Prepares an engine after each of several allocations of other sizes and gives, per allocation,
+// the page offsets of the engine's walked buffers followed by those of `extra` heap buffers
+// allocated like a plain vector right after it.
+std::vector<std::vector<std::uintptr_t>> offsetsWhereverTheHeapStands (int extra)
 {
-    std::vector<std::uintptr_t> first;
+    std::vector<std::vector<std::uintptr_t>> all;
     for (const std::size_t shift : { 0, 16, 48, 1000, 2040, 4000, 70000 })
     {
-        SCOPED_TRACE (testing::Message() << shift << " bytes allocated first");
         const auto before = std::make_unique<char[]> (shift + 1);
         auto engine = std::make_unique<DriveEngine>();
         engine->prepare (44100.0, 512, 2);
-        const auto offsets = enginePageOffsets (*engine);
-        if (first.empty())
-            first = offsets;
-        EXPECT_EQ (offsets, first);
+        auto offsets = enginePageOffsets (*engine);
+        std::vector<std::vector<float>> heapBuffers;
+        for (int i = 0; i < extra; ++i)
+            offsets.push_back (address (heapBuffers.emplace_back (2048).data()) % WorkArena::pageBytes);
+        all.push_back (std::move (offsets));
     }
+    return all;
+}
+
+TEST (WorkArena, EngineLayoutIsTheSameWhereverTheHeapStands)
+{
+    const auto all = offsetsWhereverTheHeapStands (0);
+    for (size_t i = 1; i < all.size(); ++i)
+        EXPECT_EQ (all[i], all[0]) << "allocation " << i;
+}
+
+// The control: a buffer the heap places as it likes does move in the page with those same
+// allocations, so the test above would see an engine buffer that did.
+TEST (WorkArena, NegativeControlAHeapBufferMovesWithTheHeap)
+{
+    const auto all = offsetsWhereverTheHeapStands (1);
+    bool moved = false;
+    for (size_t i = 1; i < all.size(); ++i)
+        moved = moved || all[i] != all[0];
+    EXPECT_TRUE (moved);
 }
 
 bool sameBits (float a, float b) { return std::memcmp (&a, &b, sizeof a) == 0; }
